@@ -1,0 +1,27 @@
+# make run    installs what is missing, builds, starts the local club servers and plays the game
+# make test   installs what is missing, builds with sanitizers, starts the test services, runs every test
+# make bench  builds optimised and prints the benchmarks' figures
+.PHONY: deps run test bench build-release build-test clean
+
+deps:
+	@scripts/install-deps.sh
+
+build-release: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+
+build-test: deps
+	@cmake --preset test >/dev/null
+	@cmake --build --preset test
+
+run: build-release
+	@scripts/run.sh build/release
+
+test: build-test
+	@scripts/with-test-services.sh ctest --preset test
+
+bench: build-release
+	@scripts/bench.sh build/release
+
+clean:
+	rm -rf build

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace zandrel {
+
+// Makes the compiled-in resources reachable and registers the bundled fonts, so that a font asked
+// for by its Windows name ("Comic Sans MS", "Arial", "Tahoma", "MS Sans Serif", "Fixedsys") draws
+// with its bundled replacement on every machine. Call once, after the QApplication exists.
+void InitApplicationResources();
+
+}  // namespace zandrel
