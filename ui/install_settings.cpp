@@ -1,0 +1,183 @@
+#include "ui/install_settings.h"
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ui/codec.h"
+#include "ui/text8.h"
+
+namespace zandrel {
+
+namespace {
+
+// The local club of `make run`: http://127.0.0.1:8717 with /directory, /account, /records, /stats and
+// /pictures/, the photo server on 127.0.0.1:8721 (user "zandrel", folder "/"). Enciphered with the key
+// each address is deciphered with; the club server's own defaults match these.
+constexpr std::string_view kDirectory = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gP/XA1m7JTaH9C";   // ServiceKey
+constexpr std::string_view kAccount = "DtzP9HeEcLq1tqrLmN3twQxGkrPjDx25a9J7ivH";        // AccountKey
+constexpr std::string_view kRecords = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gXOLpCAJLSC";        // ServiceKey
+constexpr std::string_view kStats = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gTeq8zmR";             // ServiceKey
+constexpr std::string_view kPictures = "DtzP9HeEcLq1tqrLmN3twQxGkrPjD1H33HDeZ1TheD";    // AccountKey
+constexpr std::string_view kClientTag = "A8cPn4o5qCT3RlG";                              // ServiceKey
+constexpr std::string_view kPhotoHost = "aQc5tDnIH0Oc";                                 // AccountKey
+constexpr int kPhotoPort = 8721;
+constexpr std::string_view kPhotoUser = "RplUPkQK4B";                                   // AccountKey
+constexpr std::string_view kPhotoPassword = "RplUPkQK416L+qPOq2B";                      // AccountKey
+constexpr std::string_view kPhotoFolder = "EA";                                         // AccountKey
+
+std::string_view Trim(std::string_view s)
+{
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+
+bool IsHttpUrl(std::string_view url)
+{
+    auto startsWith = [&](std::string_view prefix) {
+        if (url.size() <= prefix.size())
+            return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i])
+                return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+struct AddressKey {
+    std::string_view Name;
+    std::string TInstallSettings::*Field;
+    std::uint16_t Key;
+};
+
+constexpr AddressKey kAddressKeys[] = {
+    {"directory_url", &TInstallSettings::ServiceDirectory, ServiceKey},
+    {"account_url", &TInstallSettings::AccountEndpoint, AccountKey},
+    {"records_url", &TInstallSettings::RecordsEndpoint, ServiceKey},
+    {"stats_url", &TInstallSettings::StatsEndpoint, ServiceKey},
+    {"pictures_url", &TInstallSettings::AvatarBase, AccountKey},
+};
+
+struct PlainKey {
+    std::string_view Name;
+    std::string TInstallSettings::*Field;
+};
+
+constexpr PlainKey kPlainKeys[] = {
+    {"client_tag", &TInstallSettings::ClientTag},
+    {"photo_host", &TInstallSettings::PhotoHost},
+    {"photo_user", &TInstallSettings::PhotoUser},
+    {"photo_password", &TInstallSettings::PhotoPassword},
+    {"photo_folder", &TInstallSettings::PhotoFolder},
+};
+
+}  // namespace
+
+TInstallSettings BuiltInInstallSettings()
+{
+    TInstallSettings s;
+    s.ServiceDirectory = kDirectory;
+    s.AccountEndpoint = kAccount;
+    s.RecordsEndpoint = kRecords;
+    s.StatsEndpoint = kStats;
+    s.AvatarBase = kPictures;
+    s.ClientTag = BuiltInClientTag();
+    s.PhotoHost = DecipherText(kPhotoHost, AccountKey);
+    s.PhotoPort = kPhotoPort;
+    s.PhotoUser = DecipherText(kPhotoUser, AccountKey);
+    s.PhotoPassword = DecipherText(kPhotoPassword, AccountKey);
+    s.PhotoFolder = DecipherText(kPhotoFolder, AccountKey);
+    return s;
+}
+
+std::string BuiltInClientTag()
+{
+    return DecipherText(kClientTag, ServiceKey);
+}
+
+TInstallSettings ApplyInstallSettings(TInstallSettings base, std::string_view utf8Text,
+                                      std::vector<std::string>* problems)
+{
+    auto problem = [&](int lineNo, const std::string& what) {
+        if (problems)
+            problems->push_back(std::string(kInstallSettingsFileName) + " line " + std::to_string(lineNo) + ": " + what);
+    };
+    if (utf8Text.substr(0, 3) == "\xEF\xBB\xBF")
+        utf8Text.remove_prefix(3);
+    int lineNo = 0;
+    while (!utf8Text.empty()) {
+        ++lineNo;
+        const auto end = utf8Text.find('\n');
+        const std::string_view raw = utf8Text.substr(0, end);
+        utf8Text.remove_prefix(end == std::string_view::npos ? utf8Text.size() : end + 1);
+        const std::string_view line = Trim(raw);
+        if (line.empty() || line.front() == '#' || line.front() == ';')
+            continue;
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            problem(lineNo, "no \"=\" in the line");
+            continue;
+        }
+        const std::string_view key = Trim(line.substr(0, eq));
+        const std::string value = Utf8ToCp1251(Trim(line.substr(eq + 1)));
+        bool known = false;
+        for (const AddressKey& k : kAddressKeys) {
+            if (key != k.Name)
+                continue;
+            known = true;
+            if (IsHttpUrl(value))
+                base.*k.Field = EncipherText(value, k.Key);
+            else
+                problem(lineNo, std::string(key) + " must be an http:// or https:// address");
+        }
+        for (const PlainKey& k : kPlainKeys) {
+            if (key != k.Name)
+                continue;
+            known = true;
+            base.*k.Field = value;
+        }
+        if (key == "photo_port") {
+            known = true;
+            int port = 0;
+            const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (ec == std::errc() && ptr == value.data() + value.size() && port >= 1 && port <= 65535)
+                base.PhotoPort = port;
+            else
+                problem(lineNo, "photo_port must be a number from 1 to 65535");
+        }
+        if (!known)
+            problem(lineNo, "unknown key \"" + std::string(key) + "\"");
+    }
+    return base;
+}
+
+TInstallSettings LoadInstallSettings(const std::string& programDir, std::vector<std::string>* problems)
+{
+    const std::string path = programDir + std::string(kInstallSettingsFileName);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return BuiltInInstallSettings();  // an installation without the file uses the built-in club
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        // the owner of a file that is there expects it to count, so say why it does not
+        if (problems)
+            problems->push_back("cannot read " + path);
+        return BuiltInInstallSettings();
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        if (problems)
+            problems->push_back("cannot read " + path);
+        return BuiltInInstallSettings();
+    }
+    return ApplyInstallSettings(BuiltInInstallSettings(), text.str(), problems);
+}
+
+}  // namespace zandrel
