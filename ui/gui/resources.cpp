@@ -1,0 +1,157 @@
+#include "ui/gui/resources.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QMovie>
+#include <QMutex>
+#include <QMutexLocker>
+
+static void RegisterZandrelResources()
+{
+    // The resources live in a static library; without this reference the linker drops them. Qt ignores
+    // a second registration of the same data, so it does not matter who calls it first.
+    Q_INIT_RESOURCE(zandrel);
+}
+
+namespace zandrel {
+
+namespace {
+
+// Folders of the compiled-in tree that hold no named resources of their own.
+bool IsSkippedFolder(const QString& path)
+{
+    return path.startsWith(QLatin1String(":/fonts/")) || path.startsWith(QLatin1String(":/qt-project.org/"));
+}
+
+// Name -> resource path, built once on first use.
+const QHash<QString, QString>& Index()
+{
+    static const QHash<QString, QString> index = [] {
+        RegisterZandrelResources();
+        QHash<QString, QString> byName;
+        QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (IsSkippedFolder(path))
+                continue;
+            const QString name = QFileInfo(path).completeBaseName();
+            // Names are unique by construction (the generator refuses duplicates); should two ever
+            // meet, the first in path order wins so the choice does not depend on hashing.
+            auto found = byName.find(name);
+            if (found == byName.end() || path < found.value())
+                byName.insert(name, path);
+        }
+        return byName;
+    }();
+    return index;
+}
+
+QMutex& ListCacheMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// Decoded image lists: the flags are drawn row after row, so a strip is decoded once, not per flag.
+QHash<QString, QList<QImage>>& ListCache()
+{
+    static QHash<QString, QList<QImage>> cache;
+    return cache;
+}
+
+QList<QImage> SplitStrip(const QImage& strip, int itemWidth)
+{
+    QList<QImage> items;
+    if (strip.isNull())
+        return items;
+    int width = itemWidth;
+    if (width <= 0)
+        width = strip.text(QStringLiteral("ItemWidth")).toInt();
+    if (width <= 0)
+        width = strip.height();
+    if (width <= 0)
+        return items;
+    for (int x = 0; x + width <= strip.width(); x += width)
+        items.append(strip.copy(x, 0, width, strip.height()));
+    return items;
+}
+
+}  // namespace
+
+QString ResourcePath(const QString& name)
+{
+    return Index().value(name);
+}
+
+QStringList ResourceNames()
+{
+    QStringList names = Index().keys();
+    names.sort();
+    return names;
+}
+
+QByteArray ResourceData(const QString& name)
+{
+    const QString path = ResourcePath(name);
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QImage ResourceImage(const QString& name)
+{
+    const QString path = ResourcePath(name);
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    return reader.read();
+}
+
+QPixmap ResourcePixmap(const QString& name)
+{
+    return QPixmap::fromImage(ResourceImage(name));
+}
+
+QMovie* ResourceMovie(const QString& name, QObject* parent)
+{
+    auto* movie = new QMovie(parent);
+    movie->setCacheMode(QMovie::CacheAll);
+    const QString path = ResourcePath(name);
+    if (!path.isEmpty())
+        movie->setFileName(path);
+    return movie;
+}
+
+QList<QImage> ResourceImageList(const QString& name, int itemWidth)
+{
+    if (itemWidth > 0)
+        return SplitStrip(ResourceImage(name), itemWidth);
+    {
+        QMutexLocker lock(&ListCacheMutex());
+        auto found = ListCache().constFind(name);
+        if (found != ListCache().constEnd())
+            return found.value();
+    }
+    QList<QImage> items = SplitStrip(ResourceImage(name), 0);
+    if (!items.isEmpty()) {
+        QMutexLocker lock(&ListCacheMutex());
+        ListCache().insert(name, items);
+    }
+    return items;
+}
+
+QImage ResourceImageListItem(const QString& list, int index)
+{
+    const QList<QImage> items = ResourceImageList(list);
+    if (index < 0 || index >= items.size())
+        return {};
+    return items.at(index);
+}
+
+}  // namespace zandrel
