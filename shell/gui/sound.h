@@ -1,0 +1,68 @@
+#pragma once
+// The game's sound effects, the move click and the menu tune, with the Sound and Music switches of the
+// Options menu. Everything here runs on the GUI thread; the mixing itself happens in zaudio.
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+namespace zandrel {
+
+// Program-wide switches, loaded and saved with the options. Both start switched on.
+extern bool SoundOn;
+extern bool MusicOn;
+
+// Shown by the caller when InitAudio fails; this text exists in English only.
+inline constexpr char kAudioInitErrorText[] = "Error initializing audio!";
+
+// Opens the default output at 44.1 kHz and keeps the "WavClck" data ready for the move click.
+// Call once when the main window is created. False when no output could be opened: the caller shows
+// kAudioInitErrorText and the game goes on; every call below then stays silent and returns at once.
+bool InitAudio();
+
+// Stops everything and closes the output (the main window's destruction).
+void ShutdownAudio();
+
+// Plays the WAV resource `name` ("WavClck", "WavDing", ...). Nothing happens when `enabled` is false
+// (callers pass SoundOn, or true for the sounds that ignore the switch) or the resource is missing.
+// wait false: returns at once; a newer effect replaces one still playing.
+// wait true: returns when the sound has ended. Meanwhile the window keeps painting, but the program's
+// timers and the user's input stand still (input is delivered afterwards), so the game waits for it.
+void PlayResourceSound(const QString& name, bool wait, bool enabled);
+
+// The click after a sideways move. Plays whatever SoundOn says, on channels of its own: it never cuts
+// an effect and an effect never cuts it.
+void PlayMoveClick();
+
+// The menu tune. PrepareMusic writes "MidiSong" to "temp03_13.mid" in the system's temporary folder
+// (a file of ours already there is reused) and shows "I can not create the file of the music!" in the
+// given language (0 English, 1 Russian) over `parent` when it cannot. True when the file is ready.
+bool PrepareMusic(QWidget* parent, int language);
+QString MusicFilePath();  // empty until PrepareMusic has run
+// Starts (from the beginning, looping) or stops the tune; does nothing when the music file is missing.
+void SetMusicPlaying(bool on);
+bool MusicPlaying();
+// Stops the tune and deletes the music file (the main window closes).
+void DeleteMusicFile();
+
+// The body of TForm1::Timer2Timer: when MusicOn, the tune has stopped and the title screen or the main
+// menu is shown, the tune starts again.
+void MusicTimerTick(bool titleShown, bool menuShown);
+
+// The Options menu items. `imageList4` is the main window's image list of option pictures (0 sound on,
+// 1 music on, 4 sound off, 5 music off); a shorter list leaves the item's picture blank.
+// The Update functions set the item's picture and its caption ("+ Sound" or "   Sound", in the given
+// language); UpdateMusicItem also starts or stops the tune to match MusicOn.
+void UpdateSoundItem(QAction* oSound, int language, const QList<QPixmap>& imageList4);
+void UpdateMusicItem(QAction* oMusik, int language, const QList<QPixmap>& imageList4);
+// F7 and F8: flip the switch, then update the item.
+void OSoundClick(QAction* oSound, int language, const QList<QPixmap>& imageList4);
+void OMusikClick(QAction* oMusik, int language, const QList<QPixmap>& imageList4);
+
+// The two captions alone, for re-setting them after a language switch.
+QString SoundItemCaption(int language);
+QString MusicItemCaption(int language);
+
+}  // namespace zandrel
