@@ -1,0 +1,198 @@
+#pragma once
+// TForm1, the main window: the menu bar, the three timers, the game state, and one of three screens in
+// its 760 x 500 client area: the animated title (TTitleScreen), the main menu (TMainMenuScreen) and the
+// game screen (a widget put into the slot by SetGameScreen). It runs the start-up sequence on its first
+// paint, paints the background, asks before closing during a game and saves the options on close.
+
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "game/game_state.h"
+#include "shell/game_screen_layout.h"
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace zandrel {
+
+class TTitleScreen;
+class TMainMenuScreen;
+class TFormAbout;
+
+// What the main window needs of the game screen widget. The game screen implements it beside QWidget
+// and is handed over with TForm1::SetGameScreen.
+class TGameScreenSlot {
+ public:
+  virtual ~TGameScreenSlot() = default;
+  // The widget itself; the main window makes it a child of its client area.
+  virtual QWidget* ScreenWidget() = 0;
+  // `ShowGameScreen`: place and show the wells, next-piece pictures and decoration of the mode.
+  virtual void PlaceForMode(int mode, const TGameScreenLayout& layout) = 0;
+  // `LeaveGameScreen`: hide `Button7`, `Button8`, both wells, both next pictures, the level and info
+  // panels and the decoration.
+  virtual void HideGameControls() = 0;
+  // `TogglePause`: on saves the wells' play areas and covers them with the pause picture, off puts the
+  // saved areas back exactly.
+  virtual void ShowPause(bool on) = 0;
+};
+
+// The client area: paints "BG2" behind the main menu and "BG" behind the title and the game screen.
+class TClientArea : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TClientArea(class TForm1* form);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  class TForm1* FForm;
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `FormCreate`.
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // --- Which screen is shown (neither: the game screen).
+  bool TitleShown() const { return FTitleShown; }
+  bool MenuShown() const { return FMenuShown; }
+  void SetMenuShown(bool value) { FMenuShown = value; }
+  // The window has been allowed to close: no paint draws a background any more.
+  bool Closing() const { return FClosing; }
+  // The first paint's start-up sequence has run.
+  bool Started() const { return FStarted; }
+
+  // --- The game state the window owns.
+  TGameState& Game() { return FGame; }
+  const TGameState& Game() const { return FGame; }
+  // `TopTenMode`: which local top ten the top-ten window shows (1 or 3).
+  int TopTenMode = 1;
+
+  // --- Controls. Menu bar `MainMenu1`: the four menus and their twelve items.
+  QMenu* Game1 = nullptr;
+  QMenu* Club1 = nullptr;
+  QMenu* Options1 = nullptr;
+  QMenu* Help1 = nullptr;
+  QAction* Pause1 = nullptr;         // F3
+  QAction* ExitToMenu1 = nullptr;    // F11
+  QAction* ExitToSystem1 = nullptr;  // F12
+  QAction* TopTen1 = nullptr;        // F4
+  QAction* TopTen3 = nullptr;        // F5
+  QAction* ChangeNames1 = nullptr;   // F6
+  QAction* OSound = nullptr;         // F7
+  QAction* OMusik = nullptr;         // F8
+  QAction* OEnglish = nullptr;       // F9
+  QAction* ORussian = nullptr;       // F10
+  QAction* Rules1 = nullptr;         // F1
+  QAction* About1 = nullptr;         // F2
+  // `Timer1`: title animation (10 ms), idle on the menu (165 ms), the game tick during a round.
+  // `Timer2`: 1 s, restarts the menu music. `Timer3`: 55 ms, the landing sound's quiet period.
+  QTimer* Timer1 = nullptr;
+  QTimer* Timer2 = nullptr;
+  QTimer* Timer3 = nullptr;
+
+  TClientArea* ClientArea() const { return FClientArea; }
+  TTitleScreen* Image1() const { return FTitle; }
+  TMainMenuScreen* MenuScreen() const { return FMenu; }
+  TFormAbout* FormAbout() const { return FAbout; }
+
+  // The game screen slot: the widget that shows the wells and panels during a round. The window takes
+  // the widget as a child of its client area; the slot object must outlive the window or be cleared.
+  void SetGameScreen(TGameScreenSlot* screen);
+  TGameScreenSlot* GameScreen() const { return FGameScreen; }
+
+  // The menu backgrounds "BG" (title, game) and "BG2" (menu), loaded on the first paint.
+  const QImage& BackgroundGame() const { return FBG; }
+  const QImage& BackgroundMenu() const { return FBG2; }
+
+  // --- Start-up and shutdown.
+  // The first paint's sequence: options, title, club file check, music, captions, backgrounds,
+  // announcement, start report, automatic sign-in. Runs once; TForm1 calls it itself right after the
+  // window is first shown.
+  void FirstPaint();
+  // `FormCloseQuery`: true when the window may close. During a game it asks first.
+  bool FormCloseQuery();
+  // What the window does once it may close: options saved, music stopped and deleted, animations stopped.
+  void CloseWindow();
+
+  // --- Screens.
+  void ShowTitleScreen();
+  void AnimateTitle();
+  void Image1Click();
+  void ShowMainMenu();
+  void ShowGameScreen();
+  void LeaveGameScreen();
+  void DrawMenuAccountIcon(int state);
+
+  // --- Texts.
+  void SetCaptions();
+  void UpdateLanguageItems();
+
+  // --- Timers.
+  void Timer1Timer();
+  void Timer2Timer();
+
+  // --- Menu items.
+  void Pause1Click();
+  void TogglePause(bool on);
+  void ExitToMenu1Click();
+  void ExitToSystem1Click();
+  void TopTen1Click();
+  void TopTen3Click();
+  void ChangeNames1Click();
+  void OSoundClick();
+  void OMusikClick();
+  void OEnglishClick();
+  void ORussianClick();
+  void Rules1Click();
+  void About1Click();
+
+  // Opens the rules page in the browser: one of its two addresses, each with an equal chance.
+  void OpenRulesPage();
+  // The menu's start of a game: `MenuShown` := false, `Timer1` stopped, `StartRound`(false).
+  void StartGameFromMenu();
+  // `StartRound`: the window's part of preparing a round; the rules' part joins with the game core.
+  void StartRound(bool nextRound);
+  // After a menu window: unless a game runs with its keys enabled, no control keeps the focus.
+  void ReleaseControlFocus();
+
+  // Asks a Yes/No question in a message box; tests replace it.
+  std::function<bool(const QString& text)> AskYesNo;
+  // Shows an error message box; tests replace it.
+  std::function<void(const QString& text)> ShowError;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void PauseForWindow();
+
+  TGameState FGame;
+  bool FTitleShown = true;
+  bool FMenuShown = false;
+  bool FClosing = false;
+  bool FStarted = false;
+  bool FFirstPaintQueued = false;
+
+  TClientArea* FClientArea = nullptr;
+  TTitleScreen* FTitle = nullptr;
+  TMainMenuScreen* FMenu = nullptr;
+  TGameScreenSlot* FGameScreen = nullptr;
+  TFormAbout* FAbout = nullptr;
+  QImage FBG;
+  QImage FBG2;
+};
+
+}  // namespace zandrel
