@@ -14,6 +14,8 @@
 //   Button8Click           if State().EndArmed: FinishRound() then the window's storing steps.
 //   ExitToMenu1Click       after the confirmation: AbandonGame().
 
+#include <array>
+
 #include "game/game_state.h"
 #include "game/game_view.h"
 
@@ -74,12 +76,13 @@ class TGameCore {
   void PlayerStep(int player);
   void SharedStep();
   void FallOneRow(int player);
-  int ClearFullRows(TWell& well, TWellPicture picture, int landedPlayers);
-  void FinishLanding(int& lines, int rowsCleared);
+  int ClearFullRows(TWell& well, TWellPicture picture, int& lines, int follower);
+  void FinishLanding(int lines, int rowsCleared);
 
   TGameView& FView;
   TPieceRandom FRandom;
   TGameState FState;
+  std::array<bool, 2> FWinCounted{};  // mode 2: the round has already counted a win for player 1, 2
 };
 
 }  // namespace zandrel

@@ -30,8 +30,9 @@ inline constexpr std::string_view kSoundMatchOver = "WavGut2";
 // letters Z, C, X for player 2 whatever the state of Shift and Caps Lock; every other key is None.
 enum class TGameKey : std::uint8_t { None, Left1, Right1, Drop1, Left2, Right2, Drop2 };
 
-// Maps a Windows virtual-key code (37 Left, 39 Right, 40 Down, 90 Z, 67 C, 88 X) or a typed letter in
-// either case ('z', 'Z', ...) to a game key; anything else is None.
+// Maps a Windows virtual-key code (37 Left, 39 Right, 40 Down, 90 Z, 67 C, 88 X) to a game key; anything
+// else is None. A key code names the key, not the character, so Shift and Caps Lock never matter. Qt's
+// letter keys have the same codes (Qt::Key_Z is 90); its arrow keys must be mapped by the window.
 TGameKey GameKeyFromCode(int code);
 
 // Draws the next piece type, uniformly from 1 to 6. Seeded std::mt19937 in tests and the simulator.
