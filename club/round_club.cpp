@@ -1,0 +1,61 @@
+#include "club/round_club.h"
+
+namespace zandrel {
+
+namespace {
+
+constexpr int kSeriesRounds = 10;
+
+bool HasClub(const TGameState& state)
+{
+    return state.GameMode == 1 || state.GameMode == 3;
+}
+
+}  // namespace
+
+void ApplyPlayerFields(TGameState& state, const TPlayerFields& fields)
+{
+    state.MemberName = fields.PlayerName;
+    state.MemberPassword = fields.PasswordDigits;
+}
+
+TClubWrite LoadMemberForRound(TGameState& state, const std::filesystem::path& programDir, const TClubState& club)
+{
+    TClubWrite result;
+    if (!HasClub(state) || state.PlayerSlot < 1 || state.PlayerSlot > kMemberSlots) {
+        return result;
+    }
+    std::string_view file = ClubFileName(state.GameMode);
+    auto member = ReadMemberLine(programDir, file, state.PlayerSlot);
+    if (!member) {
+        result.Ok = false;
+        result.Error = "cannot read " + (programDir / std::string(file)).string();
+        return result;
+    }
+    state.MemberName = member->Name;
+    state.MemberPassword = member->PasswordDigits;
+    state.RoundNo = member->RoundNo;
+    state.TotalScore = member->TotalScore;
+    return TakeOutMember(programDir, file, state.PlayerSlot, club);
+}
+
+std::string RoundMemberLine(const TGameState& state)
+{
+    return MemberLine(state.MemberName, state.RoundNo, state.FinalScore, state.MemberPassword);
+}
+
+bool SeriesFinished(const TGameState& state)
+{
+    return HasClub(state) && state.RoundNo >= kSeriesRounds;
+}
+
+TStoreOutcome StoreRoundResult(const TGameState& state, const std::filesystem::path& programDir,
+                               const TClubState& club)
+{
+    if (!HasClub(state)) {
+        return {};
+    }
+    return StoreResult(programDir, RoundMemberLine(state), ClubFileName(state.GameMode), SeriesFinished(state), club);
+}
+
+}  // namespace zandrel

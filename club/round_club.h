@@ -1,0 +1,35 @@
+#pragma once
+// The club's part of a round of mode 1 or 3: the member's line leaves the club file when the round
+// starts and comes back with the new totals (or goes into the top ten after the tenth round) when it
+// ends. Mode 2 has no club; these calls do nothing for it.
+
+#include <filesystem>
+#include <string>
+
+#include "club/club_file.h"
+#include "club/player_entry.h"
+#include "game/game_state.h"
+
+namespace zandrel {
+
+// The accepted player dialog's fields into the game state: name and password digits.
+void ApplyPlayerFields(TGameState& state, const TPlayerFields& fields);
+
+// `StartRound`'s member data for a listed member (PlayerSlot 1..5, nextRound false, modes 1 and 3):
+// reads the member line (name, password digits, RoundNo, TotalScore) and takes the member out of the
+// club file. A new player (slot 6) is left to the core, which starts the series at 0.
+TClubWrite LoadMemberForRound(TGameState& state, const std::filesystem::path& programDir, const TClubState& club);
+
+// The member line written back at the end of a round: the name, "#####", "#####", RoundNo, FinalScore
+// and the password digits.
+std::string RoundMemberLine(const TGameState& state);
+
+// `EndGame`'s club step (modes 1 and 3, after FinalScore is set): the line into the member list, or
+// into the top ten when RoundNo is 10.
+TStoreOutcome StoreRoundResult(const TGameState& state, const std::filesystem::path& programDir,
+                               const TClubState& club);
+
+// Whether the round that ended completed its series (the end-of-game window follows).
+bool SeriesFinished(const TGameState& state);
+
+}  // namespace zandrel
