@@ -28,12 +28,12 @@ bool AllDigits(std::string_view text)
 std::size_t ExpectedLength(int lineNo)  // 1-based
 {
     if (lineNo <= kMemberSlots) {
-        return kMemberLineLength;
+        return kClubMemberLineLength;
     }
     if (lineNo <= kMemberSlots + kTopTenPlaces) {
-        return kTopTenLineLength;
+        return kClubTopTenLineLength;
     }
-    return kSealLineLength;
+    return kClubSealLineLength;
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ std::string EmptySlotTakenOut()
 
 std::string EmptySlotDropped()
 {
-    return std::string(kMemberLineLength, '#');
+    return std::string(kClubMemberLineLength, '#');
 }
 
 bool IsEmptyMemberSlot(std::string_view line)

@@ -28,9 +28,9 @@ inline constexpr std::string_view kClubFileMode1 = "Zandrel.clb";
 inline constexpr std::string_view kClubFileMode3 = "Zandrel.cl3";
 
 inline constexpr int kClubLineCount = 17;
-inline constexpr std::size_t kMemberLineLength = 55;
-inline constexpr std::size_t kTopTenLineLength = 26;
-inline constexpr std::size_t kSealLineLength = 28;
+inline constexpr std::size_t kClubMemberLineLength = 55;
+inline constexpr std::size_t kClubTopTenLineLength = 26;
+inline constexpr std::size_t kClubSealLineLength = 28;
 inline constexpr std::size_t kMemberNameLength = 20;
 inline constexpr std::size_t kPasswordLength = 5;
 inline constexpr std::size_t kPasswordDigitsLength = 15;

@@ -42,7 +42,7 @@ std::vector<std::string> ClubLines(const Entry (&top)[zandrel::kTopTenPlaces], c
         lines.push_back(zandrel::TopTenLine(zandrel::Utf8ToCp1251(e.NameUtf8), std::to_string(e.Total)));
     }
     std::string tag = std::string(zandrel::kClubTag) + tagText;
-    tag.resize(zandrel::kSealLineLength, ' ');
+    tag.resize(zandrel::kClubSealLineLength, ' ');
     lines.push_back(tag);
     lines.push_back("Seal: ZCL ");
     zandrel::SealClubLines(lines);

@@ -48,9 +48,9 @@ TEST(ClubLines, MemberAndTopTenLinesHaveTheirFixedShape)
 {
     std::string line = MemberLine("RED FOX", 7, 1234, "197198199132132");
     EXPECT_EQ(line, "RED FOX             ##########  7   1234197198199132132");
-    EXPECT_EQ(line.size(), kMemberLineLength);
+    EXPECT_EQ(line.size(), kClubMemberLineLength);
     // A total past six places is held so that the file keeps its shape.
-    EXPECT_EQ(MemberLine("X", 10, 1234567, "132132132132132").size(), kMemberLineLength);
+    EXPECT_EQ(MemberLine("X", 10, 1234567, "132132132132132").size(), kClubMemberLineLength);
     EXPECT_EQ(MemberLine("a name longer than twenty", 1, 0, "132132132132132").substr(0, 20), "a name longer than t");
 
     EXPECT_EQ(TopTenLine("RED FOX", "  1234"), "RED FOX               1234");
