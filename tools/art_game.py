@@ -402,7 +402,7 @@ def background_tile():
     # the gradient itself must not show a seam: use a flat base with the wrapped pattern on top
     tile = Image.new("RGBA", (w, h), rgba((46, 38, 110)))
     big = Image.new("RGBA", (w * 4, h * 4), (0, 0, 0, 0))
-    layer = piece_silhouettes((w * 4, h * 4), rnd, 5, 36, 40, [(140, 120, 255), (110, 150, 255), (190, 120, 240)],
+    layer = piece_silhouettes((w * 4, h * 4), rnd, 4, 30, 24, [(140, 120, 255), (110, 150, 255), (190, 120, 240)],
                               wrap=True)
     big.alpha_composite(layer)
     d = ImageDraw.Draw(big)
