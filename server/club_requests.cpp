@@ -1,0 +1,78 @@
+#include "server/club_requests.h"
+
+#include <algorithm>
+
+namespace zandrel {
+
+namespace {
+
+std::string Game(std::string_view name)
+{
+    return std::string(kGamePrefix) + std::string(name);
+}
+
+std::vector<TRequestShape> MakeShapes()
+{
+    using S = TClubServiceKind;
+    using R = TClubRequest;
+    using F = TBodyForm;
+    const std::vector<std::string> profile = {"namei", "name2", "about", "telephone", "emailo", "website", "skype",
+                                              "ok", "vk", "telegram", "facebook", "twitter", "instagramm", "youtube"};
+    std::vector<std::string> saveInfo = {"nick", "labelinfosave"};
+    saveInfo.insert(saveInfo.end(), profile.begin(), profile.end());
+    saveInfo.push_back("pw");
+    std::vector<std::string> gameStats = {"gid"};
+    for (int k = 1; k <= 12; ++k)
+        gameStats.push_back("R" + std::to_string(k));
+    return {
+        {S::Account, R::CreateAccount, F::Raw,
+         {"nick", "pw", "city", "country1", "country2", "sex", "email", "dater", "R01", "R02", "R03", "R04", "R05",
+          "R06"}},
+        {S::Account, R::Login, F::FieldList, {"nick", "pw", "label0"}},
+        {S::Account, R::CountMembers, F::Raw, {"label1"}},
+        {S::Account, R::ReadPoints, F::FieldList, {"nick", "labelnaxread"}},
+        {S::Account, R::AddPoints, F::Raw, {"nick", "labelnaxsave", "R04", "pw"}},
+        {S::Account, R::TransferPoints, F::Raw, {"nick", "labelnaxsave", "R04", "from", "pw"}},
+        {S::Account, R::ReadInfo, F::FieldList, {"nick", "labelinforead"}},
+        {S::Account, R::SaveInfo, F::Raw, saveInfo},
+        {S::Account, R::ReadGame, F::FieldList, {"nick", "pw", Game("best")}},
+        {S::Account, R::SaveGame, F::Raw,
+         {"nick", "pw", Game("kon"), Game("best"), Game("best5"), Game("rating"), Game("R1"), Game("R2")}},
+        {S::Account, R::ReadTopTen, F::FieldList, {Game("kon")}},
+        {S::Account, R::ReadPlace, F::Raw, {Game("rating")}},
+        {S::Records, R::ReadRecords, F::FieldList, {"gid"}},
+        {S::Records, R::CountRecords, F::FieldList, {"rgid"}},
+        {S::Records, R::WriteRecord, F::Raw, {"gid", "nick", "city", "country", "score", "R7", "R8", "R9", "R10"}},
+        {S::Stats, R::ReadStats, F::FieldList, {"gid"}},
+        {S::Stats, R::SendStart, F::Raw, {"gid", "stat1", "stat2"}},
+        {S::Stats, R::SendLike, F::Raw, {"gid", "stat3", "stat4"}},
+        {S::Stats, R::SendGameStats, F::Raw, gameStats},
+    };
+}
+
+}  // namespace
+
+const std::vector<TRequestShape>& RequestShapes()
+{
+    static const std::vector<TRequestShape> shapes = MakeShapes();
+    return shapes;
+}
+
+const TRequestShape* RecogniseRequest(TClubServiceKind service, const std::vector<std::string>& names)
+{
+    std::vector<std::string> given = names;
+    std::sort(given.begin(), given.end());
+    if (std::adjacent_find(given.begin(), given.end()) != given.end())
+        return nullptr;
+    for (const TRequestShape& shape : RequestShapes()) {
+        if (shape.Service != service || shape.Fields.size() != given.size())
+            continue;
+        std::vector<std::string> wanted = shape.Fields;
+        std::sort(wanted.begin(), wanted.end());
+        if (wanted == given)
+            return &shape;
+    }
+    return nullptr;
+}
+
+}  // namespace zandrel

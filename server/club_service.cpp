@@ -1,0 +1,382 @@
+#include "server/club_service.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "server/field_rules.h"
+#include "server/form_body.h"
+#include "ui/text8.h"
+
+namespace zandrel {
+
+namespace {
+
+// Failure bodies start with "no" and hold neither "ok" nor "is" nor "$", so every reader of the game
+// (markers, records, numbers, status texts) takes them as a failure.
+const TClubReply kMalformed{400, "no"};
+const TClubReply kNotTheGame{403, "no"};
+const TClubReply kBadLogin{403, "no:auth"};
+const TClubReply kNotFound{200, "no"};
+const TClubReply kNoSuchNick{200, "no:nick"};
+const TClubReply kBalance{200, "no:balance"};
+const TClubReply kSelfTransfer{200, "no:self"};
+const TClubReply kStorageFault{500, "no"};
+const TClubReply kOk{200, "ok"};
+const TClubReply kStatusOk{200, "$ ok#"};
+
+constexpr std::int64_t kRecordTables[] = {3, 81, 103};
+constexpr int kListLength = 10;
+
+// A value outside its rules: the whole request is refused.
+class TBadField : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+TClubReply Text(std::string utf8)
+{
+    // Every stored value was checked to exist in Windows-1251 on the way in.
+    return {200, Utf8ToCp1251(utf8)};
+}
+
+TClubReply Number(std::int64_t n)
+{
+    return {200, "$" + std::to_string(n) + "$"};
+}
+
+std::int64_t Integer(const std::string& text, std::int64_t min, std::int64_t max)
+{
+    const auto value = ParseInteger(text, min, max);
+    if (!value)
+        throw TBadField("integer");
+    return *value;
+}
+
+const std::string& Checked(const std::string& value, bool ok)
+{
+    if (!ok)
+        throw TBadField("value");
+    return value;
+}
+
+// A statistics flag: the game sends 0 or 1 for every counter.
+std::int64_t Flag(const std::string& text)
+{
+    return Integer(text, 0, 1);
+}
+
+}  // namespace
+
+class TClubService::TFields {
+public:
+    explicit TFields(std::map<std::string, std::string> values) : FValues(std::move(values)) {}
+    const std::string& operator[](const std::string& name) const { return FValues.at(name); }
+
+private:
+    std::map<std::string, std::string> FValues;
+};
+
+TClubService::TClubService(TClubStorage& storage, TPasswordHasher& hasher, std::string clientTag)
+    : FStorage(storage), FHasher(hasher), FClientTag(std::move(clientTag))
+{
+}
+
+TClubReply TClubService::Handle(TClubServiceKind service, std::string_view userAgent, std::string_view body)
+{
+    try {
+        if (userAgent != FClientTag)
+            return kNotTheGame;
+        const auto decoded = DecodeFormBody(body);
+        if (!decoded)
+            return kMalformed;
+        std::vector<std::string> names;
+        for (const TFormField& field : *decoded)
+            names.push_back(field.Name);
+        const TRequestShape* shape = RecogniseRequest(service, names);
+        if (shape == nullptr)
+            return kMalformed;
+        std::map<std::string, std::string> values;
+        for (const TFormField& field : *decoded) {
+            auto value = shape->Form == TBodyForm::Raw ? RawFormValue(field.Value) : FieldListValue(field.Value);
+            if (!value)
+                return kMalformed;
+            values.emplace(field.Name, std::move(*value));
+        }
+        return Dispatch(*shape, TFields(std::move(values)));
+    } catch (const TBadField&) {
+        return kMalformed;
+    } catch (const std::exception&) {
+        return kStorageFault;
+    } catch (...) {
+        return kStorageFault;
+    }
+}
+
+TClubReply TClubService::Dispatch(const TRequestShape& shape, const TFields& f)
+{
+    switch (shape.Request) {
+    case TClubRequest::CreateAccount: return CreateAccount(f);
+    case TClubRequest::Login: return Login(f);
+    case TClubRequest::CountMembers: return CountMembers();
+    case TClubRequest::ReadPoints: return ReadPoints(f);
+    case TClubRequest::AddPoints: return AddPoints(f);
+    case TClubRequest::TransferPoints: return TransferPoints(f);
+    case TClubRequest::ReadInfo: return ReadInfo(f);
+    case TClubRequest::SaveInfo: return SaveInfo(f);
+    case TClubRequest::ReadGame: return ReadGame(f);
+    case TClubRequest::SaveGame: return SaveGame(f);
+    case TClubRequest::ReadTopTen: return ReadTopTen();
+    case TClubRequest::ReadPlace: return ReadPlace(f);
+    case TClubRequest::ReadRecords: return ReadRecords(f);
+    case TClubRequest::CountRecords: return CountRecords(f);
+    case TClubRequest::WriteRecord: return WriteRecord(f);
+    case TClubRequest::ReadStats: return ReadStats(f);
+    case TClubRequest::SendStart:
+    case TClubRequest::SendLike:
+    case TClubRequest::SendGameStats: return SendStats(shape.Request, f);
+    }
+    return kMalformed;
+}
+
+bool TClubService::Authenticated(const std::string& nick, const std::string& pw)
+{
+    if (!IsAccountNick(nick) || !IsPassword(pw, 1))
+        return false;
+    const auto hash = FStorage.PasswordHash(nick);
+    return hash && FHasher.Verify(*hash, pw);
+}
+
+TClubReply TClubService::CreateAccount(const TFields& f)
+{
+    TMemberRecord m;
+    m.Nick = Checked(f["nick"], IsAccountNick(f["nick"]));
+    const std::string& pw = Checked(f["pw"], IsPassword(f["pw"], 4));
+    m.City = Checked(f["city"], IsRecordToken(f["city"], 0, 15, false));
+    m.Country1 = Checked(f["country1"], IsRecordToken(f["country1"], 0, 40, true));
+    m.Country2 = Checked(f["country2"], IsCountryCode(f["country2"]));
+    m.Sex = Checked(f["sex"], IsSex(f["sex"]));
+    m.EMail = Checked(f["email"], IsRecordToken(f["email"], 0, 40, true));
+    m.DateR = Checked(f["dater"], IsRecordToken(f["dater"], 0, 40, true));
+    m.R01 = Checked(f["R01"], IsRecordToken(f["R01"], 0, 40, true));
+    m.R02 = Checked(f["R02"], IsRecordToken(f["R02"], 0, 40, true));
+    m.R03 = Checked(f["R03"], IsRecordToken(f["R03"], 0, 40, true));
+    // The balance the client proposes is checked for form only: a new member starts with nothing.
+    Integer(f["R04"], 0, kMaxPoints);
+    m.R05 = Integer(f["R05"], 0, kMaxPoints);
+    m.R06 = Integer(f["R06"], 0, kMaxPoints);
+    if (FStorage.PasswordHash(m.Nick))
+        return {200, "is"};  // spares the hashing; the insert below still settles a race
+    m.PasswordHash = FHasher.Hash(pw);
+    return FStorage.CreateMember(m) == TCreateResult::Created ? kOk : TClubReply{200, "is"};
+}
+
+TClubReply TClubService::Login(const TFields& f)
+{
+    const std::string& nick = f["nick"];
+    const std::string& pw = f["pw"];
+    if (!IsAccountNick(nick) || !IsPassword(pw, 1))
+        return kBadLogin;
+    const auto m = FStorage.ReadMember(nick);
+    if (!m || !FHasher.Verify(m->PasswordHash, pw))
+        return kBadLogin;
+    return Text("$" + m->City + " " + m->Country1 + " " + m->Country2 + " " + m->Sex + " " + m->EMail + " " +
+                m->DateR + " " + m->R01 + " " + m->R02 + " " + m->R03 + " " + std::to_string(m->R04) + " " +
+                std::to_string(m->R05) + " " + std::to_string(m->R06) + "$");
+}
+
+TClubReply TClubService::CountMembers()
+{
+    return Number(FStorage.CountMembers());
+}
+
+TClubReply TClubService::ReadPoints(const TFields& f)
+{
+    if (!IsAccountNick(f["nick"]))
+        return kNotFound;
+    const auto points = FStorage.ReadPoints(f["nick"]);
+    return points ? Number(*points) : kNotFound;
+}
+
+TClubReply TClubService::AddPoints(const TFields& f)
+{
+    const std::int64_t amount = Integer(f["R04"], -kMaxPoints, kMaxPoints);
+    if (!Authenticated(f["nick"], f["pw"]))
+        return kBadLogin;
+    switch (FStorage.AddPoints(f["nick"], amount)) {
+    case TPointsResult::Done: return kOk;
+    case TPointsResult::UnknownNick: return kNoSuchNick;
+    case TPointsResult::OutOfRange: return kBalance;
+    }
+    return kStorageFault;
+}
+
+TClubReply TClubService::TransferPoints(const TFields& f)
+{
+    const std::int64_t amount = Integer(f["R04"], 1, kMaxPoints);
+    const std::string& from = f["from"];
+    const std::string& to = f["nick"];
+    if (!Authenticated(from, f["pw"]))
+        return kBadLogin;
+    if (!IsAccountNick(to))
+        return kNoSuchNick;
+    if (to == from)
+        return kSelfTransfer;
+    switch (FStorage.TransferPoints(from, to, amount)) {
+    case TTransferResult::Done: return kOk;
+    case TTransferResult::UnknownSender: return kBadLogin;
+    case TTransferResult::UnknownReceiver: return kNoSuchNick;
+    case TTransferResult::TooLittle:
+    case TTransferResult::OutOfRange: return kBalance;
+    }
+    return kStorageFault;
+}
+
+TClubReply TClubService::ReadInfo(const TFields& f)
+{
+    if (!IsAccountNick(f["nick"]))
+        return kNotFound;
+    const auto texts = FStorage.ReadInfo(f["nick"]);
+    if (!texts)
+        return kNotFound;
+    std::string reply = "$";
+    for (std::size_t k = 0; k < texts->size(); ++k)
+        reply += (k ? "~" : "") + (*texts)[k];
+    return Text(reply + "$");
+}
+
+TClubReply TClubService::SaveInfo(const TFields& f)
+{
+    static const char* const kNames[] = {"namei", "name2",    "about",   "telephone",  "emailo",  "website", "skype",
+                                         "ok",    "vk",       "telegram", "facebook", "twitter", "instagramm", "youtube"};
+    TProfileTexts texts;
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        texts[k] = Checked(f[kNames[k]], IsProfileText(f[kNames[k]]));
+    if (!Authenticated(f["nick"], f["pw"]))
+        return kBadLogin;
+    return FStorage.SaveInfo(f["nick"], texts) ? kOk : kBadLogin;
+}
+
+TClubReply TClubService::ReadGame(const TFields& f)
+{
+    if (!Authenticated(f["nick"], f["pw"]))
+        return kBadLogin;
+    const auto g = FStorage.ReadGame(f["nick"], std::string(kGamePrefix));
+    if (!g)
+        return kBadLogin;
+    return Text("$" + std::to_string(g->Kon) + " " + std::to_string(g->Best) + " " + std::to_string(g->Best5) + " " +
+                RatingText(g->Rating) + " " + std::to_string(g->R1) + " " + g->R2 + "$");
+}
+
+TClubReply TClubService::SaveGame(const TFields& f)
+{
+    const std::string prefix(kGamePrefix);
+    TMemberGame g;
+    g.Kon = Integer(f[prefix + "kon"], 0, kMaxPoints);
+    g.Best = Integer(f[prefix + "best"], 0, kMaxPoints);
+    g.Best5 = Integer(f[prefix + "best5"], 0, kMaxPoints);
+    const auto rating = ParseRating(f[prefix + "rating"]);
+    if (!rating)
+        throw TBadField("rating");
+    g.Rating = *rating;
+    g.R1 = Integer(f[prefix + "R1"], -kMaxPoints, kMaxPoints);
+    g.R2 = Checked(f[prefix + "R2"], IsRecordToken(f[prefix + "R2"], 0, 40, true));
+    if (!Authenticated(f["nick"], f["pw"]))
+        return kBadLogin;
+    return FStorage.SaveGame(f["nick"], prefix, g) ? kOk : kBadLogin;
+}
+
+TClubReply TClubService::ReadTopTen()
+{
+    std::string reply;
+    int place = 0;
+    for (const TRatedMember& m : FStorage.ReadTopTen(std::string(kGamePrefix)))
+        reply += "$" + std::to_string(++place) + " " + m.Nick + " " + m.City + " " + m.Country1 + " " + m.Country2 +
+                 " " + m.Sex + " " + RatingText(m.Rating) + "*";
+    return Text(reply);
+}
+
+TClubReply TClubService::ReadPlace(const TFields& f)
+{
+    const auto rating = ParseRating(f[std::string(kGamePrefix) + "rating"]);
+    if (!rating)
+        throw TBadField("rating");
+    return Number(FStorage.PlaceOfRating(std::string(kGamePrefix), *rating));
+}
+
+namespace {
+
+std::int64_t RecordTable(const std::string& text)
+{
+    const std::int64_t gid = Integer(text, 1, 1000);
+    for (const std::int64_t table : kRecordTables)
+        if (gid == table)
+            return gid;
+    throw TBadField("table");
+}
+
+}  // namespace
+
+TClubReply TClubService::ReadRecords(const TFields& f)
+{
+    std::string reply;
+    for (const TWorldRecord& r : FStorage.ReadRecords(RecordTable(f["gid"]), kListLength))
+        reply += "$" + std::to_string(r.Place) + " " + std::to_string(r.Rid) + " " + std::to_string(r.Score) + " " +
+                 r.Nick + " " + r.Country + " " + r.City + " " + r.R07 + " " + r.R08 + " " + r.R09 + " " + r.R10 + "*";
+    return Text(reply);
+}
+
+TClubReply TClubService::CountRecords(const TFields& f)
+{
+    return Number(FStorage.CountRecords(RecordTable(f["rgid"])));
+}
+
+TClubReply TClubService::WriteRecord(const TFields& f)
+{
+    TWorldRecord r;
+    r.Gid = RecordTable(f["gid"]);
+    r.Nick = Checked(f["nick"], IsRecordToken(f["nick"], 1, 12, false));
+    r.City = Checked(f["city"], IsRecordToken(f["city"], 0, 15, false));
+    r.Country = Checked(f["country"], IsCountryCode(f["country"]));
+    r.Score = Integer(f["score"], 0, kMaxPoints);
+    r.R07 = Checked(f["R7"], IsSex(f["R7"]));
+    r.R08 = Checked(f["R8"], IsRecordToken(f["R8"], 0, 40, true));
+    r.R09 = Checked(f["R9"], IsRecordToken(f["R9"], 0, 40, true));
+    // The game ends the body with "*" straight after the last value.
+    std::string r10 = f["R10"];
+    if (!r10.empty() && r10.back() == '*')
+        r10.pop_back();
+    r.R10 = Checked(r10, IsRecordToken(r10, 0, 40, true));
+    return Number(FStorage.WriteRecord(r));
+}
+
+TClubReply TClubService::ReadStats(const TFields& f)
+{
+    const TGameStats s = FStorage.ReadStats(Integer(f["gid"], 1, 999));
+    // "#" stands for an empty text in a statistics reply.
+    auto text = [](const std::string& value) { return value.empty() ? std::string("#") : value; };
+    std::string reply = "$" + std::to_string(s.Stat1) + " " + std::to_string(s.Stat2) + " " + std::to_string(s.Stat3) +
+                        " " + text(s.Stat4);
+    for (const std::int64_t x : s.StatX)
+        reply += " " + std::to_string(x);
+    return Text(reply + " " + std::to_string(s.StatY) + " " + text(s.StatZ) + "*");
+}
+
+TClubReply TClubService::SendStats(TClubRequest request, const TFields& f)
+{
+    const std::int64_t gid = Integer(f["gid"], 1, 999);
+    TStatsIncrement inc;
+    if (request == TClubRequest::SendStart) {
+        inc.Stat1 = Flag(f["stat1"]);
+        inc.Stat2 = Flag(f["stat2"]);
+    } else if (request == TClubRequest::SendLike) {
+        inc.Stat3 = Flag(f["stat3"]);
+        inc.LastLike = Checked(f["stat4"], IsRecordToken(f["stat4"], 1, 12, false));
+    } else {
+        for (int k = 1; k <= 12; ++k)
+            inc.StatX[k - 1] = Flag(f["R" + std::to_string(k)]);
+    }
+    FStorage.AddStats(gid, inc);
+    return kStatusOk;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,147 @@
+#pragma once
+// What the club keeps, behind one interface: members with their user record, password hash, points,
+// profile texts and game record; the world records tables; the statistics counters. Two back ends
+// implement it over the same SQL (SQLite for one machine, PostgreSQL for many server processes on one
+// database), so they behave the same. All texts are UTF-8. Every method either completes or throws
+// TStorageError and changes nothing.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zandrel {
+
+class TStorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TMemberRecord {
+    std::string Nick;
+    std::string PasswordHash;
+    std::string City;
+    std::string Country1;
+    std::string Country2;
+    std::string Sex;
+    std::string EMail;
+    std::string DateR;
+    std::string R01;
+    std::string R02;
+    std::string R03;
+    std::int64_t R04 = 0;  // the points balance
+    std::int64_t R05 = 0;
+    std::int64_t R06 = 0;
+};
+
+// The profile texts in their wire order: Name1, Name2, About, Telephone, EMailO, WebSite, Skype, OK, VK,
+// Telegram, FaceBook, Twitter, Instagramm, YouTube.
+using TProfileTexts = std::array<std::string, 14>;
+
+// A member's record for one game (the game's key prefix names the game).
+struct TMemberGame {
+    std::int64_t Kon = 0;
+    std::int64_t Best = 0;
+    std::int64_t Best5 = 0;
+    double Rating = 0;
+    std::int64_t R1 = 0;
+    std::string R2 = "#";
+};
+
+struct TRatedMember {
+    std::string Nick;
+    std::string City;
+    std::string Country1;
+    std::string Country2;
+    std::string Sex;
+    std::int64_t Kon = 0;
+    double Rating = 0;
+};
+
+struct TWorldRecord {
+    std::int64_t Rid = 0;
+    std::int64_t Gid = 0;
+    std::int64_t Score = 0;
+    std::string Nick;
+    std::string Country;
+    std::string City;
+    std::string R07;
+    std::string R08;
+    std::string R09;
+    std::string R10;
+    std::int64_t Place = 0;  // filled when read or written
+};
+
+struct TGameStats {
+    std::int64_t Stat1 = 0;
+    std::int64_t Stat2 = 0;
+    std::int64_t Stat3 = 0;
+    std::string Stat4;  // the nick of the last like
+    std::array<std::int64_t, 12> StatX{};
+    std::int64_t StatY = 0;
+    std::string StatZ;
+};
+
+// What one statistics request adds; LastLike replaces the stored nick when set.
+struct TStatsIncrement {
+    std::int64_t Stat1 = 0;
+    std::int64_t Stat2 = 0;
+    std::int64_t Stat3 = 0;
+    std::optional<std::string> LastLike;
+    std::array<std::int64_t, 12> StatX{};
+};
+
+enum class TCreateResult { Created, NickTaken };
+enum class TPointsResult { Done, UnknownNick, OutOfRange };
+enum class TTransferResult { Done, UnknownSender, UnknownReceiver, TooLittle, OutOfRange };
+
+class TClubStorage {
+public:
+    virtual ~TClubStorage() = default;
+
+    // Stores a new member with 0 points whatever R04 says; NickTaken when the nick exists.
+    virtual TCreateResult CreateMember(const TMemberRecord& member) = 0;
+    virtual std::optional<TMemberRecord> ReadMember(const std::string& nick) = 0;
+    virtual std::optional<std::string> PasswordHash(const std::string& nick) = 0;
+    virtual std::int64_t CountMembers() = 0;
+
+    virtual std::optional<std::int64_t> ReadPoints(const std::string& nick) = 0;
+    // Adds a signed amount; OutOfRange (and no change) when the balance would leave 0..kMaxPoints.
+    virtual TPointsResult AddPoints(const std::string& nick, std::int64_t amount) = 0;
+    // Moves amount > 0 from one member to another in one transaction: both balances change or neither.
+    virtual TTransferResult TransferPoints(const std::string& from, const std::string& to, std::int64_t amount) = 0;
+
+    // A member's texts (empty texts when never saved); std::nullopt for an unknown nick.
+    virtual std::optional<TProfileTexts> ReadInfo(const std::string& nick) = 0;
+    virtual bool SaveInfo(const std::string& nick, const TProfileTexts& texts) = 0;  // false: unknown nick
+
+    // A member's record for a game (zeros when never stored); std::nullopt for an unknown nick.
+    virtual std::optional<TMemberGame> ReadGame(const std::string& nick, const std::string& game) = 0;
+    virtual bool SaveGame(const std::string& nick, const std::string& game, const TMemberGame& record) = 0;
+    // The ten best ratings of members who played at least one rated game, best first.
+    virtual std::vector<TRatedMember> ReadTopTen(const std::string& game) = 0;
+    // 1 + the number of such members with a higher rating.
+    virtual std::int64_t PlaceOfRating(const std::string& game, double rating) = 0;
+
+    // Stores a result and gives its place (higher score first, equal scores in the order written).
+    virtual std::int64_t WriteRecord(const TWorldRecord& record) = 0;
+    virtual std::vector<TWorldRecord> ReadRecords(std::int64_t gid, int limit) = 0;
+    virtual std::int64_t CountRecords(std::int64_t gid) = 0;
+
+    virtual void AddStats(std::int64_t gid, const TStatsIncrement& increment) = 0;
+    virtual TGameStats ReadStats(std::int64_t gid) = 0;
+
+    // True when the database answers.
+    virtual bool Healthy() = 0;
+};
+
+// Opens the storage a --database value names: empty for SQLite in `sqliteFile`, or a postgresql:// (or
+// postgres://) URL. Creates the tables when missing. Throws TStorageError with a message that never
+// holds the URL's password.
+std::unique_ptr<TClubStorage> OpenClubStorage(const std::string& databaseUrl, const std::string& sqliteFile,
+                                              int connections);
+
+}  // namespace zandrel

@@ -1,0 +1,61 @@
+#include "server/password_hash.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace zandrel {
+
+namespace {
+
+// Releases a hashing slot however the hashing ends.
+class TSlot {
+public:
+    explicit TSlot(std::counting_semaphore<>& slots) : FSlots(slots) { FSlots.acquire(); }
+    ~TSlot() { FSlots.release(); }
+    TSlot(const TSlot&) = delete;
+    TSlot& operator=(const TSlot&) = delete;
+
+private:
+    std::counting_semaphore<>& FSlots;
+};
+
+}  // namespace
+
+TPasswordCost InteractivePasswordCost()
+{
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+TPasswordCost MinimalPasswordCost()
+{
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+TPasswordHasher::TPasswordHasher(TPasswordCost cost, int parallel)
+    : FCost(cost), FSlots(std::make_unique<std::counting_semaphore<>>(parallel < 1 ? 1 : parallel))
+{
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium cannot start");
+    if (cost.OpsLimit < crypto_pwhash_OPSLIMIT_MIN || cost.OpsLimit > crypto_pwhash_OPSLIMIT_MAX ||
+        cost.MemLimit < crypto_pwhash_MEMLIMIT_MIN || cost.MemLimit > crypto_pwhash_MEMLIMIT_MAX)
+        throw std::runtime_error("the password hashing limits are outside what libsodium allows");
+}
+
+std::string TPasswordHasher::Hash(std::string_view password)
+{
+    char out[crypto_pwhash_STRBYTES];
+    TSlot slot(*FSlots);
+    if (crypto_pwhash_str(out, password.data(), password.size(), FCost.OpsLimit, FCost.MemLimit) != 0)
+        throw std::runtime_error("out of memory while hashing a password");
+    return out;
+}
+
+bool TPasswordHasher::Verify(std::string_view hash, std::string_view password)
+{
+    const std::string terminated(hash);
+    TSlot slot(*FSlots);
+    return crypto_pwhash_str_verify(terminated.c_str(), password.data(), password.size()) == 0;
+}
+
+}  // namespace zandrel

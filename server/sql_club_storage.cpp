@@ -1,0 +1,397 @@
+// The club's storage over either SQL engine. One set of statements serves both; where the engines
+// differ (key columns, row locks, the per-table lock of record writes) the dialect decides.
+
+#include <array>
+#include <map>
+
+#include "server/club_storage.h"
+#include "server/field_rules.h"
+#include "server/sql_database.h"
+
+namespace zandrel {
+
+namespace {
+
+// The profile texts' columns, in the wire order of TProfileTexts.
+constexpr std::array<const char*, 14> kInfoColumns = {"name1", "name2", "about", "telephone", "emailo",
+                                                      "website", "skype", "ok", "vk", "telegram",
+                                                      "facebook", "twitter", "instagramm", "youtube"};
+
+std::string InfoColumnList(const std::string& prefix)
+{
+    std::string out;
+    for (const char* column : kInfoColumns)
+        out += (out.empty() ? "" : ", ") + prefix + column;
+    return out;
+}
+
+std::vector<std::string> SchemaStatements(TSqlDialect dialect)
+{
+    const bool pg = dialect == TSqlDialect::PostgreSQL;
+    // Nicks compare byte for byte in both engines (SQLite's default), so the same nicks collide.
+    const std::string nick = pg ? "TEXT COLLATE \"C\"" : "TEXT";
+    const std::string serial = pg ? "BIGSERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT";
+    std::string info = "CREATE TABLE IF NOT EXISTS member_info (nick " + nick +
+                       " PRIMARY KEY REFERENCES members(nick)";
+    for (const char* column : kInfoColumns)
+        info += std::string(", ") + column + " TEXT NOT NULL DEFAULT ''";
+    info += ")";
+    std::string stats = "CREATE TABLE IF NOT EXISTS game_stats (gid BIGINT PRIMARY KEY, stat1 BIGINT NOT NULL DEFAULT 0, "
+                        "stat2 BIGINT NOT NULL DEFAULT 0, stat3 BIGINT NOT NULL DEFAULT 0, stat4 TEXT";
+    for (int k = 1; k <= 12; ++k)
+        stats += ", x" + std::to_string(k) + " BIGINT NOT NULL DEFAULT 0";
+    stats += ", staty BIGINT NOT NULL DEFAULT 0, statz TEXT)";
+    return {
+        "CREATE TABLE IF NOT EXISTS members (nick " + nick + " PRIMARY KEY, pw_hash TEXT NOT NULL, "
+        "city TEXT NOT NULL, country1 TEXT NOT NULL, country2 TEXT NOT NULL, sex TEXT NOT NULL, "
+        "email TEXT NOT NULL, dater TEXT NOT NULL, r01 TEXT NOT NULL, r02 TEXT NOT NULL, r03 TEXT NOT NULL, "
+        "points BIGINT NOT NULL DEFAULT 0 CHECK (points >= 0 AND points <= 2147483647), "
+        "r05 BIGINT NOT NULL DEFAULT 0, r06 BIGINT NOT NULL DEFAULT 0)",
+        info,
+        "CREATE TABLE IF NOT EXISTS member_games (nick " + nick + " NOT NULL REFERENCES members(nick), "
+        "game TEXT NOT NULL, kon BIGINT NOT NULL, best BIGINT NOT NULL, best5 BIGINT NOT NULL, "
+        "rating DOUBLE PRECISION NOT NULL, r1 BIGINT NOT NULL, r2 TEXT NOT NULL, PRIMARY KEY (nick, game))",
+        "CREATE INDEX IF NOT EXISTS member_games_by_rating ON member_games (game, rating)",
+        "CREATE TABLE IF NOT EXISTS world_records (id " + serial + ", gid BIGINT NOT NULL, "
+        "score BIGINT NOT NULL, nick TEXT NOT NULL, country TEXT NOT NULL, city TEXT NOT NULL, "
+        "r07 TEXT NOT NULL, r08 TEXT NOT NULL, r09 TEXT NOT NULL, r10 TEXT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS world_records_by_score ON world_records (gid, score, id)",
+        stats,
+    };
+}
+
+class TSqlClubStorage : public TClubStorage {
+public:
+    explicit TSqlClubStorage(std::unique_ptr<TSqlDatabase> database) : FDb(std::move(database))
+    {
+        FDb->ApplySchema(SchemaStatements(FDb->Dialect()));
+    }
+
+    TCreateResult CreateMember(const TMemberRecord& m) override
+    {
+        TCreateResult result = TCreateResult::NickTaken;
+        FDb->Write([&](TSqlSession& s) {
+            const auto rows = s.Query(
+                "INSERT INTO members (nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02, r03, "
+                "points, r05, r06) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, 0, $12, $13) "
+                "ON CONFLICT (nick) DO NOTHING RETURNING nick",
+                {m.Nick, m.PasswordHash, m.City, m.Country1, m.Country2, m.Sex, m.EMail, m.DateR, m.R01, m.R02,
+                 m.R03, m.R05, m.R06});
+            result = rows.empty() ? TCreateResult::NickTaken : TCreateResult::Created;
+        });
+        return result;
+    }
+
+    std::optional<TMemberRecord> ReadMember(const std::string& nick) override
+    {
+        std::optional<TMemberRecord> member;
+        FDb->Read([&](TSqlSession& s) {
+            const auto rows = s.Query("SELECT nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02, "
+                                      "r03, points, r05, r06 FROM members WHERE nick = $1",
+                                      {nick});
+            member.reset();
+            if (rows.empty())
+                return;
+            const TSqlRow& r = rows.front();
+            member = TMemberRecord{*r[0], *r[1], *r[2], *r[3], *r[4], *r[5], *r[6], *r[7], *r[8], *r[9], *r[10],
+                                   SqlInteger(r[11]), SqlInteger(r[12]), SqlInteger(r[13])};
+        });
+        return member;
+    }
+
+    std::optional<std::string> PasswordHash(const std::string& nick) override
+    {
+        std::optional<std::string> hash;
+        FDb->Read([&](TSqlSession& s) {
+            const auto rows = s.Query("SELECT pw_hash FROM members WHERE nick = $1", {nick});
+            hash = rows.empty() ? std::nullopt : rows.front()[0];
+        });
+        return hash;
+    }
+
+    std::int64_t CountMembers() override
+    {
+        return ReadCount("SELECT COUNT(*) FROM members", {});
+    }
+
+    std::optional<std::int64_t> ReadPoints(const std::string& nick) override
+    {
+        std::optional<std::int64_t> points;
+        FDb->Read([&](TSqlSession& s) {
+            const auto rows = s.Query("SELECT points FROM members WHERE nick = $1", {nick});
+            points = rows.empty() ? std::nullopt : std::optional(SqlInteger(rows.front()[0]));
+        });
+        return points;
+    }
+
+    TPointsResult AddPoints(const std::string& nick, std::int64_t amount) override
+    {
+        TPointsResult result = TPointsResult::UnknownNick;
+        FDb->Write([&](TSqlSession& s) {
+            const auto changed = s.Query("UPDATE members SET points = points + $2 WHERE nick = $1 "
+                                         "AND points + $2 >= 0 AND points + $2 <= $3 RETURNING points",
+                                         {nick, amount, kMaxPoints});
+            if (!changed.empty()) {
+                result = TPointsResult::Done;
+                return;
+            }
+            const auto exists = s.Query("SELECT 1 FROM members WHERE nick = $1", {nick});
+            result = exists.empty() ? TPointsResult::UnknownNick : TPointsResult::OutOfRange;
+        });
+        return result;
+    }
+
+    TTransferResult TransferPoints(const std::string& from, const std::string& to, std::int64_t amount) override
+    {
+        TTransferResult result = TTransferResult::UnknownSender;
+        // Both rows are locked in one order (by nick) so two opposite transfers cannot deadlock; SQLite
+        // holds the whole database for the transaction anyway.
+        const std::string lock = FDb->Dialect() == TSqlDialect::PostgreSQL ? " ORDER BY nick FOR UPDATE" : "";
+        FDb->Write([&](TSqlSession& s) {
+            const auto rows = s.Query("SELECT nick, points FROM members WHERE nick = $1 OR nick = $2" + lock, {from, to});
+            std::map<std::string, std::int64_t> balance;
+            for (const TSqlRow& row : rows)
+                balance[*row[0]] = SqlInteger(row[1]);
+            if (!balance.count(from)) {
+                result = TTransferResult::UnknownSender;
+            } else if (!balance.count(to)) {
+                result = TTransferResult::UnknownReceiver;
+            } else if (balance[from] < amount) {
+                result = TTransferResult::TooLittle;
+            } else if (balance[to] > kMaxPoints - amount) {
+                result = TTransferResult::OutOfRange;
+            } else {
+                s.Query("UPDATE members SET points = points - $2 WHERE nick = $1", {from, amount});
+                s.Query("UPDATE members SET points = points + $2 WHERE nick = $1", {to, amount});
+                result = TTransferResult::Done;
+            }
+        });
+        return result;
+    }
+
+    std::optional<TProfileTexts> ReadInfo(const std::string& nick) override
+    {
+        std::optional<TProfileTexts> texts;
+        FDb->Read([&](TSqlSession& s) {
+            texts.reset();
+            const auto rows = s.Query("SELECT m.nick, " + InfoColumnList("i.") +
+                                          " FROM members m LEFT JOIN member_info i ON i.nick = m.nick WHERE m.nick = $1",
+                                      {nick});
+            if (rows.empty())
+                return;
+            texts.emplace();
+            for (std::size_t k = 0; k < texts->size(); ++k)
+                (*texts)[k] = rows.front()[k + 1].value_or("");
+        });
+        return texts;
+    }
+
+    bool SaveInfo(const std::string& nick, const TProfileTexts& texts) override
+    {
+        bool saved = false;
+        FDb->Write([&](TSqlSession& s) {
+            saved = !s.Query("SELECT 1 FROM members WHERE nick = $1", {nick}).empty();
+            if (!saved)
+                return;
+            std::vector<TSqlParam> params{nick};
+            std::string values = "$1";
+            std::string update;
+            for (std::size_t k = 0; k < texts.size(); ++k) {
+                const std::string column = kInfoColumns[k];
+                values += ", $" + std::to_string(k + 2);
+                update += (k ? ", " : "") + column + " = excluded." + column;
+                params.emplace_back(texts[k]);
+            }
+            s.Query("INSERT INTO member_info (nick, " + InfoColumnList("") + ") VALUES (" + values +
+                        ") ON CONFLICT (nick) DO UPDATE SET " + update,
+                    params);
+        });
+        return saved;
+    }
+
+    std::optional<TMemberGame> ReadGame(const std::string& nick, const std::string& game) override
+    {
+        std::optional<TMemberGame> record;
+        FDb->Read([&](TSqlSession& s) {
+            record.reset();
+            const auto rows = s.Query("SELECT m.nick, g.kon, g.best, g.best5, g.rating, g.r1, g.r2 FROM members m "
+                                      "LEFT JOIN member_games g ON g.nick = m.nick AND g.game = $2 WHERE m.nick = $1",
+                                      {nick, game});
+            if (rows.empty())
+                return;
+            const TSqlRow& r = rows.front();
+            record.emplace();
+            if (!r[1])
+                return;  // a member who never stored this game
+            *record = TMemberGame{SqlInteger(r[1]), SqlInteger(r[2]), SqlInteger(r[3]), SqlDouble(r[4]),
+                                  SqlInteger(r[5]), r[6].value_or("#")};
+        });
+        return record;
+    }
+
+    bool SaveGame(const std::string& nick, const std::string& game, const TMemberGame& g) override
+    {
+        bool saved = false;
+        FDb->Write([&](TSqlSession& s) {
+            saved = !s.Query("SELECT 1 FROM members WHERE nick = $1", {nick}).empty();
+            if (!saved)
+                return;
+            s.Query("INSERT INTO member_games (nick, game, kon, best, best5, rating, r1, r2) "
+                    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (nick, game) DO UPDATE SET "
+                    "kon = excluded.kon, best = excluded.best, best5 = excluded.best5, rating = excluded.rating, "
+                    "r1 = excluded.r1, r2 = excluded.r2",
+                    {nick, game, g.Kon, g.Best, g.Best5, g.Rating, g.R1, g.R2});
+        });
+        return saved;
+    }
+
+    std::vector<TRatedMember> ReadTopTen(const std::string& game) override
+    {
+        std::vector<TRatedMember> top;
+        FDb->Read([&](TSqlSession& s) {
+            top.clear();
+            const auto rows = s.Query("SELECT m.nick, m.city, m.country1, m.country2, m.sex, g.kon, g.rating "
+                                      "FROM member_games g JOIN members m ON m.nick = g.nick "
+                                      "WHERE g.game = $1 AND g.kon >= 1 "
+                                      "ORDER BY g.rating DESC, g.kon DESC, g.nick ASC LIMIT 10",
+                                      {game});
+            for (const TSqlRow& r : rows)
+                top.push_back({*r[0], *r[1], *r[2], *r[3], *r[4], SqlInteger(r[5]), SqlDouble(r[6])});
+        });
+        return top;
+    }
+
+    std::int64_t PlaceOfRating(const std::string& game, double rating) override
+    {
+        return 1 + ReadCount("SELECT COUNT(*) FROM member_games WHERE game = $1 AND kon >= 1 AND rating > $2",
+                             {game, rating});
+    }
+
+    std::int64_t WriteRecord(const TWorldRecord& r) override
+    {
+        std::int64_t place = 0;
+        FDb->Write([&](TSqlSession& s) {
+            // Writers of one table take turns, so two equal scores written at once get two places.
+            if (FDb->Dialect() == TSqlDialect::PostgreSQL)
+                s.Query("SELECT pg_advisory_xact_lock(871701, CAST($1 AS INTEGER))", {r.Gid});
+            const auto inserted = s.Query(
+                "INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
+                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
+                {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
+            const std::int64_t id = SqlInteger(inserted.at(0)[0]);
+            const auto count = s.Query("SELECT COUNT(*) FROM world_records WHERE gid = $1 AND "
+                                       "(score > $2 OR (score = $2 AND id <= $3))",
+                                       {r.Gid, r.Score, id});
+            place = SqlInteger(count.at(0)[0]);
+        });
+        return place;
+    }
+
+    std::vector<TWorldRecord> ReadRecords(std::int64_t gid, int limit) override
+    {
+        std::vector<TWorldRecord> records;
+        FDb->Read([&](TSqlSession& s) {
+            records.clear();
+            const auto rows = s.Query("SELECT id, score, nick, country, city, r07, r08, r09, r10 FROM world_records "
+                                      "WHERE gid = $1 ORDER BY score DESC, id ASC LIMIT $2",
+                                      {gid, std::int64_t(limit)});
+            for (const TSqlRow& r : rows) {
+                TWorldRecord record{SqlInteger(r[0]), gid, SqlInteger(r[1]), *r[2], *r[3], *r[4],
+                                    *r[5], *r[6], *r[7], *r[8], 0};
+                record.Place = static_cast<std::int64_t>(records.size()) + 1;
+                records.push_back(std::move(record));
+            }
+        });
+        return records;
+    }
+
+    std::int64_t CountRecords(std::int64_t gid) override
+    {
+        return ReadCount("SELECT COUNT(*) FROM world_records WHERE gid = $1", {gid});
+    }
+
+    void AddStats(std::int64_t gid, const TStatsIncrement& inc) override
+    {
+        std::string columns = "gid, stat1, stat2, stat3, stat4";
+        std::string values = "$1, $2, $3, $4, $5";
+        std::string update = "stat1 = game_stats.stat1 + excluded.stat1, stat2 = game_stats.stat2 + excluded.stat2, "
+                             "stat3 = game_stats.stat3 + excluded.stat3, "
+                             "stat4 = COALESCE(excluded.stat4, game_stats.stat4)";
+        std::vector<TSqlParam> params{gid, inc.Stat1, inc.Stat2, inc.Stat3};
+        params.emplace_back(inc.LastLike ? TSqlParam(*inc.LastLike) : TSqlParam(nullptr));
+        for (int k = 1; k <= 12; ++k) {
+            const std::string x = "x" + std::to_string(k);
+            columns += ", " + x;
+            values += ", $" + std::to_string(k + 5);
+            update += ", " + x + " = game_stats." + x + " + excluded." + x;
+            params.emplace_back(inc.StatX[k - 1]);
+        }
+        FDb->Write([&](TSqlSession& s) {
+            s.Query("INSERT INTO game_stats (" + columns + ") VALUES (" + values + ") ON CONFLICT (gid) DO UPDATE SET " +
+                        update,
+                    params);
+        });
+    }
+
+    TGameStats ReadStats(std::int64_t gid) override
+    {
+        TGameStats stats;
+        FDb->Read([&](TSqlSession& s) {
+            stats = TGameStats{};
+            std::string columns = "stat1, stat2, stat3, stat4";
+            for (int k = 1; k <= 12; ++k)
+                columns += ", x" + std::to_string(k);
+            const auto rows = s.Query("SELECT " + columns + ", staty, statz FROM game_stats WHERE gid = $1", {gid});
+            if (rows.empty())
+                return;
+            const TSqlRow& r = rows.front();
+            stats.Stat1 = SqlInteger(r[0]);
+            stats.Stat2 = SqlInteger(r[1]);
+            stats.Stat3 = SqlInteger(r[2]);
+            stats.Stat4 = r[3].value_or("");
+            for (std::size_t k = 0; k < 12; ++k)
+                stats.StatX[k] = SqlInteger(r[4 + k]);
+            stats.StatY = SqlInteger(r[16]);
+            stats.StatZ = r[17].value_or("");
+        });
+        return stats;
+    }
+
+    bool Healthy() override
+    {
+        try {
+            return ReadCount("SELECT 1", {}) == 1;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
+private:
+    std::int64_t ReadCount(const std::string& sql, const std::vector<TSqlParam>& params)
+    {
+        std::int64_t count = 0;
+        FDb->Read([&](TSqlSession& s) { count = SqlInteger(s.Query(sql, params).at(0)[0]); });
+        return count;
+    }
+
+    std::unique_ptr<TSqlDatabase> FDb;
+};
+
+bool IsPostgresUrl(const std::string& url)
+{
+    return url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<TClubStorage> OpenClubStorage(const std::string& databaseUrl, const std::string& sqliteFile,
+                                              int connections)
+{
+    if (databaseUrl.empty())
+        return std::make_unique<TSqlClubStorage>(OpenSqliteDatabase(sqliteFile));
+    if (!IsPostgresUrl(databaseUrl))
+        throw TStorageError("the database must be a postgresql:// URL: " + RedactedDatabaseUrl(databaseUrl));
+    return std::make_unique<TSqlClubStorage>(OpenPostgresDatabase(databaseUrl, connections));
+}
+
+}  // namespace zandrel

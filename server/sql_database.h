@@ -1,0 +1,53 @@
+#pragma once
+// A thin layer over the two SQL engines, so the club's queries are written once. Statements use $1, $2 …
+// placeholders (SQLite takes them as ?1, ?2 …); every value travels as a bound parameter, never inside
+// the SQL text.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace zandrel {
+
+using TSqlParam = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+using TSqlRow = std::vector<std::optional<std::string>>;  // text of each column; std::nullopt for NULL
+
+enum class TSqlDialect { SQLite, PostgreSQL };
+
+class TSqlSession {
+public:
+    virtual ~TSqlSession() = default;
+    // Runs one statement and returns its rows (a statement with RETURNING returns rows too).
+    virtual std::vector<TSqlRow> Query(const std::string& sql, const std::vector<TSqlParam>& params = {}) = 0;
+};
+
+class TSqlDatabase {
+public:
+    virtual ~TSqlDatabase() = default;
+    virtual TSqlDialect Dialect() const = 0;
+    // Statements that only read, each committed on its own.
+    virtual void Read(const std::function<void(TSqlSession&)>& work) = 0;
+    // One transaction: everything `work` does is committed together or not at all. `work` may run more
+    // than once (a conflict with another server process is retried), so it must set its results afresh.
+    virtual void Write(const std::function<void(TSqlSession&)>& work) = 0;
+    // Runs the statements of a schema script, each on its own, once for the database (PostgreSQL holds a
+    // lock meanwhile, so processes starting together do not race).
+    virtual void ApplySchema(const std::vector<std::string>& statements) = 0;
+};
+
+std::unique_ptr<TSqlDatabase> OpenSqliteDatabase(const std::string& file);
+std::unique_ptr<TSqlDatabase> OpenPostgresDatabase(const std::string& url, int connections);
+
+// The URL with its password replaced by "***", for messages.
+std::string RedactedDatabaseUrl(const std::string& url);
+
+// Integer and double columns as text, parsed back; throw TStorageError on a value the engine should not
+// have given.
+std::int64_t SqlInteger(const std::optional<std::string>& cell);
+double SqlDouble(const std::optional<std::string>& cell);
+
+}  // namespace zandrel

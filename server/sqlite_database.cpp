@@ -1,0 +1,205 @@
+// The SQLite engine: one file in WAL mode. Readers each take a connection of their own and never wait
+// for the writer; writes go one at a time through a single connection guarded in the process, because
+// writers queued on SQLite's own busy lock wait far longer (and less fairly) than on a mutex.
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "server/club_storage.h"
+#include "server/sql_database.h"
+
+namespace zandrel {
+
+namespace {
+
+// "$12" -> "?12": SQLite binds "?NNN" by number, which keeps one SQL text for both engines.
+std::string SqliteText(const std::string& sql)
+{
+    std::string out = sql;
+    for (char& c : out)
+        if (c == '$')
+            c = '?';
+    return out;
+}
+
+class TSqliteConnection : public TSqlSession {
+public:
+    explicit TSqliteConnection(const std::string& file)
+    {
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(file.c_str(), &FDb, flags, nullptr) != SQLITE_OK) {
+            const std::string message = FDb ? sqlite3_errmsg(FDb) : "out of memory";
+            sqlite3_close(FDb);
+            throw TStorageError("cannot open the SQLite file " + file + ": " + message);
+        }
+        sqlite3_busy_timeout(FDb, 5000);
+        Query("PRAGMA journal_mode=WAL", {});
+        // In WAL mode NORMAL never corrupts the file; a power cut may lose the last commits only.
+        Query("PRAGMA synchronous=NORMAL", {});
+        Query("PRAGMA foreign_keys=ON", {});
+    }
+
+    ~TSqliteConnection() override
+    {
+        for (auto& [sql, statement] : FStatements)
+            sqlite3_finalize(statement);
+        sqlite3_close(FDb);
+    }
+
+    TSqliteConnection(const TSqliteConnection&) = delete;
+    TSqliteConnection& operator=(const TSqliteConnection&) = delete;
+
+    std::vector<TSqlRow> Query(const std::string& sql, const std::vector<TSqlParam>& params) override
+    {
+        sqlite3_stmt* statement = Prepared(sql);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const int index = static_cast<int>(i + 1);
+            int rc = SQLITE_OK;
+            if (const auto* n = std::get_if<std::int64_t>(&params[i]))
+                rc = sqlite3_bind_int64(statement, index, *n);
+            else if (const auto* d = std::get_if<double>(&params[i]))
+                rc = sqlite3_bind_double(statement, index, *d);
+            else if (const auto* s = std::get_if<std::string>(&params[i]))
+                rc = sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+            else
+                rc = sqlite3_bind_null(statement, index);
+            if (rc != SQLITE_OK)
+                Fail("bind");
+        }
+        std::vector<TSqlRow> rows;
+        for (;;) {
+            const int rc = sqlite3_step(statement);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW) {
+                sqlite3_reset(statement);
+                Fail("step");
+            }
+            const int columns = sqlite3_column_count(statement);
+            TSqlRow row(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                const int type = sqlite3_column_type(statement, c);
+                if (type == SQLITE_NULL)
+                    continue;
+                if (type == SQLITE_FLOAT) {
+                    // Full precision: SQLite's own text form keeps only 15 digits.
+                    char buffer[40];
+                    std::snprintf(buffer, sizeof buffer, "%.17g", sqlite3_column_double(statement, c));
+                    row[c] = buffer;
+                } else {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                    row[c] = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_reset(statement);
+        return rows;
+    }
+
+private:
+    sqlite3_stmt* Prepared(const std::string& sql)
+    {
+        if (auto found = FStatements.find(sql); found != FStatements.end())
+            return found->second;
+        const std::string text = SqliteText(sql);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(FDb, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                               &statement, nullptr) != SQLITE_OK)
+            Fail("prepare");
+        FStatements.emplace(sql, statement);
+        return statement;
+    }
+
+    [[noreturn]] void Fail(const char* step)
+    {
+        throw TStorageError(std::string("SQLite ") + step + ": " + sqlite3_errmsg(FDb));
+    }
+
+    sqlite3* FDb = nullptr;
+    std::map<std::string, sqlite3_stmt*> FStatements;
+};
+
+class TSqliteDatabase : public TSqlDatabase {
+public:
+    explicit TSqliteDatabase(std::string file) : FFile(std::move(file)), FWriter(FFile) {}
+
+    TSqlDialect Dialect() const override { return TSqlDialect::SQLite; }
+
+    void Read(const std::function<void(TSqlSession&)>& work) override
+    {
+        std::unique_ptr<TSqliteConnection> connection = TakeReader();
+        try {
+            work(*connection);
+        } catch (...) {
+            GiveBack(std::move(connection));
+            throw;
+        }
+        GiveBack(std::move(connection));
+    }
+
+    void Write(const std::function<void(TSqlSession&)>& work) override
+    {
+        std::lock_guard lock(FWriteMutex);
+        FWriter.Query("BEGIN IMMEDIATE", {});
+        try {
+            work(FWriter);
+            FWriter.Query("COMMIT", {});
+        } catch (...) {
+            try {
+                FWriter.Query("ROLLBACK", {});
+            } catch (...) {
+                // The transaction is gone already (SQLite rolls back by itself on some errors).
+            }
+            throw;
+        }
+    }
+
+    void ApplySchema(const std::vector<std::string>& statements) override
+    {
+        Write([&](TSqlSession& session) {
+            for (const std::string& statement : statements)
+                session.Query(statement, {});
+        });
+    }
+
+private:
+    std::unique_ptr<TSqliteConnection> TakeReader()
+    {
+        {
+            std::lock_guard lock(FPoolMutex);
+            if (!FReaders.empty()) {
+                auto connection = std::move(FReaders.back());
+                FReaders.pop_back();
+                return connection;
+            }
+        }
+        return std::make_unique<TSqliteConnection>(FFile);
+    }
+
+    void GiveBack(std::unique_ptr<TSqliteConnection> connection)
+    {
+        std::lock_guard lock(FPoolMutex);
+        FReaders.push_back(std::move(connection));
+    }
+
+    std::string FFile;
+    std::mutex FWriteMutex;
+    TSqliteConnection FWriter;
+    std::mutex FPoolMutex;
+    std::vector<std::unique_ptr<TSqliteConnection>> FReaders;
+};
+
+}  // namespace
+
+std::unique_ptr<TSqlDatabase> OpenSqliteDatabase(const std::string& file)
+{
+    return std::make_unique<TSqliteDatabase>(file);
+}
+
+}  // namespace zandrel
