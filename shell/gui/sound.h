@@ -1,9 +1,14 @@
 #pragma once
 // The game's sound effects, the move click and the menu tune, with the Sound and Music switches of the
 // Options menu. Everything here runs on the GUI thread; the mixing itself happens in zaudio.
+#include <QByteArray>
 #include <QList>
 #include <QPixmap>
 #include <QString>
+
+#include <functional>
+
+#include "shell/texts.h"
 
 class QAction;
 class QWidget;
@@ -14,12 +19,13 @@ namespace zandrel {
 extern bool SoundOn;
 extern bool MusicOn;
 
-// Shown by the caller when InitAudio fails; this text exists in English only.
-inline constexpr char kAudioInitErrorText[] = "Error initializing audio!";
+// Shown by the caller when InitAudio fails (English only; the text lives in the text table).
+inline constexpr const char* kAudioInitErrorText = kAudioInitError;
 
 // Opens the default output at 44.1 kHz and keeps the "WavClck" data ready for the move click.
 // Call once when the main window is created. False when no output could be opened: the caller shows
-// kAudioInitErrorText and the game goes on; every call below then stays silent and returns at once.
+// kAudioInitErrorText and the game goes on; every call below then stays silent and returns
+// at once.
 bool InitAudio();
 
 // Stops everything and closes the output (the main window's destruction).
@@ -40,7 +46,7 @@ void PlayMoveClick();
 // (a file of ours already there is reused) and shows "I can not create the file of the music!" in the
 // given language (0 English, 1 Russian) over `parent` when it cannot. True when the file is ready.
 bool PrepareMusic(QWidget* parent, int language);
-QString MusicFilePath();  // empty until PrepareMusic has run
+QString MusicFilePath();  // empty until PrepareMusic has made the file ready
 // Starts (from the beginning, looping) or stops the tune; does nothing when the music file is missing.
 void SetMusicPlaying(bool on);
 bool MusicPlaying();
@@ -64,5 +70,10 @@ void OMusikClick(QAction* oMusik, int language, const QList<QPixmap>& imageList4
 // The two captions alone, for re-setting them after a language switch.
 QString SoundItemCaption(int language);
 QString MusicItemCaption(int language);
+
+// Where the WAV and MIDI bytes come from: the program's resources (ResourceData) unless replaced, which
+// tests do to play sounds of known length. An empty function restores the resources.
+using TSoundSource = std::function<QByteArray(const QString& name)>;
+void SetSoundSource(TSoundSource source);
 
 }  // namespace zandrel

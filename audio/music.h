@@ -1,0 +1,31 @@
+#pragma once
+// The menu tune: a General MIDI file played through a sound font on the output of mixer.h.
+//
+// SDL_mixer on Debian renders MIDI with FluidSynth, which needs a General MIDI sound font. SDL_mixer
+// itself only looks for FluidR3_GM.sf2, which is a 140 MB package; we point it at the small font the
+// installation script brings (timgm6mb-soundfont, through the system's "default-GM" alternative) unless
+// the user chose one with SDL_SOUNDFONTS.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zandrel {
+
+// Where General MIDI sound fonts are looked for, best first.
+std::vector<std::string> SoundFontCandidates();
+// The first candidate under `root` (a path prefix, "" for the real file system) that is a readable file;
+// empty when there is none.
+std::string FindSoundFont(std::string_view root = "");
+// The sound font the output uses, or empty when none was found or SDL_SOUNDFONTS decides.
+std::string ActiveSoundFont();
+
+// Starts the MIDI file from the beginning; with loop true it repeats until stopped. The file is read
+// once and kept while its path stays the same. False when the output is closed or the file cannot be
+// read or rendered (no sound font): nothing plays then.
+bool PlayMusicFile(const std::string& path, bool loop);
+void StopMusic();
+bool MusicActive();
+// Frees the loaded tune (before its file is deleted, and when the output closes).
+void ReleaseMusic();
+
+}  // namespace zandrel

@@ -1,0 +1,310 @@
+#include "shell/gui/sound.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPalette>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QThread>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "audio/mixer.h"
+#include "audio/music.h"
+#include "shell/gui/texts_qt.h"
+#include "ui/gui/resources.h"
+
+namespace zandrel {
+
+bool SoundOn = true;
+bool MusicOn = true;
+
+namespace {
+
+constexpr char kMusicFileName[] = "temp03_13.mid";
+constexpr char kMusicResource[] = "MidiSong";
+constexpr char kClickResource[] = "WavClck";
+// How often the waiting effect looks whether it has ended, and how long past its length it waits at most.
+constexpr int kWaitPollMs = 5;
+constexpr int kWaitSlackMs = 2000;
+// ImageList4: the option pictures.
+constexpr int kSoundOnPicture = 0;
+constexpr int kSoundOffPicture = 4;
+constexpr int kMusicOnPicture = 1;
+constexpr int kMusicOffPicture = 5;
+constexpr int kItemPictureSize = 16;
+
+struct TGlueState {
+  TSoundSource Source;
+  QString MusicFile;  // the player's file; empty while there is none
+};
+
+TGlueState& Glue()
+{
+  static TGlueState state;
+  return state;
+}
+
+QByteArray SoundData(const QString& name)
+{
+  const TSoundSource& source = Glue().Source;
+  return source ? source(name) : ResourceData(name);
+}
+
+// While a waiting effect plays, the program's timers stand still as they would if the thread were
+// blocked: their ticks are held back, and each timer that ticked gets one tick once the sound has ended.
+class TTimerHold : public QObject {
+ public:
+  explicit TTimerHold(const QObject* allowed) : FAllowed(allowed) {}
+
+  void Release()
+  {
+    for (const THeld& h : FHeld)
+      if (h.Target)
+        QCoreApplication::postEvent(h.Target, new QTimerEvent(h.TimerId));
+    FHeld.clear();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() != QEvent::Timer || watched == FAllowed)
+      return false;
+    const int id = static_cast<QTimerEvent*>(event)->timerId();
+    for (const THeld& h : FHeld)
+      if (h.Target == watched && h.TimerId == id)
+        return true;
+    FHeld.push_back({QPointer<QObject>(watched), id});
+    return true;
+  }
+
+ private:
+  struct THeld {
+    QPointer<QObject> Target;
+    int TimerId;
+  };
+  const QObject* FAllowed;
+  std::vector<THeld> FHeld;
+};
+
+// Waits for the effect channel to fall silent. The window keeps painting; input waits in the queue and
+// timers are held (TTimerHold), so the game stands still until the sound has played.
+void WaitForEffect()
+{
+  const QDeadlineTimer deadline(EffectLengthMs() + kWaitSlackMs);
+  if (QCoreApplication::instance() == nullptr) {
+    while (EffectPlaying() && !deadline.hasExpired())
+      QThread::msleep(kWaitPollMs);
+    return;
+  }
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(kWaitPollMs);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &deadline] {
+    if (!EffectPlaying() || deadline.hasExpired())
+      loop.quit();
+  });
+  TTimerHold hold(&poll);
+  QCoreApplication::instance()->installEventFilter(&hold);
+  poll.start();
+  if (EffectPlaying())
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  poll.stop();
+  QCoreApplication::instance()->removeEventFilter(&hold);
+  hold.Release();
+}
+
+// A file left at the music file's place is used only when it is plainly ours: a regular file, not a
+// link, owned by this user. The folder may be shared, and anything else could make us play or delete
+// another user's file.
+bool IsOwnMusicFile(const QFileInfo& info)
+{
+  return !info.isSymLink() && info.isFile() && info.ownerId() == ::getuid() && info.isReadable();
+}
+
+// Writes the tune next to its final place and links it in: the name appears only when the file is
+// complete, and never replaces or follows anything that got there first.
+bool WriteMusicFile(const QString& path, const QByteArray& data)
+{
+  QTemporaryFile tmp(QFileInfo(path).absolutePath() + "/temp03_13-XXXXXX.part");
+  if (data.isEmpty() || !tmp.open())
+    return false;
+  if (tmp.write(data) != data.size() || !tmp.flush())
+    return false;
+  const QByteArray from = QFile::encodeName(tmp.fileName());
+  const QByteArray to = QFile::encodeName(path);
+  if (::link(from.constData(), to.constData()) == 0)
+    return true;
+  // Someone (an earlier run of ours, racing) made the file meanwhile.
+  return IsOwnMusicFile(QFileInfo(path));
+}
+
+QPixmap ItemPicture(const QList<QPixmap>& imageList4, int index)
+{
+  QPixmap picture(kItemPictureSize, kItemPictureSize);
+  picture.fill(QApplication::palette().color(QPalette::Button));
+  if (index < imageList4.size() && !imageList4[index].isNull()) {
+    QPainter p(&picture);
+    p.drawPixmap(0, 0, imageList4[index]);
+  }
+  return picture;
+}
+
+QString ItemCaption(bool on, Tx word, int language)
+{
+  return QString::fromLatin1(on ? "+ " : "   ") + Tr(word, language);
+}
+
+}  // namespace
+
+bool InitAudio()
+{
+  if (!OpenAudioOutput())
+    return false;
+  const QByteArray click = SoundData(kClickResource);
+  SetClickSound(click.constData(), static_cast<std::size_t>(click.size()));  // a bad click stays silent
+  return true;
+}
+
+void ShutdownAudio()
+{
+  CloseAudioOutput();
+}
+
+void PlayResourceSound(const QString& name, bool wait, bool enabled)
+{
+  if (!enabled)
+    return;
+  const QByteArray data = SoundData(name);
+  if (data.isEmpty())
+    return;
+  if (!PlayEffect(data.constData(), static_cast<std::size_t>(data.size()), false))
+    return;
+  if (wait)
+    WaitForEffect();
+}
+
+void PlayMoveClick()
+{
+  PlayClick();
+}
+
+bool PrepareMusic(QWidget* parent, int language)
+{
+  TGlueState& g = Glue();
+  g.MusicFile.clear();
+  // Qt gives an empty path when the folder named by TMPDIR is missing; that must not become the
+  // current directory.
+  const QString folder = QDir::tempPath();
+  const QString path = QDir(folder).filePath(QString::fromLatin1(kMusicFileName));
+  const QFileInfo info(path);
+  bool ready = false;
+  if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    ready = false;
+  else if (info.exists() || info.isSymLink())
+    ready = IsOwnMusicFile(info);  // a file of an earlier run is reused unchanged
+  else
+    ready = WriteMusicFile(path, SoundData(kMusicResource));
+  if (!ready) {
+    QMessageBox::critical(parent, QCoreApplication::applicationName(), Tr(Tx::CannotCreateMusicFile, language));
+    return false;
+  }
+  g.MusicFile = path;
+  return true;
+}
+
+QString MusicFilePath()
+{
+  return Glue().MusicFile;
+}
+
+void SetMusicPlaying(bool on)
+{
+  const QString& file = Glue().MusicFile;
+  if (!on) {
+    StopMusic();
+    return;
+  }
+  if (file.isEmpty() || !QFileInfo(file).isFile() || MusicActive())
+    return;
+  PlayMusicFile(QFile::encodeName(file).toStdString(), true);
+}
+
+bool MusicPlaying()
+{
+  return MusicActive();
+}
+
+void DeleteMusicFile()
+{
+  TGlueState& g = Glue();
+  StopMusic();
+  ReleaseMusic();
+  if (!g.MusicFile.isEmpty() && IsOwnMusicFile(QFileInfo(g.MusicFile)))
+    QFile::remove(g.MusicFile);
+  g.MusicFile.clear();
+}
+
+void MusicTimerTick(bool titleShown, bool menuShown)
+{
+  if (MusicOn && !MusicActive() && (titleShown || menuShown))
+    SetMusicPlaying(true);
+}
+
+void UpdateSoundItem(QAction* oSound, int language, const QList<QPixmap>& imageList4)
+{
+  if (oSound == nullptr)
+    return;
+  oSound->setIcon(QIcon(ItemPicture(imageList4, SoundOn ? kSoundOnPicture : kSoundOffPicture)));
+  oSound->setText(SoundItemCaption(language));
+}
+
+void UpdateMusicItem(QAction* oMusik, int language, const QList<QPixmap>& imageList4)
+{
+  if (oMusik != nullptr)
+    oMusik->setIcon(QIcon(ItemPicture(imageList4, MusicOn ? kMusicOnPicture : kMusicOffPicture)));
+  SetMusicPlaying(MusicOn);
+  if (oMusik != nullptr)
+    oMusik->setText(MusicItemCaption(language));
+}
+
+void OSoundClick(QAction* oSound, int language, const QList<QPixmap>& imageList4)
+{
+  SoundOn = !SoundOn;
+  UpdateSoundItem(oSound, language, imageList4);
+}
+
+void OMusikClick(QAction* oMusik, int language, const QList<QPixmap>& imageList4)
+{
+  MusicOn = !MusicOn;
+  UpdateMusicItem(oMusik, language, imageList4);
+}
+
+QString SoundItemCaption(int language)
+{
+  return ItemCaption(SoundOn, Tx::Sound, language);
+}
+
+QString MusicItemCaption(int language)
+{
+  return ItemCaption(MusicOn, Tx::Music, language);
+}
+
+void SetSoundSource(TSoundSource source)
+{
+  Glue().Source = std::move(source);
+}
+
+}  // namespace zandrel

@@ -1,0 +1,147 @@
+// The tune through the sound font, read back from SDL's disk driver.
+#include "audio/music.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "audio/disk_output.h"
+#include "audio/mixer.h"
+#include "audio/wav_image.h"
+
+namespace zandrel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LoudWindows;
+using test::TDiskOutput;
+
+constexpr int kWindowMs = 50;
+constexpr int kAudible = 300;
+
+std::string WriteTemp(const std::string& name, const std::vector<unsigned char>& bytes)
+{
+  const fs::path path = fs::temp_directory_path() / name;
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
+
+// Runs of equal values: {loud?, length in windows}.
+std::vector<std::pair<bool, int>> Runs(const std::vector<bool>& windows)
+{
+  std::vector<std::pair<bool, int>> runs;
+  for (bool w : windows) {
+    if (runs.empty() || runs.back().first != w)
+      runs.push_back({w, 0});
+    ++runs.back().second;
+  }
+  return runs;
+}
+
+class MusicTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    FTune = WriteTemp("zandrel-test-tune-" + std::to_string(::getpid()) + ".mid", test::MakeMidi(40, 250));
+    ASSERT_TRUE(OpenAudioOutput()) << AudioError();
+  }
+  void TearDown() override
+  {
+    CloseAudioOutput();
+    fs::remove(FTune);
+  }
+
+  TDiskOutput FDisk;
+  std::string FTune;
+};
+
+TEST_F(MusicTest, TuneSoundsStopsAtOnceAndStartsAgain)
+{
+  ASSERT_TRUE(PlayMusicFile(FTune, true)) << SDL_GetError();
+  EXPECT_TRUE(MusicActive());
+  SDL_Delay(1000);
+  StopMusic();
+  EXPECT_FALSE(MusicActive());
+  SDL_Delay(800);
+  ASSERT_TRUE(PlayMusicFile(FTune, true));
+  SDL_Delay(800);
+  CloseAudioOutput();
+
+  // Drop the lead-in before the first note; then: music, a silence of the 800 ms pause, music again.
+  auto runs = Runs(LoudWindows(FDisk.Samples(), kWindowMs, kAudible));
+  if (!runs.empty() && !runs.front().first)
+    runs.erase(runs.begin());
+  ASSERT_GE(runs.size(), 3u) << "expected sound, silence, sound";
+  EXPECT_TRUE(runs[0].first);
+  EXPECT_GE(runs[0].second * kWindowMs, 800) << "the tune did not sound for its second";
+  EXPECT_FALSE(runs[1].first);
+  // Stopping is immediate: the silence covers the whole pause, give or take a mixing buffer or two.
+  EXPECT_NEAR(runs[1].second * kWindowMs, 800, 150);
+  EXPECT_TRUE(runs[2].first);
+  EXPECT_GE(runs[2].second * kWindowMs, 600);
+}
+
+TEST_F(MusicTest, ShortTuneLoopsUntilStopped)
+{
+  const std::string shortTune = WriteTemp("zandrel-test-short.mid", test::MakeMidi(2, 250));
+  ASSERT_TRUE(PlayMusicFile(shortTune, true));
+  SDL_Delay(1600);  // three times its length
+  EXPECT_TRUE(MusicActive());
+  StopMusic();
+  CloseAudioOutput();
+  fs::remove(shortTune);
+  const auto windows = LoudWindows(FDisk.Samples(), kWindowMs, kAudible);
+  const long loud = std::count(windows.begin(), windows.end(), true);
+  EXPECT_GE(loud * kWindowMs, 1200);
+}
+
+TEST_F(MusicTest, MissingOrForeignFilePlaysNothing)
+{
+  EXPECT_FALSE(PlayMusicFile((fs::temp_directory_path() / "zandrel-no-such-tune.mid").string(), true));
+  const std::string text = "not a tune, only text";
+  const std::string notMidi = WriteTemp("zandrel-test-not-midi.mid", {text.begin(), text.end()});
+  EXPECT_FALSE(PlayMusicFile(notMidi, true));
+  fs::remove(notMidi);
+  EXPECT_FALSE(MusicActive());
+}
+
+TEST(MusicWithoutDevice, PlaysNothing)
+{
+  TDiskOutput noDevice("no-such-driver");
+  ASSERT_FALSE(OpenAudioOutput());
+  const std::string tune = WriteTemp("zandrel-test-nodev.mid", test::MakeMidi(4, 250));
+  EXPECT_FALSE(PlayMusicFile(tune, true));
+  EXPECT_FALSE(MusicActive());
+  StopMusic();
+  fs::remove(tune);
+}
+
+TEST(SoundFont, FirstReadableCandidateWins)
+{
+  const fs::path root = fs::temp_directory_path() / ("zandrel-sf-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  EXPECT_EQ(FindSoundFont(root.string()), "");
+  const auto candidates = SoundFontCandidates();
+  ASSERT_GE(candidates.size(), 3u);
+  for (std::size_t i : {std::size_t{2}, std::size_t{1}}) {
+    fs::create_directories((root.string() + candidates[i].substr(0, candidates[i].rfind('/'))));
+    std::ofstream(root.string() + candidates[i]) << "sf";
+    EXPECT_EQ(FindSoundFont(root.string()), root.string() + candidates[i]);
+  }
+  // An empty file is no sound font.
+  std::ofstream(root.string() + candidates[1], std::ios::trunc).close();
+  EXPECT_EQ(FindSoundFont(root.string()), root.string() + candidates[2]);
+  fs::remove_all(root);
+}
+
+TEST(SoundFont, TheInstalledFontIsFound)
+{
+  // The installation script brings timgm6mb-soundfont; without a font the tune would stay silent.
+  EXPECT_NE(FindSoundFont(), "");
+}
+
+}  // namespace
+}  // namespace zandrel
