@@ -1,16 +1,14 @@
 #include <QApplication>
-#include <QLabel>
 
+#include "shell/gui/form1.h"
 #include "ui/gui/app_init.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zandrel"));
     zandrel::InitApplicationResources();
-    QLabel window(QStringLiteral("Zandrel"));
-    window.setAlignment(Qt::AlignCenter);
-    window.setFont(QFont(QStringLiteral("Comic Sans MS"), 32));
-    window.setFixedSize(760, 500);
-    window.show();
+    zandrel::TForm1 form;
+    form.show();
     return app.exec();
 }

@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include "ui/install_settings.h"
+#include "ui/service_directory.h"
+
 namespace zandrel {
 
 // 0 English, 1 Russian: the column of the text table (shell/texts.h).
@@ -15,7 +18,7 @@ inline int Language = 0;
 // The folder of the program file, always ending in '/'. The club files and the options file live here.
 inline std::string ProgramDir;
 
-// The name last entered in the player dialog (UTF-8, as typed).
+// The name last entered in the player dialog (8-bit text, as the options file keeps it).
 inline std::string PlayerName = "Incognito";
 
 // Statistics flags kept in the options file.
@@ -40,6 +43,13 @@ inline TEndpoint StatsEndpoint;
 inline std::string AccountEndpoint;
 // False while the service directory has paused the world records.
 inline bool RecordsAvailable = false;
+
+// The club's addresses for this installation: built in, or from the settings file beside the program.
+// Loaded when the main window is created.
+inline TInstallSettings InstallSettings;
+
+// What the service directory announced at start-up: the announcement and the two download links.
+inline TDirectoryNews DirectoryNews;
 
 // A colour of the windows, as red, green, blue.
 struct TRgb {

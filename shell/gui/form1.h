@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 
+#include "game/game_core.h"
 #include "game/game_state.h"
+#include "game/game_view.h"
 #include "shell/game_screen_layout.h"
 
 class QAction;
@@ -35,9 +37,9 @@ class TGameScreenSlot {
   // `LeaveGameScreen`: hide `Button7`, `Button8`, both wells, both next pictures, the level and info
   // panels and the decoration.
   virtual void HideGameControls() = 0;
-  // `TogglePause`: on saves the wells' play areas and covers them with the pause picture, off puts the
-  // saved areas back exactly.
-  virtual void ShowPause(bool on) = 0;
+  // The drawing half of the rules' view: the wells, previews and panels, `Button7`/`Button8`, the pause
+  // pictures. The main window answers the other half itself (sounds, `Pause1`, the timers).
+  virtual TGameView& Painter() = 0;
 };
 
 // The client area: paints "BG2" behind the main menu and "BG" behind the title and the game screen.
@@ -70,9 +72,10 @@ class TForm1 : public QMainWindow {
   // The first paint's start-up sequence has run.
   bool Started() const { return FStarted; }
 
-  // --- The game state the window owns.
-  TGameState& Game() { return FGame; }
-  const TGameState& Game() const { return FGame; }
+  // --- The rules and the game state the window owns.
+  TGameCore& Core() { return *FCore; }
+  TGameState& Game() { return FCore->State(); }
+  const TGameState& Game() const { return FCore->State(); }
   // `TopTenMode`: which local top ten the top-ten window shows (1 or 3).
   int TopTenMode = 1;
 
@@ -106,6 +109,7 @@ class TForm1 : public QMainWindow {
 
   // The game screen slot: the widget that shows the wells and panels during a round. The window takes
   // the widget as a child of its client area; the slot object must outlive the window or be cleared.
+  // The rules draw through its Painter() from then on (before, through a view that draws nothing).
   void SetGameScreen(TGameScreenSlot* screen);
   TGameScreenSlot* GameScreen() const { return FGameScreen; }
 
@@ -179,7 +183,9 @@ class TForm1 : public QMainWindow {
   void CreateMenus();
   void PauseForWindow();
 
-  TGameState FGame;
+  class TFormGameView;
+  std::unique_ptr<TFormGameView> FView;
+  std::unique_ptr<TGameCore> FCore;
   bool FTitleShown = true;
   bool FMenuShown = false;
   bool FClosing = false;

@@ -1,0 +1,34 @@
+#pragma once
+// Where the main window meets the local club: the start-up check of the club files, the player dialog
+// before a round, the top-ten window and the change of name during a round.
+
+#include <string>
+
+class QWidget;
+
+namespace zandrel {
+
+class TForm1;
+
+// `VerifyClubFile` for "Zandrel.cl3" and then "Zandrel.clb" at start-up. A bad or missing file has
+// been reported to the user when this returns false; the main window then closes.
+bool VerifyClubFilesAtStart(QWidget* parent);
+
+// The player dialog before a round of mode 1 or 3: for member slot 1..5 (`memberName8` is characters
+// 1-20 of the member line, 8-bit) or a new player (slot 6). True when the player was accepted.
+bool RunPlayerDialog(TForm1& form, int mode, int slot, const std::string& memberName8);
+
+// The top-ten window of mode 1 or 3, modal.
+void ShowTopTenWindow(TForm1& form, int mode);
+
+// `ChangeNames1Click`'s dialog: another name for the current game.
+void ChangeNameDuringRound(TForm1& form);
+
+// `SetCaptions`' share of the player dialog: its name field reads "Incognito" in the new language.
+void ResetPlayerDialogName();
+
+// `StartRound`'s member steps for modes 1 and 3 with a member slot: read the member line into the game
+// state (RoundNo, TotalScore, MemberName, MemberPassword) and take it out of the club file.
+void TakeOutPlayingMember(TForm1& form);
+
+}  // namespace zandrel

@@ -1,0 +1,683 @@
+#include "shell/gui/form1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <random>
+
+#include "club/club_file.h"
+#include "net/directory_fetch.h"
+#include "online/online_state.h"
+#include "shell/gui/club_hooks.h"
+#include "shell/gui/menu_screen.h"
+#include "shell/gui/online_hooks.h"
+#include "shell/gui/options_glue.h"
+#include "shell/gui/program_values.h"
+#include "shell/gui/sound.h"
+#include "shell/gui/texts_qt.h"
+#include "shell/gui/title_screen.h"
+#include "shell/gui/wait_responsive.h"
+#include "shell/program_state.h"
+#include "shell/rules_page.h"
+#include "ui/gui/about_box.h"
+#include "ui/gui/resources.h"
+
+namespace zandrel {
+
+namespace {
+
+constexpr int kClientWidth = 760;
+constexpr int kClientHeight = 500;
+constexpr int kTitleInterval = 10;
+constexpr int kMenuInterval = 165;
+constexpr int kLeaveInterval = 55;
+const QColor kSilver(192, 192, 192);
+
+// The key of a key press as the rules know it (Windows virtual-key codes for the arrows; the letters'
+// codes are the same in both).
+TGameKey GameKeyOf(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Left:
+        return GameKeyFromCode(37);
+    case Qt::Key_Right:
+        return GameKeyFromCode(39);
+    case Qt::Key_Down:
+        return GameKeyFromCode(40);
+    case Qt::Key_Z:
+    case Qt::Key_C:
+    case Qt::Key_X:
+        return GameKeyFromCode(e->key());
+    default:
+        return TGameKey::None;
+    }
+}
+
+QList<QPixmap> OptionPictures()
+{
+    QList<QPixmap> list;
+    for (const QImage& image : ResourceImageList(QStringLiteral("ImageList4"), 16))
+        list << QPixmap::fromImage(image);
+    return list;
+}
+
+}  // namespace
+
+// The rules' view as the main window answers it: drawing and the game buttons go to the game screen,
+// sounds to the audio glue, `Pause1` and the timers are the window's own.
+class TForm1::TFormGameView : public TGameView {
+ public:
+  explicit TFormGameView(TForm1& form) : FForm(form) {}
+
+  void DrawEmptyScreen(const TGameState& state) override { if (auto* p = Painter()) p->DrawEmptyScreen(state); }
+  void DrawPiece(TWellPicture picture, TPieceType type, int x, int y) override
+  {
+      if (auto* p = Painter()) p->DrawPiece(picture, type, x, y);
+  }
+  void EraseCells(TWellPicture picture, const TCellList& cells) override
+  {
+      if (auto* p = Painter()) p->EraseCells(picture, cells);
+  }
+  void MoveRowsDown(TWellPicture picture, int row) override { if (auto* p = Painter()) p->MoveRowsDown(picture, row); }
+  void RefreshWell(TWellPicture picture) override { if (auto* p = Painter()) p->RefreshWell(picture); }
+  void DrawPreview(TNextPicture picture, TPieceType type) override
+  {
+      if (auto* p = Painter()) p->DrawPreview(picture, type);
+  }
+  void DrawLevelPanels(const TGameState& state) override { if (auto* p = Painter()) p->DrawLevelPanels(state); }
+  void DrawInfoPanels(const TGameState& state) override { if (auto* p = Painter()) p->DrawInfoPanels(state); }
+  void ShowPause(bool on) override { if (auto* p = Painter()) p->ShowPause(on); }
+  void PlaySound(std::string_view name, bool wait) override
+  {
+      PlayResourceSound(QString::fromLatin1(name.data(), int(name.size())), wait, SoundOn);
+  }
+  void PlayMoveClick() override { zandrel::PlayMoveClick(); }
+  void EnableButton7(bool on) override { if (auto* p = Painter()) p->EnableButton7(on); }
+  void EnableButton8(bool on) override { if (auto* p = Painter()) p->EnableButton8(on); }
+  void EnablePause1(bool on) override { FForm.Pause1->setEnabled(on); }
+  void SetTickInterval(int ms) override { FForm.Timer1->setInterval(ms); }
+  void EnableTick(bool on) override
+  {
+      if (on)
+          FForm.Timer1->start();
+      else
+          FForm.Timer1->stop();
+  }
+  void EnableQuietTimer(bool on) override
+  {
+      if (on)
+          FForm.Timer3->start();
+      else
+          FForm.Timer3->stop();
+  }
+
+ private:
+  TGameView* Painter() { return FForm.FGameScreen ? &FForm.FGameScreen->Painter() : nullptr; }
+  TForm1& FForm;
+};
+
+TClientArea::TClientArea(TForm1* form) : QWidget(form), FForm(form)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(kClientWidth, kClientHeight);
+}
+
+void TClientArea::paintEvent(QPaintEvent* event)
+{
+    if (FForm->Closing())
+        return;
+    QPainter p(this);
+    const QImage& bg = FForm->MenuShown() ? FForm->BackgroundMenu() : FForm->BackgroundGame();
+    if (bg.isNull()) {
+        p.fillRect(event->rect(), kSilver);
+        return;
+    }
+    p.drawImage(event->rect().topLeft(), bg, event->rect());
+}
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    // `FormCreate`.
+    ProgramDir = QCoreApplication::applicationDirPath().toStdString();
+    if (ProgramDir.empty() || ProgramDir.back() != '/')
+        ProgramDir += '/';
+    InstallSettings = LoadInstallSettings(ProgramDir);
+
+    const TInstallSettings settings = InstallSettings;
+    DirectoryNews = WaitResponsive(nullptr, [settings] {
+        TDirectoryNews news;
+        FetchAnnouncement(settings, news);
+        return news;
+    });
+
+    setWindowTitle(TrTitle(TTitleText::Window));
+    AskYesNo = [this](const QString& text) {
+        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
+    ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kTitleInterval);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(1000);
+    Timer3 = new QTimer(this);
+    Timer3->setInterval(kQuietTimerInterval);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+    connect(Timer3, &QTimer::timeout, this, [this] { FCore->Timer3Timer(); });
+
+    FView = std::make_unique<TFormGameView>(*this);
+    auto random = std::make_shared<std::mt19937>(
+        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    FCore = std::make_unique<TGameCore>(*FView, [random] {
+        return static_cast<TPieceType>(std::uniform_int_distribution<int>(1, 6)(*random));
+    });
+
+    CreateMenus();
+
+    FClientArea = new TClientArea(this);
+    setCentralWidget(FClientArea);
+    FTitle = new TTitleScreen(FClientArea);
+    FTitle->setGeometry(0, 0, kClientWidth, kClientHeight);
+    FTitle->OnClick = [this] { Image1Click(); };
+    FMenu = new TMainMenuScreen(*this, FClientArea);
+    FMenu->setGeometry(0, 0, kClientWidth, kClientHeight);
+    FMenu->hide();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    FAbout = new TFormAbout(this);
+
+    Pause1->setEnabled(false);
+    ExitToMenu1->setEnabled(false);
+    ChangeNames1->setEnabled(false);
+    FTitleShown = true;
+    FMenuShown = false;
+
+    if (!InitAudio())
+        QMessageBox::critical(this, windowTitle(), QString::fromLatin1(kAudioInitError));
+
+    Online.AccountState = 1;
+    qApp->installEventFilter(this);
+    Timer1->start();
+    Timer2->start();
+}
+
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+    if (FGameScreen != nullptr)
+        FGameScreen->ScreenWidget()->setParent(nullptr);
+    FGameScreen = nullptr;
+    ShutdownAudio();
+}
+
+void TForm1::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    Game1 = bar->addMenu(QString());
+    Club1 = bar->addMenu(QString());
+    Options1 = bar->addMenu(QString());
+    Help1 = bar->addMenu(QString());
+
+    auto item = [this](QMenu* menu, Qt::Key key, void (TForm1::*handler)()) {
+        QAction* a = menu->addAction(QString());
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        // The items also live on the window, so their keys act while their menu is closed; a key acts
+        // only while its menu is enabled, as a click can.
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, menu, handler] {
+            if (menu->isEnabled())
+                (this->*handler)();
+        });
+        return a;
+    };
+    Pause1 = item(Game1, Qt::Key_F3, &TForm1::Pause1Click);
+    ExitToMenu1 = item(Game1, Qt::Key_F11, &TForm1::ExitToMenu1Click);
+    ExitToSystem1 = item(Game1, Qt::Key_F12, &TForm1::ExitToSystem1Click);
+    TopTen1 = item(Club1, Qt::Key_F4, &TForm1::TopTen1Click);
+    TopTen3 = item(Club1, Qt::Key_F5, &TForm1::TopTen3Click);
+    ChangeNames1 = item(Club1, Qt::Key_F6, &TForm1::ChangeNames1Click);
+    OSound = item(Options1, Qt::Key_F7, &TForm1::OSoundClick);
+    OMusik = item(Options1, Qt::Key_F8, &TForm1::OMusikClick);
+    OEnglish = item(Options1, Qt::Key_F9, &TForm1::OEnglishClick);
+    ORussian = item(Options1, Qt::Key_F10, &TForm1::ORussianClick);
+    Rules1 = item(Help1, Qt::Key_F1, &TForm1::Rules1Click);
+    About1 = item(Help1, Qt::Key_F2, &TForm1::About1Click);
+
+    // The captions as designed; SetCaptions replaces them by the current language's on the first paint.
+    Game1->setTitle(QStringLiteral("Game"));
+    Club1->setTitle(QStringLiteral("Club"));
+    Options1->setTitle(QStringLiteral("Options"));
+    Help1->setTitle(QStringLiteral("Help"));
+    Pause1->setText(QStringLiteral("Pause"));
+    ExitToMenu1->setText(QStringLiteral("Exit To Menu"));
+    ExitToSystem1->setText(QStringLiteral("Exit To System"));
+    TopTen1->setText(QStringLiteral("Top Ten - I"));
+    TopTen3->setText(QStringLiteral("Top Ten - III"));
+    ChangeNames1->setText(QStringLiteral("Change Name(s)"));
+    OSound->setText(QStringLiteral("+ Sound"));
+    OMusik->setText(QStringLiteral("+ Musik"));
+    OEnglish->setText(QStringLiteral("+ English"));
+    ORussian->setText(QStringLiteral("   Russian"));
+    Rules1->setText(QStringLiteral("Rules"));
+    About1->setText(QStringLiteral("About"));
+
+    // Disabled until the title screen is left.
+    for (QMenu* m : {Game1, Club1, Options1, Help1})
+        m->setEnabled(false);
+}
+
+void TForm1::SetGameScreen(TGameScreenSlot* screen)
+{
+    if (FGameScreen != nullptr)
+        FGameScreen->ScreenWidget()->hide();
+    FGameScreen = screen;
+    if (screen == nullptr)
+        return;
+    QWidget* w = screen->ScreenWidget();
+    w->setParent(FClientArea);
+    w->setGeometry(0, 0, kClientWidth, kClientHeight);
+    w->setVisible(!FTitleShown && !FMenuShown);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!FFirstPaintQueued) {
+        FFirstPaintQueued = true;
+        if (const QScreen* s = screen()) {
+            const QRect desk = s->availableGeometry();
+            move(desk.center() - rect().center());
+        }
+        // The start-up sequence runs right after the window's first paint, out of the paint itself:
+        // it shows message boxes and waits for requests.
+        QTimer::singleShot(0, this, [this] { FirstPaint(); });
+    }
+}
+
+void TForm1::FirstPaint()
+{
+    if (FStarted || FClosing)
+        return;
+    FStarted = true;
+    LoadOptions(this);
+    ShowTitleScreen();
+    if (!VerifyClubFilesAtStart(this)) {
+        close();
+        return;
+    }
+    PrepareMusic(this, Language);
+    const QList<QPixmap> pictures = OptionPictures();
+    UpdateSoundItem(OSound, Language, pictures);
+    UpdateMusicItem(OMusik, Language, pictures);
+    UpdateLanguageItems();
+    FBG = ResourceImage(QStringLiteral("BG"));
+    FBG2 = ResourceImage(QStringLiteral("BG2"));
+    FClientArea->update();
+    if (MusicOn)
+        SetMusicPlaying(true);
+    if (DirectoryNews.Announcement.Show) {
+        const TAnnouncement& a = DirectoryNews.Announcement;
+        ShowAttentionLines(this, QString::fromStdString(a.Line1), QString::fromStdString(a.Line2),
+                           QString::fromStdString(a.Link));
+    }
+    if (!IsDeveloperMarker(ProgramClubState())) {
+        ReportProgramStart(this);
+        SaveOptions(this);
+    }
+    Online.AccountState = 1;
+    AutoSignIn(this);
+}
+
+bool TForm1::FormCloseQuery()
+{
+    if (FTitleShown || FMenuShown)
+        return true;
+    PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
+    return AskYesNo(QString::fromUtf8(LeaveGameQuestion()));
+}
+
+void TForm1::CloseWindow()
+{
+    if (FClosing)
+        return;
+    SaveOptions(this);
+    SetMusicPlaying(false);
+    DeleteMusicFile();
+    FMenu->StopAnimations();
+    FClosing = true;
+    FBG = QImage();
+    FBG2 = QImage();
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!FClosing && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    CloseWindow();
+    event->accept();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // `FormActivate` and `ApplicationEvents1Activate`: the window itself takes the keys, no control.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FClientArea->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // `KeyPreview`: the game keys reach the rules before the focused control.
+    if (event->type() == QEvent::KeyPress && QApplication::activeWindow() == this && !FClosing) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const TGameKey gameKey = GameKeyOf(key);
+        if (gameKey != TGameKey::None && FCore->FormKeyDown(gameKey))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::ShowTitleScreen()
+{
+    FTitle->show();
+    FTitle->ShowTitleScreen(TitleText(TTitleText::Capital));
+}
+
+void TForm1::AnimateTitle()
+{
+    FTitle->AnimateTitle(TitleText(TTitleText::Capital));
+}
+
+void TForm1::Image1Click()
+{
+    if (!FTitleShown)
+        return;
+    for (QMenu* m : {Game1, Club1, Options1, Help1})
+        m->setEnabled(true);
+    Timer1->stop();
+    FTitleShown = false;
+    FMenuShown = true;
+    ShowMainMenu();
+    Timer1->start();
+}
+
+void TForm1::ShowMainMenu()
+{
+    Timer1->setInterval(kMenuInterval);
+    ExitToMenu1->setEnabled(false);
+    ChangeNames1->setEnabled(false);
+    FTitle->hide();
+    if (FGameScreen != nullptr)
+        FGameScreen->ScreenWidget()->hide();
+    FMenu->ShowMainMenu();
+    FClientArea->update();
+}
+
+void TForm1::ShowGameScreen()
+{
+    FMenu->HideMenuControls();
+    FMenu->hide();
+    FTitle->hide();
+    if (FGameScreen != nullptr) {
+        QWidget* w = FGameScreen->ScreenWidget();
+        FGameScreen->PlaceForMode(Game().GameMode, GameScreenLayout(Game().GameMode));
+        w->show();
+        w->raise();
+    }
+    FClientArea->update();
+}
+
+void TForm1::LeaveGameScreen()
+{
+    Timer1->setInterval(kLeaveInterval);
+    if (FGameScreen != nullptr)
+        FGameScreen->HideGameControls();
+    Pause1->setEnabled(false);
+    Options1->setEnabled(true);
+    Game().KeysEnabled = false;
+}
+
+void TForm1::DrawMenuAccountIcon(int state)
+{
+    FMenu->DrawMenuAccountIcon(state);
+}
+
+void TForm1::SetCaptions()
+{
+    setWindowTitle(TrTitle(TTitleText::Window));
+    FMenu->SetCaptions();
+    if (!FTitleShown)
+        FMenu->DrawCaptionPicture();
+    ResetPlayerDialogName();
+    Game1->setTitle(Tr(Tx::Game));
+    Club1->setTitle(Tr(Tx::Club));
+    Options1->setTitle(Tr(Tx::Options));
+    Help1->setTitle(Tr(Tx::Help));
+    Pause1->setText(Tr(Tx::Pause));
+    ExitToMenu1->setText(Tr(Tx::ExitToMenu));
+    ExitToSystem1->setText(Tr(Tx::ExitToSystem));
+    TopTen1->setText(Tr(Tx::TopTen) + QStringLiteral(" - 1"));
+    TopTen3->setText(Tr(Tx::TopTen) + QStringLiteral(" - 3"));
+    ChangeNames1->setText(Tr(Tx::ToChangeAName));
+    Rules1->setText(Tr(Tx::Help));
+    About1->setText(Tr(Tx::About));
+    OSound->setText(SoundItemCaption(Language));
+    OMusik->setText(MusicItemCaption(Language));
+    const QString on = QString::fromLatin1(kItemOnMark);
+    const QString off = QString::fromLatin1(kItemOffMark);
+    if (Language == 1) {
+        ORussian->setText(on + Tr(Tx::Russian, 1));
+        OEnglish->setText(off + Tr(Tx::English, 1));
+    } else {
+        OEnglish->setText(on + Tr(Tx::English, 0));
+        ORussian->setText(off + Tr(Tx::Russian, 0));
+    }
+}
+
+void TForm1::UpdateLanguageItems()
+{
+    const QList<QPixmap> pictures = OptionPictures();
+    auto picture = [&pictures](int index) {
+        QPixmap item(16, 16);
+        item.fill(QApplication::palette().color(QPalette::Button));
+        if (index < pictures.size()) {
+            QPainter p(&item);
+            p.drawPixmap(0, 0, pictures[index]);
+        }
+        return QIcon(item);
+    };
+    OEnglish->setIcon(picture(Language == 1 ? 6 : 2));
+    ORussian->setIcon(picture(Language == 1 ? 3 : 7));
+    SetCaptions();
+}
+
+void TForm1::Timer1Timer()
+{
+    if (FTitleShown)
+        AnimateTitle();
+    FCore->Timer1Timer();
+}
+
+void TForm1::Timer2Timer()
+{
+    MusicTimerTick(FTitleShown, FMenuShown);
+}
+
+void TForm1::Pause1Click()
+{
+    FCore->Pause1Click();
+}
+
+void TForm1::TogglePause(bool on)
+{
+    FCore->TogglePause(on);
+}
+
+void TForm1::PauseForWindow()
+{
+    FCore->PauseForDialog();
+}
+
+void TForm1::ReleaseControlFocus()
+{
+    if (Game().GameRunning && Game().KeysEnabled)
+        return;
+    FClientArea->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::ExitToMenu1Click()
+{
+    PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
+    if (FTitleShown || FMenuShown)
+        return;
+    if (!AskYesNo(QString::fromUtf8(LeaveToMenuQuestion())))
+        return;
+    if (Online.AccountState == 3)
+        Online.AccountState = 2;
+    FCore->AbandonGame();
+    Game().GameInProgress = false;
+    LeaveGameScreen();
+    ShowMainMenu();
+    Timer1->start();
+    FMenuShown = true;
+    Game().GameRunning = false;
+    if (MusicOn)
+        SetMusicPlaying(true);
+    FClientArea->update();
+}
+
+void TForm1::ExitToSystem1Click()
+{
+    close();
+}
+
+void TForm1::TopTen1Click()
+{
+    PauseForWindow();
+    TopTenMode = 1;
+    ShowTopTenWindow(*this, 1);
+    ReleaseControlFocus();
+}
+
+void TForm1::TopTen3Click()
+{
+    PauseForWindow();
+    TopTenMode = 3;
+    ShowTopTenWindow(*this, 3);
+    ReleaseControlFocus();
+}
+
+void TForm1::ChangeNames1Click()
+{
+    ChangeNameDuringRound(*this);
+}
+
+void TForm1::OSoundClick()
+{
+    zandrel::OSoundClick(OSound, Language, OptionPictures());
+}
+
+void TForm1::OMusikClick()
+{
+    zandrel::OMusikClick(OMusik, Language, OptionPictures());
+}
+
+void TForm1::OEnglishClick()
+{
+    if (Language == 0)
+        return;
+    Language = 0;
+    UpdateLanguageItems();
+}
+
+void TForm1::ORussianClick()
+{
+    if (Language == 1)
+        return;
+    Language = 1;
+    UpdateLanguageItems();
+}
+
+void TForm1::OpenRulesPage()
+{
+    static std::mt19937 random{std::random_device{}()};
+    const std::string_view address =
+        std::uniform_int_distribution<int>(0, 1)(random) == 0 ? kRulesPageAddress1 : kRulesPageAddress2;
+    const std::string url = RulesPageUrl(address, Language, ProgramDir);
+    if (url.empty())
+        return;
+    if (url.rfind("file://", 0) == 0)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(url.substr(7))));
+    else
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+void TForm1::Rules1Click()
+{
+    PauseForWindow();
+    OpenRulesPage();
+    ReleaseControlFocus();
+}
+
+void TForm1::About1Click()
+{
+    PauseForWindow();
+    FAbout->exec();
+    ReleaseControlFocus();
+}
+
+void TForm1::StartGameFromMenu()
+{
+    FMenuShown = false;
+    Timer1->stop();
+    StartRound(false);
+}
+
+void TForm1::StartRound(bool nextRound)
+{
+    TGameState& game = Game();
+    if (game.GameMode != 2) {
+        StartRatedGame(this);
+        DrawMenuAccountIcon(Online.AccountState);
+    }
+    game.GameInProgress = true;
+    if (MusicOn)
+        SetMusicPlaying(false);
+    ExitToMenu1->setEnabled(true);
+    ChangeNames1->setEnabled(game.GameMode != 2);
+    ShowGameScreen();
+    Options1->setEnabled(false);
+    if (!nextRound) {
+        if (game.PlayerSlot >= 1 && game.PlayerSlot <= 5 && game.GameMode != 2)
+            TakeOutPlayingMember(*this);
+        else
+            game.MemberName.clear();
+    }
+    FCore->StartRound(nextRound);
+    FClientArea->update();
+}
+
+}  // namespace zandrel

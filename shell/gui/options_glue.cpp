@@ -1,0 +1,105 @@
+#include "shell/gui/options_glue.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include "club/atomic_file.h"
+#include "net/directory_fetch.h"
+#include "shell/gui/sound.h"
+#include "shell/gui/texts_qt.h"
+#include "shell/gui/wait_responsive.h"
+#include "shell/options.h"
+#include "shell/program_state.h"
+#include "ui/codec.h"
+
+namespace zandrel {
+
+TOptionValues CurrentOptionValues()
+{
+    TOptionValues v;
+    v.Language = Language;
+    v.SoundOn = SoundOn;
+    v.MusicOn = MusicOn;
+    v.UniqueStartSent = UniqueStartSent;
+    v.LikeSent = LikeSent;
+    v.PlayerName = PlayerName;
+    v.RecordsEndpoint = RecordsEndpoint.Enciphered;
+    v.PassportNick = PassportNick;
+    v.PassportCountry = PassportCountry;
+    v.PassportCity = PassportCity;
+    v.PassportSex = PassportSex;
+    v.StatsEndpoint = StatsEndpoint.Enciphered;
+    return v;
+}
+
+void ApplyOptionValues(const TOptionValues& v)
+{
+    Language = v.Language;
+    SoundOn = v.SoundOn;
+    MusicOn = v.MusicOn;
+    UniqueStartSent = v.UniqueStartSent;
+    LikeSent = v.LikeSent;
+    PlayerName = v.PlayerName;
+    PassportNick = v.PassportNick;
+    PassportCountry = v.PassportCountry;
+    PassportCity = v.PassportCity;
+    PassportSex = v.PassportSex;
+    RecordsEndpoint.Enciphered = v.RecordsEndpoint;
+    StatsEndpoint.Enciphered = v.StatsEndpoint;
+}
+
+void LoadOptions(QWidget* parent)
+{
+    std::string bytes;
+    const bool read = ReadWholeFile(ProgramDir + kOptionsFileName, bytes);
+    TOptionDefaults defaults;
+    defaults.RecordsEndpoint = InstallSettings.RecordsEndpoint;
+    defaults.StatsEndpoint = InstallSettings.StatsEndpoint;
+    TOptionValues values;
+    const TOptionsStop stop = ReadOptionValues(read ? &bytes : nullptr, defaults, values);
+    ApplyOptionValues(values);
+    // Only the addresses the file itself gave are deciphered; the built-in ones stand in the file
+    // from the next save on.
+    RecordsEndpoint.Address.clear();
+    StatsEndpoint.Address.clear();
+    if (stop > TOptionsStop::EmptyRecords)
+        RecordsEndpoint.Address = DecipherText(RecordsEndpoint.Enciphered, ServiceKey);
+    if (stop != TOptionsStop::Complete)
+        return;
+    StatsEndpoint.Address = DecipherText(StatsEndpoint.Enciphered, ServiceKey);
+
+    struct TLookups {
+        std::string Service, Stat, Account;
+    };
+    const TInstallSettings settings = InstallSettings;
+    const TLookups found = WaitResponsive(parent, [settings] {
+        return TLookups{FetchServicePath(settings), FetchStatPath(settings), FetchAccountPath(settings)};
+    });
+    if (found.Service == kServicePathPause) {
+        RecordsAvailable = false;
+    } else {
+        RecordsAvailable = true;
+        if (found.Service != kServicePathOld) {
+            RecordsEndpoint.Enciphered = found.Service;
+            RecordsEndpoint.Address = DecipherText(found.Service, ServiceKey);
+        }
+    }
+    if (!found.Stat.empty()) {
+        StatsEndpoint.Enciphered = found.Stat;
+        StatsEndpoint.Address = DecipherText(found.Stat, ServiceKey);
+    }
+    AccountEndpoint = InstallSettings.AccountEndpoint;
+    if (!found.Account.empty())
+        AccountEndpoint = found.Account;
+}
+
+bool SaveOptions(QWidget* parent)
+{
+    const std::string text = BuildOptionsText(CurrentOptionValues());
+    if (WriteFileAtomically(ProgramDir + kOptionsFileName, text))
+        return true;
+    QMessageBox::critical(parent, parent ? parent->windowTitle() : QString(), Tr(Tx::CannotSaveOptions));
+    return false;
+}
+
+}  // namespace zandrel

@@ -1,0 +1,68 @@
+#pragma once
+// TFormAbout: the about box with the version and date, the pictures, the scrolling credits and the
+// maker's web page and e-mail address as links. Created once; every showing sets its texts in the
+// current language and starts the credits again from the bottom edge.
+
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QFrame;
+
+namespace zandrel {
+
+class TNaxSuperButton;
+class TScrollingCredits;
+class TAboutPicture;
+
+// Settings of the maker.
+inline constexpr const char* kAboutLocation = "Tallinn, Estonia";
+inline constexpr const char* kAboutSite1 = "https://zandrel.example.org/";
+inline constexpr const char* kAboutSite2 = "https://www.zandrel.example.org/";
+inline constexpr const char* kAboutMail = "club@zandrel.example.org";
+inline constexpr const char* kAboutRightsHolder = "Torven Games";
+inline constexpr const char* kAboutProgrammer = "The Zandrel team";
+inline constexpr const char* kAboutIdeaOrigin = "The falling-block puzzles";
+inline constexpr const char* kAboutIdeaAuthor = "of the 1980s";
+
+// The fifteen credit lines with their formatting codes, in a language (0 English, 1 Russian).
+QStringList AboutCredits(int language);
+
+class TFormAbout : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFormAbout(QWidget* parent = nullptr);
+
+  TAboutPicture* Image1 = nullptr;
+  QLabel* LabelVer = nullptr;
+  QLabel* LabelDate = nullptr;
+  QLabel* LabelPlace = nullptr;
+  QFrame* Bevel1 = nullptr;
+  TAboutPicture* Image2 = nullptr;
+  TAboutPicture* Image3 = nullptr;
+  TAboutPicture* ImCap = nullptr;
+  QLabel* Image4 = nullptr;
+  TScrollingCredits* ScrollingCredits1 = nullptr;
+  QFrame* Panel1 = nullptr;
+  QLabel* LabelSite0 = nullptr;
+  QLabel* LabelSite = nullptr;
+  QLabel* LabelMail0 = nullptr;
+  QLabel* LabelMail = nullptr;
+  QLabel* RxGIFAn1 = nullptr;
+  QLabel* RxGIFAn2 = nullptr;
+  TNaxSuperButton* Button1 = nullptr;
+
+  // `FormActivate`: colours, fonts, texts, credits, pictures and the site address.
+  void FormActivate();
+  void LabelSiteClick();
+  void LabelMailClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace zandrel
