@@ -76,6 +76,14 @@ TUserFile ReadUserFile(const std::string& path)
     std::string text;
     if (!ReadSmallFile(path, text))
         return result;
+    return ParseUserFile(text);
+}
+
+TUserFile ParseUserFile(const std::string& text)
+{
+    TUserFile result;
+    if (text.size() > kMaxUserFileBytes)
+        return result;
     std::size_t pos = 0;
     if (NextLine(text, pos) != kUserFileHeading)
         return result;

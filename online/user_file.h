@@ -25,6 +25,9 @@ struct TUserFile {
 // fails rather than being read into memory.
 TUserFile ReadUserFile(const std::string& path);
 
+// The same rules on the file's bytes.
+TUserFile ParseUserFile(const std::string& text);
+
 // Writes the three lines anew, readable by its owner only (it holds the enciphered password). The old
 // file is replaced only once the new one is complete on disk. False when it cannot be written.
 bool WriteUserFile(const std::string& path, const std::string& nick, const std::string& pwC);
