@@ -160,7 +160,7 @@ def title_pictures(cells_small):
     """The six pieces that run round the title: opaque on silver, so that moving one pixel a tick
     paints over its own trail."""
     out = []
-    size, c, gap = 52, 15, 1
+    size, c, gap = 52, 14, 1
     for t in range(1, 7):
         im = Image.new("RGBA", (size, size), rgba(SILVER))
         spr = cells_small[TYPE_SPRITE[t]]
@@ -423,7 +423,7 @@ def lamps():
 
 def make():
     cells = make_cells()
-    small = [cell(c, 15) for c in PIECE_COLOURS]
+    small = [cell(c, 14) for c in PIECE_COLOURS]
     well_picture()
     title_pictures(small)
     info_backdrop()

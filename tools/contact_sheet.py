@@ -42,8 +42,8 @@ def _thumb(group, name, ext):
         im = im.convert("RGBA")
     # small pictures are shown enlarged (nearest neighbour) so that their pixels can be judged
     scale = 1
-    if max(size) <= 24:
-        scale = 4
+    if max(size) <= 24 or (ext == "png" and size[1] <= 12):
+        scale = 4 if max(size) <= 24 else 2
     elif max(size) <= 64:
         scale = 2
     if im.width * scale > SHEET_W - 2 * PAD:
@@ -58,31 +58,44 @@ def _thumb(group, name, ext):
     return im, label
 
 
+GROUP_TITLES = {
+    "pictures": "Pictures", "lists": "Image lists", "button": "Push button sprites", "anim": "Animations",
+    "flags": "Flags",
+}
+
+
 def make(written):
-    items = []
-    for group, name, ext, info in written:
-        if ext not in ("png", "jpg", "gif"):
-            continue
-        items.append(_thumb(group, name, ext))
     f = font(13)
-    # shelf packing, row by row
-    placed = []
-    x, y, row_h = PAD, PAD, 0
-    for im, label in items:
-        lw = int(f.getlength(label)) + 4
-        cw = max(im.width, lw)
-        ch = im.height + LABEL_H
-        if x + cw > SHEET_W - PAD:
-            x, y = PAD, y + row_h + PAD
-            row_h = 0
-        placed.append((x, y, im, label))
-        x += cw + PAD
-        row_h = max(row_h, ch)
-    height = y + row_h + PAD
-    sheet = Image.new("RGB", (SHEET_W, height), BACKDROP)
+    title_font = font(20)
+    sections = []
+    for group in GROUP_TITLES:
+        items = [_thumb(g, n, e) for g, n, e, _ in written if g == group and e in ("png", "jpg", "gif")]
+        # big pictures first packs the shelves more tightly
+        items.sort(key=lambda it: -it[0].width * it[0].height)
+        if items:
+            sections.append((GROUP_TITLES[group], items))
+    placed, titles = [], []
+    y = PAD
+    for title, items in sections:
+        titles.append((PAD, y, title))
+        y += 32
+        x, row_h = PAD, 0
+        for im, label in items:
+            cw = max(im.width, int(f.getlength(label)) + 4)
+            ch = im.height + LABEL_H
+            if x + cw > SHEET_W - PAD:
+                x, y = PAD, y + row_h + PAD
+                row_h = 0
+            placed.append((x, y, im, label))
+            x += cw + PAD
+            row_h = max(row_h, ch)
+        y += row_h + 2 * PAD
+    sheet = Image.new("RGB", (SHEET_W, y), BACKDROP)
     d = ImageDraw.Draw(sheet)
-    for x, y, im, label in placed:
-        sheet.paste(_checker(im.width, im.height), (x, y))
-        sheet.paste(im, (x, y), im)
-        d.text((x, y + im.height + 6), label, font=f, fill=(240, 240, 250))
+    for x, ty, title in titles:
+        d.text((x, ty), title, font=title_font, fill=(255, 226, 120))
+    for x, iy, im, label in placed:
+        sheet.paste(_checker(im.width, im.height), (x, iy))
+        sheet.paste(im, (x, iy), im)
+        d.text((x, iy + im.height + 6), label, font=f, fill=(240, 240, 250))
     sheet.save(RES / "contact-sheet.png", optimize=True)

@@ -20,11 +20,9 @@ namespace zandrel {
 
 namespace {
 
-// Folders of the compiled-in tree that hold no named resources of their own.
-bool IsSkippedFolder(const QString& path)
-{
-    return path.startsWith(QLatin1String(":/fonts/")) || path.startsWith(QLatin1String(":/qt-project.org/"));
-}
+// The folders of the compiled-in tree that hold named resources. Qt keeps resources of its own in the
+// same tree (":/qpdf", ":/qt-project.org"), and the fonts are registered elsewhere; neither is indexed.
+constexpr const char* kGroups[] = {"pictures", "lists", "button", "anim", "flags", "sounds", "music"};
 
 // Name -> resource path, built once on first use.
 const QHash<QString, QString>& Index()
@@ -32,17 +30,17 @@ const QHash<QString, QString>& Index()
     static const QHash<QString, QString> index = [] {
         RegisterZandrelResources();
         QHash<QString, QString> byName;
-        QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (IsSkippedFolder(path))
-                continue;
-            const QString name = QFileInfo(path).completeBaseName();
-            // Names are unique by construction (the generator refuses duplicates); should two ever
-            // meet, the first in path order wins so the choice does not depend on hashing.
-            auto found = byName.find(name);
-            if (found == byName.end() || path < found.value())
-                byName.insert(name, path);
+        for (const char* group : kGroups) {
+            QDirIterator it(QStringLiteral(":/") + QLatin1String(group), QDir::Files);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QString name = QFileInfo(path).completeBaseName();
+                // Names are unique by construction (the generator refuses duplicates); should two
+                // ever meet, the first in path order wins so the choice does not depend on hashing.
+                auto found = byName.find(name);
+                if (found == byName.end() || path < found.value())
+                    byName.insert(name, path);
+            }
         }
         return byName;
     }();
