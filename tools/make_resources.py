@@ -114,6 +114,39 @@ def write_qrc(files):
     qrc.write_text("\n".join(out) + "\n", encoding="utf-8")
 
 
+HOW_MADE = [
+    "## How they are made", "",
+    "One look throughout: light from the top left (raised things lit on their top and left edges, shadows",
+    "down and right), the seven piece colours of art_common.PIECE_COLOURS, deep blue and violet",
+    "backgrounds, gold trim, dark ink outlines, the Comic Relief face for lettering.", "",
+    "- pictures (tools/art_game.py, art_icons.py, art_windows.py): drawn with Pillow at 4-8 times their",
+    "  size and reduced with a box filter, so edges are clean at the exact size. The well \"PoleS\" is",
+    "  drawn pixel by pixel in a 16-colour palette; its cells are pure black, the game's erase colour.",
+    "  ImageSv3, ImageZamok1 and ImageZamok3 are opaque with RGB(0, 128, 0) round the figure (their",
+    "  transparent colour); their edges are hard and no pixel of the figure is that green.",
+    "  GAcFrame leaves its 200 × 250 photo window at (20, 20) wholly clear. GFree is an RGBA template.",
+    "- lists (image lists, one horizontal strip each, item width in the PNG's ItemWidth text):",
+    "  ImageList3Add the seven 20 × 20 cells; ImageList1 the six title pieces, opaque on silver with a",
+    "  silver rim so that moving them a pixel a tick paints over their trail; ImageList4 the option",
+    "  pictures (0 sound, 1 music, 2 English, 3 Russian, 4 sound off, 5 music off, 6 English and",
+    "  7 Russian when not chosen; the two flags from famfamfam).",
+    "- button (tools/art_button.py): the push button's caps and rows, built from the button's own row",
+    "  palettes, so each cap continues the face's rows round its rounded end without a seam.",
+    "- anim (tools/art_anim.py): GIFs with one palette for all frames and 1-bit transparency; every",
+    "  figure has an ink outline so the cut edge looks right on any background. RxGIFAnL and RxGIFAnR",
+    "  have 8 frames: 0 at rest, 1-4 rising to the turning point, 5-7 back.",
+    "- flags (tools/flags.py, tools/flag_table.tsv): the public-domain famfamfam 16 × 11 flags, their",
+    "  middle 14 columns on rows 0-10 with a clear last row; Guernsey, Jersey and the Isle of Man, which",
+    "  the set lacks, and the neutral \"Unknown\" flag are drawn pixel by pixel. No flag pixel is pure red,",
+    "  which the country list treats as transparent.",
+    "- sounds (tools/sounds.py): synthesised with numpy (bells, marimba, soft brass, filtered noise),",
+    "  44.1 kHz 16-bit mono WAV, faded in and out so they never click.",
+    "- music (tools/music.py): a General MIDI file written note by note: 48 bars at 126 a minute",
+    "  (about 91 s), marimba melody, flute, electric piano, bass, strings and drums; it ends on a",
+    "  dominant seventh with a pick-up into its first note and stops exactly on the last bar line.", "",
+]
+
+
 def write_readme(files, infos):
     from PIL import Image
     lines = ["# Resources", "",
@@ -138,8 +171,10 @@ def write_readme(files, infos):
                         size += f", {im.n_frames} frames"
             lines.append(f"| {n} | {g}/{n}.{e} | {size} | {infos.get(n, '')} |")
         lines.append("")
+    lines += HOW_MADE
     lines += ["## Outside material", "",
               "The flags are made from famfamfam-flag-png (public domain); see licences/famfamfam-flags.txt.",
+              "The lettering uses the bundled Comic Relief and Liberation Sans (licences in fonts/licences).",
               "Everything else is drawn or synthesised by the generators in tools/.", ""]
     (RES / "README.md").write_text("\n".join(lines), encoding="utf-8")
 
