@@ -12,7 +12,7 @@ const TTextPair Titles[static_cast<int>(TTitleText::Count)] = {
     {"Zandrel", "Зандрел"},
     {"ZANDREL", "ЗАНДРЕЛ"},
     {"9 May, 2020", "9 Мая, 2020"},
-    {"Torven Games", "Торвен Игры"},
+    {"\xC2\xA9 Torven", "\xC2\xA9 Торвен"},
 };
 
 namespace {

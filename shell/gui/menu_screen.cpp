@@ -17,6 +17,7 @@
 #include "shell/gui/program_values.h"
 #include "shell/gui/sound.h"
 #include "shell/gui/texts_qt.h"
+#include "shell/gui/window_font.h"
 #include "shell/program_state.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
@@ -28,13 +29,9 @@ namespace {
 
 const QString kClick = QStringLiteral("WavClck");
 
-QFont ComicFont(int pixelSize, bool bold, bool italic = false)
+QFont ComicFont(int height, bool bold, bool italic = false)
 {
-    QFont f(QStringLiteral("Comic Sans MS"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
+    return WindowFont(QStringLiteral("Comic Sans MS"), height, bold, italic);
 }
 
 TNaxSuperButton* MakeButton(QWidget* parent, int left, int top, int width, int height, TColorSB scheme,

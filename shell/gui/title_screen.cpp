@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include "shell/gui/window_font.h"
 #include "shell/texts.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
@@ -17,14 +18,6 @@ namespace {
 constexpr int kWidth = 760;
 constexpr int kHeight = 500;
 constexpr int kPictureSize = 52;
-
-QFont TitleFont(const char* family, int pixelSize, bool bold)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
 
 QColor ToColor(const TRgb& c)
 {
@@ -51,7 +44,7 @@ void TTitleScreen::ShowTitleScreen(const std::string& title)
         QPainter p(&FCanvas);
         DrawBevelBox(130, 50, 630, 450, p);
         DrawBevelBox(230, 150, 530, 350, p);
-        p.setFont(TitleFont("Comic Sans MS", 24, false));
+        p.setFont(WindowFont(QStringLiteral("Comic Sans MS"), 24));
         p.setPen(Qt::red);
         DrawCentredText(QString::fromUtf8(TitleText(TTitleText::ReleaseDate)), 230, 530, p, 240);
         p.setPen(Qt::blue);
@@ -75,7 +68,7 @@ void TTitleScreen::DrawLetters(const std::string& title8)
 {
     const std::vector<TTitleLetter> letters = TitleLetters(title8);
     QPainter p(&FCanvas);
-    const QFont font = TitleFont("Arial", 48, true);
+    const QFont font = WindowFont(QStringLiteral("Arial"), 48, true);
     p.setFont(font);
     const QFontMetrics fm(font);
     // The letters are drawn afresh over the still picture: drawn again and again over themselves, their

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "shell/gui/texts_qt.h"
+#include "shell/gui/window_font.h"
 #include "shell/program_state.h"
 #include "ui/gui/credits.h"
 #include "ui/gui/drawing.h"
@@ -47,12 +48,9 @@ class TAboutPicture : public QWidget {
 
 namespace {
 
-QFont Comic(int pixelSize, bool bold)
+QFont Comic(int height, bool bold)
 {
-    QFont f(QStringLiteral("Comic Sans MS"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    return WindowFont(QStringLiteral("Comic Sans MS"), height, bold);
 }
 
 QLabel* MakeLabel(QWidget* parent, int left, int top, int width, int height, const QColor& colour,
