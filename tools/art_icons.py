@@ -117,8 +117,8 @@ def globe(size, turn=0.0, scale=8, tilt=0.35):
     col = np.where(polar[..., None], ice, col)
     col = col * shade[..., None]
     # specular glint and rim light
-    spec = np.clip(normal @ np.array([-0.35, -0.45, 0.82]), 0, 1) ** 40
-    col = col + spec[..., None] * 160
+    glint = np.clip(normal @ np.array([-0.35, -0.45, 0.82]), 0, 1) ** 40
+    col = col + glint[..., None] * 160
     col = np.clip(col, 0, 255)
     rgba_arr = np.zeros((n, n, 4), dtype=np.uint8)
     rgba_arr[..., :3] = col.astype(np.uint8)

@@ -63,7 +63,7 @@ BRIDGE = [
     "G5 2 E5 1 C5 1 G4 4",
     "F5 1 r 1 F5 1 E5 1 D5 2 A4 2",
     "G5 1 r 1 G5 1 F5 1 E5 2 B4 2",
-    "A5 2 G5 1 F5 1 E5 2 D5 2",
+    "A5 2 G5 1 F5 1 C5 2 A4 2",
     "G5 2 F5 1 E5 1 D5 2 G4 1 B4 1",
 ]
 # The last theme ends on the dominant and climbs into the first bar's E.
