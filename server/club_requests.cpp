@@ -8,14 +8,14 @@ namespace {
 
 std::string Game(std::string_view name)
 {
-    return std::string(kGamePrefix) + std::string(name);
+    return std::string(kClubGamePrefix) + std::string(name);
 }
 
 std::vector<TRequestShape> MakeShapes()
 {
     using S = TClubServiceKind;
     using R = TClubRequest;
-    using F = TBodyForm;
+    using F = TClubBodyForm;
     const std::vector<std::string> profile = {"namei", "name2", "about", "telephone", "emailo", "website", "skype",
                                               "ok", "vk", "telegram", "facebook", "twitter", "instagramm", "youtube"};
     std::vector<std::string> saveInfo = {"nick", "labelinfosave"};

@@ -10,7 +10,7 @@
 namespace zandrel {
 
 // The key of this game's fields on the account service: "anyzl" + "kon", "best", "rating" and so on.
-inline constexpr std::string_view kGamePrefix = "anyzl";
+inline constexpr std::string_view kClubGamePrefix = "anyzl";
 
 enum class TClubServiceKind { Account, Records, Stats };
 
@@ -36,7 +36,7 @@ enum class TClubRequest {
     SendGameStats,
 };
 
-enum class TBodyForm {
+enum class TClubBodyForm {
     Raw,        // Windows-1251
     FieldList,  // UTF-8
 };
@@ -44,7 +44,7 @@ enum class TBodyForm {
 struct TRequestShape {
     TClubServiceKind Service;
     TClubRequest Request;
-    TBodyForm Form;
+    TClubBodyForm Form;
     std::vector<std::string> Fields;  // in the order the game writes them
 };
 

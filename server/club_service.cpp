@@ -90,14 +90,14 @@ TClubReply TClubService::Handle(TClubServiceKind service, std::string_view userA
         if (!decoded)
             return kMalformed;
         std::vector<std::string> names;
-        for (const TFormField& field : *decoded)
+        for (const TBodyField& field : *decoded)
             names.push_back(field.Name);
         const TRequestShape* shape = RecogniseRequest(service, names);
         if (shape == nullptr)
             return kMalformed;
         std::map<std::string, std::string> values;
-        for (const TFormField& field : *decoded) {
-            auto value = shape->Form == TBodyForm::Raw ? RawFormValue(field.Value) : FieldListValue(field.Value);
+        for (const TBodyField& field : *decoded) {
+            auto value = shape->Form == TClubBodyForm::Raw ? RawFormValue(field.Value) : FieldListValue(field.Value);
             if (!value)
                 return kMalformed;
             values.emplace(field.Name, std::move(*value));
@@ -167,7 +167,7 @@ TClubReply TClubService::CreateAccount(const TFields& f)
     if (FStorage.PasswordHash(m.Nick))
         return {200, "is"};  // spares the hashing; the insert below still settles a race
     m.PasswordHash = FHasher.Hash(pw);
-    return FStorage.CreateMember(m) == TCreateResult::Created ? kOk : TClubReply{200, "is"};
+    return FStorage.CreateMember(m) == TCreateOutcome::Created ? kOk : TClubReply{200, "is"};
 }
 
 TClubReply TClubService::Login(const TFields& f)
@@ -203,9 +203,9 @@ TClubReply TClubService::AddPoints(const TFields& f)
     if (!Authenticated(f["nick"], f["pw"]))
         return kBadLogin;
     switch (FStorage.AddPoints(f["nick"], amount)) {
-    case TPointsResult::Done: return kOk;
-    case TPointsResult::UnknownNick: return kNoSuchNick;
-    case TPointsResult::OutOfRange: return kBalance;
+    case TPointsOutcome::Done: return kOk;
+    case TPointsOutcome::UnknownNick: return kNoSuchNick;
+    case TPointsOutcome::OutOfRange: return kBalance;
     }
     return kStorageFault;
 }
@@ -222,11 +222,11 @@ TClubReply TClubService::TransferPoints(const TFields& f)
     if (to == from)
         return kSelfTransfer;
     switch (FStorage.TransferPoints(from, to, amount)) {
-    case TTransferResult::Done: return kOk;
-    case TTransferResult::UnknownSender: return kBadLogin;
-    case TTransferResult::UnknownReceiver: return kNoSuchNick;
-    case TTransferResult::TooLittle:
-    case TTransferResult::OutOfRange: return kBalance;
+    case TTransferOutcome::Done: return kOk;
+    case TTransferOutcome::UnknownSender: return kBadLogin;
+    case TTransferOutcome::UnknownReceiver: return kNoSuchNick;
+    case TTransferOutcome::TooLittle:
+    case TTransferOutcome::OutOfRange: return kBalance;
     }
     return kStorageFault;
 }
@@ -260,7 +260,7 @@ TClubReply TClubService::ReadGame(const TFields& f)
 {
     if (!Authenticated(f["nick"], f["pw"]))
         return kBadLogin;
-    const auto g = FStorage.ReadGame(f["nick"], std::string(kGamePrefix));
+    const auto g = FStorage.ReadGame(f["nick"], std::string(kClubGamePrefix));
     if (!g)
         return kBadLogin;
     return Text("$" + std::to_string(g->Kon) + " " + std::to_string(g->Best) + " " + std::to_string(g->Best5) + " " +
@@ -269,7 +269,7 @@ TClubReply TClubService::ReadGame(const TFields& f)
 
 TClubReply TClubService::SaveGame(const TFields& f)
 {
-    const std::string prefix(kGamePrefix);
+    const std::string prefix(kClubGamePrefix);
     TMemberGame g;
     g.Kon = Integer(f[prefix + "kon"], 0, kMaxPoints);
     g.Best = Integer(f[prefix + "best"], 0, kMaxPoints);
@@ -289,7 +289,7 @@ TClubReply TClubService::ReadTopTen()
 {
     std::string reply;
     int place = 0;
-    for (const TRatedMember& m : FStorage.ReadTopTen(std::string(kGamePrefix)))
+    for (const TRatedMember& m : FStorage.ReadTopTen(std::string(kClubGamePrefix)))
         reply += "$" + std::to_string(++place) + " " + m.Nick + " " + m.City + " " + m.Country1 + " " + m.Country2 +
                  " " + m.Sex + " " + RatingText(m.Rating) + "*";
     return Text(reply);
@@ -297,10 +297,10 @@ TClubReply TClubService::ReadTopTen()
 
 TClubReply TClubService::ReadPlace(const TFields& f)
 {
-    const auto rating = ParseRating(f[std::string(kGamePrefix) + "rating"]);
+    const auto rating = ParseRating(f[std::string(kClubGamePrefix) + "rating"]);
     if (!rating)
         throw TBadField("rating");
-    return Number(FStorage.PlaceOfRating(std::string(kGamePrefix), *rating));
+    return Number(FStorage.PlaceOfRating(std::string(kClubGamePrefix), *rating));
 }
 
 namespace {

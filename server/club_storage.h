@@ -94,25 +94,25 @@ struct TStatsIncrement {
     std::array<std::int64_t, 12> StatX{};
 };
 
-enum class TCreateResult { Created, NickTaken };
-enum class TPointsResult { Done, UnknownNick, OutOfRange };
-enum class TTransferResult { Done, UnknownSender, UnknownReceiver, TooLittle, OutOfRange };
+enum class TCreateOutcome { Created, NickTaken };
+enum class TPointsOutcome { Done, UnknownNick, OutOfRange };
+enum class TTransferOutcome { Done, UnknownSender, UnknownReceiver, TooLittle, OutOfRange };
 
 class TClubStorage {
 public:
     virtual ~TClubStorage() = default;
 
     // Stores a new member with 0 points whatever R04 says; NickTaken when the nick exists.
-    virtual TCreateResult CreateMember(const TMemberRecord& member) = 0;
+    virtual TCreateOutcome CreateMember(const TMemberRecord& member) = 0;
     virtual std::optional<TMemberRecord> ReadMember(const std::string& nick) = 0;
     virtual std::optional<std::string> PasswordHash(const std::string& nick) = 0;
     virtual std::int64_t CountMembers() = 0;
 
     virtual std::optional<std::int64_t> ReadPoints(const std::string& nick) = 0;
     // Adds a signed amount; OutOfRange (and no change) when the balance would leave 0..kMaxPoints.
-    virtual TPointsResult AddPoints(const std::string& nick, std::int64_t amount) = 0;
+    virtual TPointsOutcome AddPoints(const std::string& nick, std::int64_t amount) = 0;
     // Moves amount > 0 from one member to another in one transaction: both balances change or neither.
-    virtual TTransferResult TransferPoints(const std::string& from, const std::string& to, std::int64_t amount) = 0;
+    virtual TTransferOutcome TransferPoints(const std::string& from, const std::string& to, std::int64_t amount) = 0;
 
     // A member's texts (empty texts when never saved); std::nullopt for an unknown nick.
     virtual std::optional<TProfileTexts> ReadInfo(const std::string& nick) = 0;

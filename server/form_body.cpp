@@ -43,9 +43,9 @@ std::optional<std::string> PercentDecode(std::string_view text)
 
 }  // namespace
 
-std::optional<std::vector<TFormField>> DecodeFormBody(std::string_view body)
+std::optional<std::vector<TBodyField>> DecodeFormBody(std::string_view body)
 {
-    std::vector<TFormField> fields;
+    std::vector<TBodyField> fields;
     std::size_t start = 0;
     while (start <= body.size()) {
         std::size_t end = body.find('&', start);

@@ -10,7 +10,7 @@
 
 namespace zandrel {
 
-struct TFormField {
+struct TBodyField {
     std::string Name;   // decoded bytes
     std::string Value;  // decoded bytes, charset not yet applied
 };
@@ -18,7 +18,7 @@ struct TFormField {
 // Splits at "&", then at the first "="; "+" is a space and "%XX" one byte. Empty pieces between two "&"
 // are skipped. std::nullopt when a piece has no "=" or a "%" is not followed by two hex digits: such a
 // body was not written by an encoder, and guessing what it meant could store the wrong thing.
-std::optional<std::vector<TFormField>> DecodeFormBody(std::string_view body);
+std::optional<std::vector<TBodyField>> DecodeFormBody(std::string_view body);
 
 // Windows-1251 bytes as UTF-8, or std::nullopt when a byte is the code page's unassigned 0x98.
 std::optional<std::string> RawFormValue(std::string_view cp1251);

@@ -36,6 +36,8 @@ public:
             PQfinish(FConn);
             throw TStorageError("cannot connect to " + RedactedDatabaseUrl(url) + ": " + message);
         }
+        // Notices ("relation already exists" at every start) are not faults; they would only flood the log.
+        PQsetNoticeProcessor(FConn, [](void*, const char*) {}, nullptr);
         Command("SET client_encoding TO 'UTF8'");
     }
 

@@ -67,9 +67,9 @@ public:
         FDb->ApplySchema(SchemaStatements(FDb->Dialect()));
     }
 
-    TCreateResult CreateMember(const TMemberRecord& m) override
+    TCreateOutcome CreateMember(const TMemberRecord& m) override
     {
-        TCreateResult result = TCreateResult::NickTaken;
+        TCreateOutcome result = TCreateOutcome::NickTaken;
         FDb->Write([&](TSqlSession& s) {
             const auto rows = s.Query(
                 "INSERT INTO members (nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02, r03, "
@@ -77,7 +77,7 @@ public:
                 "ON CONFLICT (nick) DO NOTHING RETURNING nick",
                 {m.Nick, m.PasswordHash, m.City, m.Country1, m.Country2, m.Sex, m.EMail, m.DateR, m.R01, m.R02,
                  m.R03, m.R05, m.R06});
-            result = rows.empty() ? TCreateResult::NickTaken : TCreateResult::Created;
+            result = rows.empty() ? TCreateOutcome::NickTaken : TCreateOutcome::Created;
         });
         return result;
     }
@@ -124,26 +124,26 @@ public:
         return points;
     }
 
-    TPointsResult AddPoints(const std::string& nick, std::int64_t amount) override
+    TPointsOutcome AddPoints(const std::string& nick, std::int64_t amount) override
     {
-        TPointsResult result = TPointsResult::UnknownNick;
+        TPointsOutcome result = TPointsOutcome::UnknownNick;
         FDb->Write([&](TSqlSession& s) {
             const auto changed = s.Query("UPDATE members SET points = points + $2 WHERE nick = $1 "
                                          "AND points + $2 >= 0 AND points + $2 <= $3 RETURNING points",
                                          {nick, amount, kMaxPoints});
             if (!changed.empty()) {
-                result = TPointsResult::Done;
+                result = TPointsOutcome::Done;
                 return;
             }
             const auto exists = s.Query("SELECT 1 FROM members WHERE nick = $1", {nick});
-            result = exists.empty() ? TPointsResult::UnknownNick : TPointsResult::OutOfRange;
+            result = exists.empty() ? TPointsOutcome::UnknownNick : TPointsOutcome::OutOfRange;
         });
         return result;
     }
 
-    TTransferResult TransferPoints(const std::string& from, const std::string& to, std::int64_t amount) override
+    TTransferOutcome TransferPoints(const std::string& from, const std::string& to, std::int64_t amount) override
     {
-        TTransferResult result = TTransferResult::UnknownSender;
+        TTransferOutcome result = TTransferOutcome::UnknownSender;
         // Both rows are locked in one order (by nick) so two opposite transfers cannot deadlock; SQLite
         // holds the whole database for the transaction anyway.
         const std::string lock = FDb->Dialect() == TSqlDialect::PostgreSQL ? " ORDER BY nick FOR UPDATE" : "";
@@ -153,17 +153,17 @@ public:
             for (const TSqlRow& row : rows)
                 balance[*row[0]] = SqlInteger(row[1]);
             if (!balance.count(from)) {
-                result = TTransferResult::UnknownSender;
+                result = TTransferOutcome::UnknownSender;
             } else if (!balance.count(to)) {
-                result = TTransferResult::UnknownReceiver;
+                result = TTransferOutcome::UnknownReceiver;
             } else if (balance[from] < amount) {
-                result = TTransferResult::TooLittle;
+                result = TTransferOutcome::TooLittle;
             } else if (balance[to] > kMaxPoints - amount) {
-                result = TTransferResult::OutOfRange;
+                result = TTransferOutcome::OutOfRange;
             } else {
                 s.Query("UPDATE members SET points = points - $2 WHERE nick = $1", {from, amount});
                 s.Query("UPDATE members SET points = points + $2 WHERE nick = $1", {to, amount});
-                result = TTransferResult::Done;
+                result = TTransferOutcome::Done;
             }
         });
         return result;

@@ -1,0 +1,84 @@
+// The club server's settings: defaults that meet the game's built-in addresses, a settings file, and
+// options over it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "server/club_config.h"
+#include "ui/codec.h"
+#include "ui/install_settings.h"
+
+namespace zandrel {
+namespace {
+
+TEST(ClubConfig, DefaultsMeetTheGamesBuiltInAddresses)
+{
+    const TClubCommandLine parsed = ParseClubCommandLine({});
+    EXPECT_TRUE(parsed.Problems.empty());
+    const TClubConfig& c = parsed.Config;
+    const TInstallSettings game = BuiltInInstallSettings();
+    const std::string base = ClubBaseUrl(c, c.ListenPort);
+    EXPECT_EQ(base + c.DirectoryPath, DecipherText(game.ServiceDirectory, ServiceKey));
+    EXPECT_EQ(base + c.AccountPath, DecipherText(game.AccountEndpoint, AccountKey));
+    EXPECT_EQ(base + c.RecordsPath, DecipherText(game.RecordsEndpoint, ServiceKey));
+    EXPECT_EQ(base + c.StatsPath, DecipherText(game.StatsEndpoint, ServiceKey));
+    EXPECT_EQ(base + c.PicturesPath, DecipherText(game.AvatarBase, AccountKey));
+    EXPECT_EQ(c.ClientTag, game.ClientTag);
+    EXPECT_TRUE(CheckClubConfig(c).empty());
+}
+
+TEST(ClubConfig, OptionsOverrideTheSettingsFile)
+{
+    const auto file = std::filesystem::temp_directory_path() / "zandrel-club-config-test.ini";
+    std::ofstream(file) << "# a club\n"
+                           "listen = 0.0.0.0:9000\n"
+                           "client_tag = FromFile\n"
+                           "database = postgresql://club:s3cret@db.example.org/club\n"
+                           "records_paused = yes\n"
+                           "news_line1 = Hello = world\n"
+                           "password_opslimit = 1\n";
+    const TClubCommandLine parsed =
+        ParseClubCommandLine({"--client-tag", "FromOption", "--config", file.string(), "--listen=[::1]:8800"});
+    std::filesystem::remove(file);
+    EXPECT_TRUE(parsed.Problems.empty()) << parsed.Problems.front();
+    EXPECT_EQ(parsed.Config.ListenHost, "::1");
+    EXPECT_EQ(parsed.Config.ListenPort, 8800);
+    EXPECT_EQ(parsed.Config.ClientTag, "FromOption");
+    EXPECT_EQ(parsed.Config.DatabaseUrl, "postgresql://club:s3cret@db.example.org/club");
+    EXPECT_TRUE(parsed.Config.RecordsPaused);
+    EXPECT_EQ(parsed.Config.NewsLine1, "Hello = world");
+    EXPECT_EQ(parsed.Config.PasswordCost.OpsLimit, 1u);
+    EXPECT_EQ(ClubBaseUrl(parsed.Config, 8800), "http://[::1]:8800");
+}
+
+TEST(ClubConfig, UnusableArgumentsAreReportedWithoutRepeatingTheirValues)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--listen", "8717"}, "listen"},
+        {{"--listen", "host:70000"}, "listen"},
+        {{"--threads", "0"}, "threads"},
+        {{"--no-such-setting", "1"}, "no_such_setting"},
+        {{"--account-path", "account"}, "account_path"},
+        {{"--data"}, "data"},
+        {{"stray"}, "stray"},
+        {{"--config", "/nonexistent/zandrel-club.ini"}, "zandrel-club.ini"},
+        {{"--password-memlimit", "s3cret-value"}, "password_memlimit"},
+    };
+    for (const auto& c : cases) {
+        const TClubCommandLine parsed = ParseClubCommandLine(c.args);
+        ASSERT_EQ(parsed.Problems.size(), 1u) << c.args.front();
+        EXPECT_NE(parsed.Problems.front().find(c.mentions), std::string::npos) << parsed.Problems.front();
+        EXPECT_EQ(parsed.Problems.front().find("s3cret"), std::string::npos);
+    }
+    TClubConfig clash;
+    clash.StatsPath = clash.RecordsPath;
+    EXPECT_FALSE(CheckClubConfig(clash).empty());
+}
+
+}  // namespace
+}  // namespace zandrel

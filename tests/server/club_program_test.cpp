@@ -1,0 +1,105 @@
+// The zandrel-club program itself: it says where it listens, serves, and stops cleanly on SIGTERM; a
+// port already served is refused at once.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+extern char** environ;
+
+namespace zandrel {
+namespace {
+
+struct TProgram {
+    pid_t Pid = -1;
+    FILE* Output = nullptr;  // standard output and error together
+};
+
+TProgram StartProgram(const std::vector<std::string>& args)
+{
+    const char* binaryDir = std::getenv("ZANDREL_BINARY_DIR");
+    const std::string program = std::string(binaryDir ? binaryDir : ".") + "/zandrel-club";
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    TProgram started;
+    if (posix_spawn(&started.Pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        started.Pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    started.Output = fdopen(pipeFds[0], "r");
+    return started;
+}
+
+std::string ReadLine(FILE* file)
+{
+    char buffer[512];
+    return fgets(buffer, sizeof buffer, file) ? std::string(buffer) : std::string();
+}
+
+// The exit status, or -1 when the program had to be killed after the time-out.
+int WaitForExit(pid_t pid, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST(ClubProgram, ListensServesAndStopsCleanlyOnSigterm)
+{
+    const auto data = std::filesystem::temp_directory_path() / ("zandrel-club-program-" + std::to_string(getpid()));
+    TProgram club = StartProgram({"--listen", "127.0.0.1:0", "--data", data.string(), "--password-opslimit", "1",
+                                  "--password-memlimit", "8192"});
+    ASSERT_GT(club.Pid, 0);
+    const std::string line = ReadLine(club.Output);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+)\n)"))) << line;
+    const int port = std::stoi(match[1]);
+
+    httplib::Client client("127.0.0.1", port);
+    const auto health = client.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_TRUE(std::filesystem::exists(data / "club.sqlite3"));
+    EXPECT_TRUE(std::filesystem::is_directory(data / "pictures"));
+
+    // A second server on the same port is refused at once, saying why.
+    TProgram second = StartProgram({"--listen", "127.0.0.1:" + std::to_string(port), "--data", data.string()});
+    ASSERT_GT(second.Pid, 0);
+    EXPECT_NE(ReadLine(second.Output).find("cannot listen"), std::string::npos);
+    EXPECT_EQ(WaitForExit(second.Pid, std::chrono::seconds(30)), 1);
+    fclose(second.Output);
+
+    kill(club.Pid, SIGTERM);
+    EXPECT_EQ(WaitForExit(club.Pid, std::chrono::seconds(30)), 0);
+    fclose(club.Output);
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace zandrel
