@@ -155,7 +155,7 @@ bool TOnlineClient::SrvSendLike(int gid, std::string_view stat3, std::string_vie
     return reply.Ok && ReadStatusReply(reply.Body);
 }
 
-bool TOnlineClient::SrvSendGameStats(int gid, const std::array<int, 12>& flags)
+bool TOnlineClient::SrvSendGameStats(int gid, const std::array<bool, 12>& flags)
 {
     const TReply reply = Send(BuildSendGameStats(gid, flags));
     return reply.Ok && ReadStatusReply(reply.Body);

@@ -78,7 +78,7 @@ public:
     TSrvResult<TNaxStat> SrvReadStats(int gid);
     bool SrvSendStart(int gid, std::string_view stat1, std::string_view stat2);
     bool SrvSendLike(int gid, std::string_view stat3, std::string_view stat4);
-    bool SrvSendGameStats(int gid, const std::array<int, 12>& flags);
+    bool SrvSendGameStats(int gid, const std::array<bool, 12>& flags);
 
     // The read time-out now set on the shared client (0 until the first records or statistics read).
     int ReadTimeoutMs() const { return FReadTimeoutMs; }

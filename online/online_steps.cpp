@@ -1,5 +1,6 @@
 #include "online/online_steps.h"
 
+#include "game/round_end.h"
 #include "online/rating.h"
 #include "online/user_file.h"
 #include "shell/texts.h"
@@ -66,27 +67,7 @@ bool RatedGameStart(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, i
     return ratedGameActive;
 }
 
-std::array<int, 12> GameStatFlags(int gameMode, int lines1, int roundNo, int finalScore)
-{
-    std::array<int, 12> f{};
-    const bool lastRound = roundNo == 10;
-    if (gameMode == 1) {
-        f[0] = lines1 >= 0 && lines1 <= 99;
-        f[1] = lines1 >= 100 && lines1 <= 199;
-        f[2] = lines1 >= 200;
-        f[3] = lastRound && finalScore >= 0 && finalScore <= 999;
-        f[4] = lastRound && finalScore >= 1000;
-    } else if (gameMode == 3) {
-        f[5] = lines1 >= 0 && lines1 <= 49;
-        f[6] = lines1 >= 50 && lines1 <= 99;
-        f[7] = lines1 >= 100;
-        f[8] = lastRound && finalScore >= 0 && finalScore <= 499;
-        f[9] = lastRound && finalScore >= 500;
-    }
-    return f;
-}
-
-void SendGameStatistics(TOnlineClient& client, const std::array<int, 12>& flags)
+void SendGameStatistics(TOnlineClient& client, const std::array<bool, 12>& flags)
 {
     client.SrvSendGameStats(kStatsGame, flags);
 }
@@ -104,7 +85,7 @@ void RatedGameEnd(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int
             const int oldBest = state.Game.Best;
             const int oldBest5 = state.Game.Best5;
             const double oldRating = state.Game.Rating;
-            if (RatingAtEnd(state.Game, RatingPoints(gameMode, lines1))) {
+            if (RatingAtEnd(state.Game, RatedRoundPoints(gameMode, lines1))) {
                 if (gameMode == 1 && state.Game.Best < lines1)
                     state.Game.Best = lines1;
                 if (gameMode == 3 && state.Game.Best5 < lines1)
@@ -123,29 +104,15 @@ void RatedGameEnd(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int
     ratedGameActive = false;
 }
 
-bool QualifiesForWorldRecords(int gameMode, int lines1)
-{
-    return (gameMode == 1 && lines1 >= 100) || (gameMode == 3 && lines1 >= 50);
-}
-
-int WorldRecordAward(int place)
-{
-    if (place == 1)
-        return 25;
-    if (place >= 2 && place <= 10)
-        return 10;
-    return 0;
-}
-
 void OfferWorldRecord(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int gameMode, int lines1)
 {
-    if (!QualifiesForWorldRecords(gameMode, lines1))
+    if (!QualifiesForWorldTopTen(gameMode, lines1))
         return;
     ui.PlayClick();
     state.SubmitScore = lines1;
     state.SubmitPlace = -1;
     ui.OpenSubmitWindow(state);
-    const int award = WorldRecordAward(state.SubmitPlace);
+    const int award = ClubPointsForPlace(state.SubmitPlace);
     if (state.AccountState != kPlayingRated || award == 0)
         return;
     if (!client.SrvAddPoints(state.User.Nick, award, state.User.Pw))

@@ -41,23 +41,15 @@ void AutoSignIn(TOnlineClient& client, TOnlineState& state, const std::string& p
 // cannot be registered the member is told and signed out. Mode 2 returns false and opens nothing.
 bool RatedGameStart(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int gameMode);
 
-// The twelve 0/1 outcome flags of a round sent to the statistics service (all 0 in mode 2).
-std::array<int, 12> GameStatFlags(int gameMode, int lines1, int roundNo, int finalScore);
-
-// End of a round: the outcome flags go to the statistics service; the result is ignored.
-void SendGameStatistics(TOnlineClient& client, const std::array<int, 12>& flags);
+// End of a round: the twelve outcome flags (GameStatsFlags of game/round_end.h; all off in mode 2) go to
+// the statistics service; the result is ignored.
+void SendGameStatistics(TOnlineClient& client, const std::array<bool, 12>& flags);
 
 // End of a rated round (AccountState 3, ratedGameActive, mode 1 or 3): adds the round's points to the
 // rating and raises the best round, asking "Repeat?" while the record cannot be stored. Clears
 // ratedGameActive. Does nothing when the conditions do not hold.
 void RatedGameEnd(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int gameMode, int lines1,
                   bool& ratedGameActive);
-
-// The world records threshold: 100 lines in mode 1, 50 in mode 3.
-bool QualifiesForWorldRecords(int gameMode, int lines1);
-
-// Club points for a place in the world records: 25 for place 1, 10 for places 2 to 10, else 0.
-int WorldRecordAward(int place);
 
 // End of a round: offers a qualifying result to the world records and, in a rated game, awards the
 // club points of the place reached and reads the new balance.

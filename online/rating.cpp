@@ -30,9 +30,4 @@ bool RatingAtEnd(TNaxGame& game, int points)
     return true;
 }
 
-int RatingPoints(int gameMode, int lines)
-{
-    return gameMode == 3 ? 3 * lines : lines;
-}
-
 }  // namespace zandrel

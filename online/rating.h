@@ -18,7 +18,4 @@ bool RatingAtStart(TNaxGame& game);
 // to; the caller treats it as a store that failed.
 bool RatingAtEnd(TNaxGame& game, int points);
 
-// The points a round earns for the rating: its lines in mode 1, three times its lines in mode 3.
-int RatingPoints(int gameMode, int lines);
-
 }  // namespace zandrel

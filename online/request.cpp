@@ -186,11 +186,11 @@ TRequest BuildSendLike(int gid, std::string_view stat3, std::string_view stat4)
     return Make(TService::Stats, TBodyForm::Raw, {{"gid", Int(gid)}, {"stat3", Str(stat3)}, {"stat4", Str(stat4)}});
 }
 
-TRequest BuildSendGameStats(int gid, const std::array<int, 12>& flags)
+TRequest BuildSendGameStats(int gid, const std::array<bool, 12>& flags)
 {
     std::vector<TField> fields{{"gid", Int(gid)}};
     for (int k = 0; k < 12; ++k)
-        fields.push_back({"R" + Int(k + 1), Int(flags[k])});
+        fields.push_back({"R" + Int(k + 1), flags[k] ? "1" : "0"});
     return Make(TService::Stats, TBodyForm::Raw, std::move(fields));
 }
 

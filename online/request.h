@@ -66,6 +66,6 @@ TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city,
 TRequest BuildReadStats(int gid);
 TRequest BuildSendStart(int gid, std::string_view stat1, std::string_view stat2);
 TRequest BuildSendLike(int gid, std::string_view stat3, std::string_view stat4);
-TRequest BuildSendGameStats(int gid, const std::array<int, 12>& flags);
+TRequest BuildSendGameStats(int gid, const std::array<bool, 12>& flags);
 
 }  // namespace zandrel

@@ -14,10 +14,10 @@ if [[ -z "$cxx" ]]; then
   exit 1
 fi
 
-# The readers and what they use: the online and ui sources of the core, compiled straight into the target.
-sources=("$src"/online/*.cpp "$src"/ui/*.cpp "$src"/shell/texts.cpp)
+# The readers and what they use, compiled straight into the target.
+sources=("$src"/online/{replies,reply_grammar,real_text,user_file}.cpp)
 binary="$out/replies_fuzz"
-newest=$(ls -t "$src"/tests/online/fuzz/replies_fuzz.cpp "${sources[@]}" "$src"/online/*.h "$src"/ui/*.h | head -1)
+newest=$(ls -t "$src"/tests/online/fuzz/replies_fuzz.cpp "${sources[@]}" "$src"/online/*.h | head -1)
 if [[ ! -x "$binary" || "$newest" -nt "$binary" ]]; then
   "$cxx" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$src" "$src"/tests/online/fuzz/replies_fuzz.cpp "${sources[@]}" -o "$binary.tmp"

@@ -261,28 +261,6 @@ TEST_F(OnlineSteps, ARatedEndRunsOnlyForAnActiveRatedGameOfMode1Or3)
     EXPECT_TRUE(FSender.Sent.empty());
 }
 
-TEST(GameStatFlags, OneFlagPerLinesClassAndOnePerSeriesClassInTheTenthRound)
-{
-    using F = std::array<int, 12>;
-    struct Case {
-        int mode, lines, round, finalScore;
-        F flags;
-    };
-    const Case cases[] = {
-        {1, 0, 1, 0, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {1, 99, 3, 500, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {1, 100, 10, 999, {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {1, 200, 10, 1000, {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
-        {3, 49, 10, 499, {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0}},
-        {3, 50, 9, 600, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
-        {3, 100, 10, 500, {0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0}},
-        {2, 60, 1, 0, {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(GameStatFlags(c.mode, c.lines, c.round, c.finalScore), c.flags)
-            << c.mode << " " << c.lines << " " << c.round << " " << c.finalScore;
-}
-
 TEST_F(OnlineSteps, AQualifyingRoundOpensTheSubmitWindowAndARatedPlaceEarnsPoints)
 {
     struct Case {

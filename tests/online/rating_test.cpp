@@ -21,7 +21,7 @@ TEST(Rating, ANewMemberStartsAtOneAndEndsWithTheRoundsPoints)
     ASSERT_TRUE(RatingAtStart(g));
     EXPECT_EQ(g.Kon, 1);
     EXPECT_DOUBLE_EQ(g.Rating, 1.0);
-    ASSERT_TRUE(RatingAtEnd(g, RatingPoints(1, 120)));
+    ASSERT_TRUE(RatingAtEnd(g, 120));
     EXPECT_EQ(g.Kon, 1);
     EXPECT_DOUBLE_EQ(g.Rating, 121.0);
 }
@@ -32,7 +32,7 @@ TEST(Rating, AStartAveragesInAZeroAndAnEndAddsPointsOverKon)
     ASSERT_TRUE(RatingAtStart(g));
     EXPECT_EQ(g.Kon, 5);
     EXPECT_DOUBLE_EQ(g.Rating, 85.0);  // average 80 plus 5
-    ASSERT_TRUE(RatingAtEnd(g, RatingPoints(3, 50)));  // mode 3: three points a line
+    ASSERT_TRUE(RatingAtEnd(g, 3 * 50));  // mode 3: three points a line
     EXPECT_DOUBLE_EQ(g.Rating, 115.0);
 }
 
