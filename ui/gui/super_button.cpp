@@ -301,12 +301,12 @@ void TNaxSuperButton::PaintFace(QPainter& painter, const TButtonDrawState& state
     const int s = kEdgeWidth[range];
     const int q = RoundRatioHalfEven(static_cast<long long>(s) * h, kNominalHeight[range]);
 
-    // The face is composed on a transparent bitmap and then laid over what the parent shows, which is
-    // the same as composing it over a copy of the background.
-    QImage face(w, h, QImage::Format_ARGB32_Premultiplied);
-    face.fill(Qt::transparent);
+    // The face is composed straight over what the parent shows, one pixel right and down when pressed.
+    const int f = state.Selected ? 1 : 0;
     {
-        QPainter p(&face);
+        QPainter& p = painter;
+        p.save();
+        p.translate(f, f);
         p.drawImage(QRect(0, 0, q, h - 1), Sprite(sprites.Left, FColorSB, FKLightSB));
         p.drawImage(QRect(w - q - 1, 0, q, h - 1), Sprite(sprites.Right, FColorSB, FKLightSB));
         if (k == 0) {
@@ -342,10 +342,9 @@ void TNaxSuperButton::PaintFace(QPainter& painter, const TButtonDrawState& state
                 gx = RoundHalfEven((w - FGlyph.width()) / 2.0);
             p.drawImage(gx, gy, FGlyph);
         }
+        p.restore();
     }
 
-    const int f = state.Selected ? 1 : 0;
-    painter.drawImage(f, f, face);
     QRect textRect(f, f, w, h);
 
     QColor colour = FFontColor;
