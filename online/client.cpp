@@ -1,8 +1,14 @@
 #include "online/client.h"
 
+#include "shell/program_state.h"
 #include "ui/codec.h"
 
 namespace zandrel {
+
+TEndpoints ProgramEndpoints()
+{
+    return {AccountEndpoint, RecordsEndpoint.Address, StatsEndpoint.Address, InstallSettings.ClientTag};
+}
 
 TOnlineClient::TOnlineClient(TRequestSender& sender, std::function<TEndpoints()> endpoints)
     : FSender(sender), FEndpoints(std::move(endpoints))

@@ -43,6 +43,10 @@ struct TEndpoints {
     std::string ClientTag;
 };
 
+// The installation's current addresses: the program-wide values that the options file and the service
+// directory keep up to date (shell/program_state.h), and the installation's ClientTag.
+TEndpoints ProgramEndpoints();
+
 // The read time-out that a records or statistics read sets on the shared client, kept for every later
 // request.
 inline constexpr int kRecordsReadTimeoutMs = 3000;

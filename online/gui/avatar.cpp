@@ -1,0 +1,55 @@
+#include "online/gui/avatar.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include "net/http_client.h"
+#include "shell/program_state.h"
+#include "ui/codec.h"
+#include "ui/gui/responsive.h"
+
+namespace zandrel {
+
+namespace {
+
+// A photo is small; a reply past this is not one and is refused before it fills the memory.
+constexpr std::size_t kMaxPictureBytes = 4u << 20;
+
+}  // namespace
+
+bool DecodeJpeg(std::string_view bytes, QImage& picture)
+{
+    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "JPEG");
+    reader.setDecideFormatFromContent(false);
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull())
+        return false;
+    picture = std::move(decoded);
+    return true;
+}
+
+bool LoadAvatar(const std::string& avatarBaseEnciphered, std::string_view nick, QImage& picture)
+{
+    const std::string base = DecipherText(avatarBaseEnciphered, AccountKey);
+    if (base.empty() || nick.empty())
+        return false;
+    // the nick can come from another member (the chairman): escaped, it stays one file name in the store
+    const std::string url = base + UrlEscape(nick) + ".jpg";
+    const TNetResult result = RunResponsive([&] {
+        THttpClient client;  // a client of its own, gone (and disconnected) afterwards
+        client.SetMaxReplyBytes(kMaxPictureBytes);
+        return client.Get(url);
+    });
+    return result.Ok && DecodeJpeg(result.Body, picture);
+}
+
+bool SrvLoadAvatar(std::string_view nick, int slot)
+{
+    return LoadAvatar(InstallSettings.AvatarBase, nick, slot == 1 ? OwnPhoto : ChairmanPhoto);
+}
+
+}  // namespace zandrel

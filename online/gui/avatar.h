@@ -1,0 +1,26 @@
+#pragma once
+// Members' pictures from the picture store: one JPEG per nick, fetched with a client of its own.
+
+#include <QImage>
+#include <string>
+#include <string_view>
+
+namespace zandrel {
+
+// The two picture slots: the signed-in member's photo and that of the best-rated player of this game.
+inline QImage OwnPhoto;
+inline QImage ChairmanPhoto;
+
+// GET of the picture store's address (kept enciphered with AccountKey in `avatarBaseEnciphered`) + the
+// nick, escaped as one path segment, + ".jpg"; decodes the JPEG into `picture`. True when both the
+// download and the decoding succeed; `picture` is left as it was otherwise.
+bool LoadAvatar(const std::string& avatarBaseEnciphered, std::string_view nick, QImage& picture);
+
+// `SrvLoadAvatar`: the same with the installation's picture store into slot 1 (OwnPhoto) or slot 2
+// (ChairmanPhoto), the window painting meanwhile.
+bool SrvLoadAvatar(std::string_view nick, int slot);
+
+// A JPEG that Qt decodes; false for anything else (the bytes come from the network).
+bool DecodeJpeg(std::string_view bytes, QImage& picture);
+
+}  // namespace zandrel

@@ -1,0 +1,90 @@
+#include "online/gui/online_session.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include "online/gui/net_sender.h"
+#include "shell/gui/online_hooks.h"
+#include "shell/gui/sound.h"
+#include "shell/program_state.h"
+#include "ui/gui/attention.h"
+
+namespace zandrel {
+
+THttpClient& SharedHttpClient()
+{
+    static THttpClient client;
+    return client;
+}
+
+TOnlineClient& SharedOnlineClient()
+{
+    static TNetRequestSender sender(SharedHttpClient());
+    static TOnlineClient client(sender, ProgramEndpoints);
+    return client;
+}
+
+TQtOnlineUi::TQtOnlineUi(QWidget* parent) : FParent(parent) {}
+
+void TQtOnlineUi::ShowAttention(const std::string& line1, const std::string& line2)
+{
+    zandrel::ShowAttention(QString::fromStdString(line1), QString::fromStdString(line2), QString(), FParent);
+}
+
+bool TQtOnlineUi::AskYesNo(const std::string& line1, const std::string& line2)
+{
+    const QString title = FParent != nullptr ? FParent->window()->windowTitle() : QString();
+    return QMessageBox::question(FParent, title, QString::fromStdString(line1) + "\n" + QString::fromStdString(line2),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TQtOnlineUi::OpenAccountWindow(bool ratedPlayOffered)
+{
+    zandrel::OpenAccountWindow(FParent, ratedPlayOffered);
+}
+
+void TQtOnlineUi::OpenSubmitWindow(TOnlineState& state)
+{
+    if (OpenSubmitWindowHook)
+        OpenSubmitWindowHook(FParent, state);
+}
+
+void TQtOnlineUi::PlayClick()
+{
+    PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
+}
+
+void OnlineSendStartStatistics(QWidget*)
+{
+    SendStartStatistics(SharedOnlineClient(), UniqueStartSent);
+}
+
+void OnlineAutoSignIn(QWidget*)
+{
+    AutoSignIn(SharedOnlineClient(), Online, ProgramDir);
+}
+
+bool OnlineRatedGameStart(QWidget* parent, int gameMode)
+{
+    TQtOnlineUi ui(parent);
+    return RatedGameStart(SharedOnlineClient(), Online, ui, gameMode);
+}
+
+void OnlineSendGameStatistics(const std::array<bool, 12>& flags)
+{
+    SendGameStatistics(SharedOnlineClient(), flags);
+}
+
+void OnlineRatedGameEnd(QWidget* parent, int gameMode, int lines1, bool& ratedGameActive)
+{
+    TQtOnlineUi ui(parent);
+    RatedGameEnd(SharedOnlineClient(), Online, ui, gameMode, lines1, ratedGameActive);
+}
+
+void OnlineOfferWorldRecord(QWidget* parent, int gameMode, int lines1)
+{
+    TQtOnlineUi ui(parent);
+    OfferWorldRecord(SharedOnlineClient(), Online, ui, gameMode, lines1);
+}
+
+}  // namespace zandrel
