@@ -1,0 +1,213 @@
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMovie>
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include "club/club_file.h"
+#include "club/gui/club_windows.h"
+#include "club/gui/form_password.h"
+#include "gui_test_support.h"
+#include "shell/gui/sound.h"
+#include "shell/program_state.h"
+#include "tests/club/club_fixture.h"
+#include "ui/gui/super_button.h"
+#include "ui/text8.h"
+
+namespace zandrel {
+namespace {
+
+class ClubWindowsTest : public ::testing::Test {
+ protected:
+    void SetUp() override
+    {
+        SoundOn = false;
+        Language = 0;
+        PlayerName = "Incognito";
+        test::WriteBytes(File(), JoinClubLines(test::ClubLinesFor({{"Anna", 4, 321, U"ab"}}, {900, 800, 700})));
+        dialog.SetClub(1, dir.Path());
+    }
+    std::filesystem::path File() const { return dir.Path() / "Zandrel.clb"; }
+    void PressEnter(QWidget* target)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+    }
+    test::TempFolder dir;
+    TFormPassword dialog;
+};
+
+TEST_F(ClubWindowsTest, MemberWithAWrongPasswordStaysInTheDialog)
+{
+    dialog.PrepareForMember(1, PadName("Anna"));
+    dialog.show();
+    EXPECT_FALSE(dialog.Edit1->isEnabled());
+    EXPECT_FALSE(dialog.Edit3->isEnabled());
+    EXPECT_TRUE(dialog.Edit2->isEnabled());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Welcome!"));
+
+    dialog.Edit2->setText(QStringLiteral("AB"));
+    PressEnter(dialog.Edit2);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.Accepted());
+    EXPECT_TRUE(dialog.Label4->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.Label4->text(), QStringLiteral("The incorrect password!"));
+    // The member's name is remembered before the password is checked.
+    EXPECT_EQ(PlayerName, PadName("Anna"));
+
+    dialog.Edit2->setText(QStringLiteral("ab"));
+    PressEnter(dialog.Edit2);  // Enter in the password field acts as Ok
+    EXPECT_TRUE(dialog.Accepted());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.Fields().RoundsText, "  4");
+    EXPECT_EQ(dialog.Fields().PasswordDigits, *EncodeClubPassword(U"ab"));
+}
+
+TEST_F(ClubWindowsTest, NewPlayerErrorsAndRefusedCharacters)
+{
+    std::string before = test::ReadBytes(File());
+    PlayerName = "RED FOX   ";
+    dialog.PrepareForNewPlayer();
+    dialog.show();
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("RED FOX"));
+    EXPECT_TRUE(dialog.Edit3->isEnabled());
+
+    struct Case {
+        QString Name, Password, Confirmation, Error;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("Incorrect name!")},
+        {QStringLiteral("RED FOX"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("The passwords do not coincide!")},
+        {QStringLiteral("RED FOX"), QStringLiteral("лиса"), QStringLiteral("лиса"), QStringLiteral("Latin letters, digits, signs only!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Error.toStdString());
+        dialog.Edit1->setText(c.Name);
+        dialog.Edit2->setText(c.Password);
+        dialog.Edit3->setText(c.Confirmation);
+        dialog.Button1->click();
+        EXPECT_FALSE(dialog.Accepted());
+        EXPECT_EQ(dialog.Label4->text(), c.Error);
+        // The refused error line fits the window.
+        EXPECT_LE(dialog.Label4->fontMetrics().horizontalAdvance(dialog.Label4->text()), dialog.width());
+    }
+    EXPECT_EQ(test::ReadBytes(File()), before) << "the dialog never writes the club file";
+
+    Language = 1;
+    dialog.Edit1->setText(QString::fromUtf8("Лиса Алиса"));
+    dialog.Edit2->clear();
+    dialog.Edit3->clear();
+    dialog.Button1->click();
+    EXPECT_TRUE(dialog.Accepted());
+    EXPECT_EQ(dialog.Fields().PlayerName, PadName(Utf8ToCp1251("Лиса Алиса")));
+    EXPECT_EQ(dialog.Fields().PasswordDigits, "132132132132132");
+    Language = 0;
+}
+
+TEST_F(ClubWindowsTest, ChangeNameKeepsTheNameFieldAndEscapeCancels)
+{
+    dialog.PrepareForMember(1, PadName("Anna"));
+    dialog.PrepareForChangeName();
+    EXPECT_EQ(dialog.PlayerSlot(), 6);
+    EXPECT_TRUE(dialog.Edit1->isEnabled());
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("Anna                "));
+    dialog.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.Accepted());
+}
+
+// Pixels of exactly the colour in the band of one top-ten line.
+int LineColour(const QImage& picture, int place, QRgb colour)
+{
+    int n = 0;
+    for (int y = 118 + 18 * place; y < 118 + 18 * place + 18; ++y) {
+        for (int x = 55; x < 260; ++x) {
+            n += picture.pixel(x, y) == colour;
+        }
+    }
+    return n;
+}
+
+TEST_F(ClubWindowsTest, TopTenDrawsTenNumberedLinesThreeOfThemRed)
+{
+    // Places 1-3 hold spaces and zero scores.
+    auto lines = test::ClubLinesFor({}, {0, 0, 0, 5, 4, 3, 2, 1, 0, 0});
+    for (int k = 5; k < 8; ++k) {
+        lines[k] = TopTenLine("", "0");
+    }
+    SealClubLines(lines);
+    test::WriteBytes(dir.Path() / "Zandrel.cl3", JoinClubLines(lines));
+    TFormTopTen top;
+    top.SetTopTen(3, dir.Path());
+    top.show();
+    EXPECT_EQ(top.windowTitle(), QStringLiteral("Top Ten"));
+    const QImage& picture = top.Picture();
+    ASSERT_EQ(picture.size(), QSize(315, 400));
+    const QRgb red = qRgb(255, 0, 0), maroon = qRgb(128, 0, 0);
+    for (int k = 1; k <= 10; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(LineColour(picture, k, k <= 3 ? red : maroon), 5);
+        EXPECT_EQ(LineColour(picture, k, k <= 3 ? maroon : red), 0);
+    }
+    EXPECT_EQ(top.RxGIFAn1->Movie()->state(), QMovie::Running);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&top, &escape);
+    EXPECT_FALSE(top.isVisible());
+    EXPECT_NE(top.RxGIFAn1->Movie()->state(), QMovie::Running);
+}
+
+// Rows of the scroll where two end-of-game pictures differ.
+std::vector<int> DifferingRows(const QImage& a, const QImage& b)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(ClubWindowsTest, EndOfGameMessageFollowsThePlace)
+{
+    TFormEndGame end;
+    auto picture = [&](int place, int total) {
+        end.SetResult(place, total);
+        end.DrawMessage();
+        return end.Picture().copy();
+    };
+    QImage first = picture(1, 1234), second = picture(2, 1234), third = picture(3, 1234), fourth = picture(4, 1234);
+    EXPECT_EQ(end.windowTitle(), QStringLiteral("The completion of game"));
+    EXPECT_TRUE(end.RxGIFAnGut1->Label()->isVisibleTo(&end));
+    EXPECT_TRUE(end.RxGIFAnGut2->Label()->isVisibleTo(&end));
+    EXPECT_EQ(end.RxGIFAnGut1->Label()->pos(), QPoint(80, 245));
+    EXPECT_FALSE(end.RxGIFAnBad->Label()->isVisibleTo(&end));
+
+    auto within = [](const std::vector<int>& rows, int top, int bottom) {
+        return !rows.empty() && rows.front() >= top && rows.back() < bottom;
+    };
+    // 1 and 2: "Your score is best!" against "Good score!", and the place number.
+    auto rows12 = DifferingRows(first, second);
+    EXPECT_TRUE(within(rows12, 125, 205));
+    // 2 and 3: only the place number in the score line.
+    EXPECT_TRUE(within(DifferingRows(second, third), 165, 205));
+    // 3 and 4: the place number and MAGISTR against BACHELOR.
+    auto rows34 = DifferingRows(third, fourth);
+    EXPECT_TRUE(within(rows34, 165, 240));
+    EXPECT_GE(rows34.back(), 215);
+
+    QImage none = picture(0, 17);
+    EXPECT_FALSE(end.RxGIFAnGut1->Label()->isVisibleTo(&end));
+    EXPECT_TRUE(end.RxGIFAnBad->Label()->isVisibleTo(&end));
+    EXPECT_EQ(end.RxGIFAnBad->Label()->pos(), QPoint(135, 255));
+    EXPECT_FALSE(DifferingRows(none, first).empty());
+}
+
+}  // namespace
+}  // namespace zandrel
