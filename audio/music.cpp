@@ -13,7 +13,6 @@ namespace {
 
 struct TMusicState {
   Mix_Music* Music = nullptr;
-  std::string Path;
   std::string SoundFont;
   bool SoundFontChosen = false;
 };
@@ -90,16 +89,14 @@ bool PlayMusicFile(const std::string& path, bool loop)
   if (!AudioOutputOpen() || path.empty())
     return false;
   ChooseSoundFont();
-  if (s.Music == nullptr || s.Path != path) {
-    ReleaseMusic();
-    if (!LooksLikeMidi(path))
-      return false;
-    // Rendering needs the whole file (and the sound font) loaded, so a tune is loaded once and kept.
-    s.Music = Mix_LoadMUS(path.c_str());
-    if (s.Music == nullptr)
-      return false;
-    s.Path = path;
-  }
+  // SDL_mixer 2.6 cannot seek a FluidSynth tune, and playing a stopped one resumes it in mid-bar with
+  // the held notes gone. A fresh load is the only way back to the first bar.
+  ReleaseMusic();
+  if (!LooksLikeMidi(path))
+    return false;
+  s.Music = Mix_LoadMUS(path.c_str());
+  if (s.Music == nullptr)
+    return false;
   return Mix_PlayMusic(s.Music, loop ? -1 : 1) == 0;
 }
 
@@ -122,7 +119,6 @@ void ReleaseMusic()
     Mix_FreeMusic(s.Music);
   }
   s.Music = nullptr;
-  s.Path.clear();
 }
 
 }  // namespace zandrel

@@ -19,9 +19,9 @@ std::string FindSoundFont(std::string_view root = "");
 // The sound font the output uses, or empty when none was found or SDL_SOUNDFONTS decides.
 std::string ActiveSoundFont();
 
-// Starts the MIDI file from the beginning; with loop true it repeats until stopped. The file is read
-// once and kept while its path stays the same. False when the output is closed or the file cannot be
-// read or rendered (no sound font): nothing plays then.
+// Starts the MIDI file from the beginning; with loop true it repeats until stopped. Each start loads
+// the file and the sound font afresh (tens of milliseconds). False when the output is closed or the file
+// cannot be read or rendered (not MIDI, no sound font): nothing plays then.
 bool PlayMusicFile(const std::string& path, bool loop);
 void StopMusic();
 bool MusicActive();

@@ -84,6 +84,27 @@ TEST_F(MusicTest, TuneSoundsStopsAtOnceAndStartsAgain)
   EXPECT_GE(runs[2].second * kWindowMs, 600);
 }
 
+TEST_F(MusicTest, AStoppedTuneStartsAgainFromItsFirstBar)
+{
+  // One long note, then a long rest: a tune resumed where it stopped would stay silent.
+  const std::string tune = WriteTemp("zandrel-test-first-bar.mid", test::MakeMidiNotes({{60, 1500}, {0, 4000}, {64, 500}}));
+  ASSERT_TRUE(PlayMusicFile(tune, false));
+  SDL_Delay(400);
+  StopMusic();
+  SDL_Delay(400);
+  ASSERT_TRUE(PlayMusicFile(tune, false));
+  SDL_Delay(700);
+  CloseAudioOutput();
+  fs::remove(tune);
+  auto runs = Runs(LoudWindows(FDisk.Samples(), kWindowMs, kAudible));
+  if (!runs.empty() && !runs.front().first)
+    runs.erase(runs.begin());
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_FALSE(runs[1].first);
+  EXPECT_TRUE(runs[2].first);
+  EXPECT_GE(runs[2].second * kWindowMs, 550) << "the second start did not begin with the first note";
+}
+
 TEST_F(MusicTest, ShortTuneLoopsUntilStopped)
 {
   const std::string shortTune = WriteTemp("zandrel-test-short.mid", test::MakeMidi(2, 250));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zandrel::test {
@@ -63,12 +64,11 @@ inline std::vector<unsigned char> ToneWav(int ms, double hz, int amplitude)
   return MakeWav(samples);
 }
 
-// A format-0 MIDI file: an organ (it holds its notes, so the tune never goes quiet between them) playing
-// `notes` notes of `noteMs` each, back to back, at 120 beats per minute.
-inline std::vector<unsigned char> MakeMidi(int notes, int noteMs)
+// A format-0 MIDI file at 120 beats per minute: an organ (it holds its notes, so a note sounds for its
+// whole length) playing the given notes back to back; each is {key, milliseconds}, key 0 a rest.
+inline std::vector<unsigned char> MakeMidiNotes(const std::vector<std::pair<int, int>>& notes)
 {
   const int ticksPerQuarter = 480;  // a quarter lasts 500 ms at the default tempo
-  const std::uint32_t noteTicks = static_cast<std::uint32_t>(noteMs * ticksPerQuarter / 500);
   std::vector<unsigned char> track;
   auto delta = [&track](std::uint32_t v) {
     unsigned char buf[4];
@@ -81,14 +81,20 @@ inline std::vector<unsigned char> MakeMidi(int notes, int noteMs)
   };
   delta(0);
   track.insert(track.end(), {0xC0, 19});  // church organ
-  for (int i = 0; i < notes; ++i) {
-    const unsigned char key = static_cast<unsigned char>(60 + (i * 4) % 12);
-    delta(0);
-    track.insert(track.end(), {0x90, key, 110});
-    delta(noteTicks);
-    track.insert(track.end(), {0x80, key, 0});
+  std::uint32_t pending = 0;             // ticks of rest before the next event
+  for (const auto& [key, ms] : notes) {
+    const auto ticks = static_cast<std::uint32_t>(ms * ticksPerQuarter / 500);
+    if (key == 0) {
+      pending += ticks;
+      continue;
+    }
+    delta(pending);
+    track.insert(track.end(), {0x90, static_cast<unsigned char>(key), 110});
+    delta(ticks);
+    track.insert(track.end(), {0x80, static_cast<unsigned char>(key), 0});
+    pending = 0;
   }
-  delta(0);
+  delta(pending);
   track.insert(track.end(), {0xFF, 0x2F, 0x00});
 
   std::vector<unsigned char> out = {'M', 'T', 'h', 'd'};
@@ -100,6 +106,15 @@ inline std::vector<unsigned char> MakeMidi(int notes, int noteMs)
   PutBe(out, static_cast<std::uint32_t>(track.size()), 4);
   out.insert(out.end(), track.begin(), track.end());
   return out;
+}
+
+// `notes` notes of `noteMs` each, back to back, never silent in between.
+inline std::vector<unsigned char> MakeMidi(int notes, int noteMs)
+{
+  std::vector<std::pair<int, int>> seq;
+  for (int i = 0; i < notes; ++i)
+    seq.push_back({60 + (i * 4) % 12, noteMs});
+  return MakeMidiNotes(seq);
 }
 
 }  // namespace zandrel::test
