@@ -20,31 +20,21 @@
 
 namespace zandrel {
 
-// A picture control of the box: the background tile for its own place, then its picture at (0, 0).
-class TAboutPicture : public QWidget {
- public:
-  using QWidget::QWidget;
-  void SetPicture(const QImage& picture)
-  {
-      FPicture = QImage(size(), QImage::Format_RGB32);
-      QPainter p(&FPicture);
-      TileBackground(p, x(), y(), width(), height());
-      p.drawImage(0, 0, picture);
-      p.end();
-      update();
-  }
-  const QImage& Picture() const { return FPicture; }
+void TAboutPicture::SetPicture(const QImage& picture)
+{
+    FPicture = QImage(size(), QImage::Format_RGB32);
+    QPainter p(&FPicture);
+    TileBackground(p, x(), y(), width(), height());
+    p.drawImage(0, 0, picture);
+    p.end();
+    update();
+}
 
- protected:
-  void paintEvent(QPaintEvent*) override
-  {
-      QPainter p(this);
-      p.drawImage(0, 0, FPicture);
-  }
-
- private:
-  QImage FPicture;
-};
+void TAboutPicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, FPicture);
+}
 
 namespace {
 

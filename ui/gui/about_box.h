@@ -4,6 +4,7 @@
 // current language and starts the credits again from the bottom edge.
 
 #include <QDialog>
+#include <QImage>
 #include <QStringList>
 
 class QLabel;
@@ -13,7 +14,20 @@ namespace zandrel {
 
 class TNaxSuperButton;
 class TScrollingCredits;
-class TAboutPicture;
+
+// A picture control of the box: the background tile for its own place, then its picture at (0, 0).
+class TAboutPicture : public QWidget {
+ public:
+  using QWidget::QWidget;
+  void SetPicture(const QImage& picture);
+  const QImage& Picture() const { return FPicture; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage FPicture;
+};
 
 // Settings of the maker.
 inline constexpr const char* kAboutLocation = "Tallinn, Estonia";

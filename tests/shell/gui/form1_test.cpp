@@ -1,0 +1,265 @@
+#include "shell/gui/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "gui_test_support.h"
+#include "shell/gui/menu_screen.h"
+#include "shell/gui/picture_box.h"
+#include "shell/gui/sound.h"
+#include "shell/gui/title_screen.h"
+#include "shell/options.h"
+#include "shell/program_state.h"
+#include "ui/gui/resources.h"
+#include "ui/gui/super_button.h"
+
+namespace zandrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program directory with the shipped club files and no options file.
+class Form1Test : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+      FDir = fs::temp_directory_path() / ("zandrel_form1_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      fs::remove_all(FDir);
+      fs::create_directories(FDir);
+      const fs::path shipped = fs::path(std::getenv("ZANDREL_SOURCE_DIR")) / "resources" / "shipped";
+      for (const char* name : {"Zandrel.clb", "Zandrel.cl3"})
+          fs::copy_file(shipped / name, FDir / name);
+      Language = 0;
+      SoundOn = false;
+      MusicOn = false;
+  }
+  void TearDown() override
+  {
+      Form.reset();
+      fs::remove_all(FDir);
+      Language = 0;
+  }
+
+  // The window as the program entry makes it, started in the test's directory.
+  TForm1& Start()
+  {
+      Form = std::make_unique<TForm1>();
+      ProgramDir = FDir.string() + "/";
+      Form->AskYesNo = [this](const QString& text) {
+          Questions << text;
+          return Answer;
+      };
+      Form->FirstPaint();
+      Form->show();
+      QApplication::processEvents();
+      return *Form;
+  }
+
+  fs::path FDir;
+  std::unique_ptr<TForm1> Form;
+  QStringList Questions;
+  bool Answer = false;
+};
+
+// Every caption the language changes, by a name.
+std::map<std::string, QString> Captions(TForm1& f)
+{
+    TMainMenuScreen& m = *f.MenuScreen();
+    std::map<std::string, QString> c = {
+        {"window", f.windowTitle()},        {"Game1", f.Game1->title()},
+        {"Club1", f.Club1->title()},        {"Options1", f.Options1->title()},
+        {"Help1", f.Help1->title()},        {"Pause1", f.Pause1->text()},
+        {"ExitToMenu1", f.ExitToMenu1->text()}, {"ExitToSystem1", f.ExitToSystem1->text()},
+        {"TopTen1", f.TopTen1->text()},     {"TopTen3", f.TopTen3->text()},
+        {"ChangeNames1", f.ChangeNames1->text()}, {"Rules1", f.Rules1->text()},
+        {"About1", f.About1->text()},       {"OSound", f.OSound->text()},
+        {"OMusik", f.OMusik->text()},       {"OEnglish", f.OEnglish->text()},
+        {"ORussian", f.ORussian->text()},   {"Button6", m.Button6->text()},
+        {"Button6n", m.Button6n->text()},   {"Button11", m.Button11->text()},
+        {"Panel4", m.Panels1[3]->text()},   {"Panel4n", m.Panels3[3]->text()},
+        {"Label1", m.Label1->text()},       {"Label2", m.Label2->text()},
+        {"BitBtn1", m.BitBtn1->text()},
+    };
+    return c;
+}
+
+QImage CaptionPicture(const QString& name, const QImage& bg2)
+{
+    QImage picture(300, 65, QImage::Format_RGB32);
+    QPainter p(&picture);
+    p.drawImage(QPoint(0, 0), bg2, QRect(230, 10, 300, 65));
+    p.drawImage(0, 0, ResourceImage(name));
+    return picture;
+}
+
+TEST_F(Form1Test, StartsOnTheTitleWithTheMenusDisabledAndAClickLeavesIt)
+{
+    TForm1& f = Start();
+    EXPECT_TRUE(f.TitleShown());
+    EXPECT_FALSE(f.MenuShown());
+    EXPECT_TRUE(f.Image1()->isVisible());
+    EXPECT_TRUE(f.Image1()->Painted());
+    EXPECT_EQ(f.Timer1->interval(), 10);
+    for (QMenu* m : {f.Game1, f.Club1, f.Options1, f.Help1})
+        EXPECT_FALSE(m->isEnabled());
+    // A function key does nothing while its menu is disabled.
+    f.ORussian->trigger();
+    EXPECT_EQ(Language, 0);
+
+    f.Image1Click();
+    EXPECT_FALSE(f.TitleShown());
+    EXPECT_TRUE(f.MenuShown());
+    EXPECT_FALSE(f.Image1()->isVisible());
+    EXPECT_TRUE(f.MenuScreen()->Button11->isVisible());
+    EXPECT_EQ(f.Timer1->interval(), 165);
+    EXPECT_TRUE(f.Timer1->isActive());
+    for (QMenu* m : {f.Game1, f.Club1, f.Options1, f.Help1})
+        EXPECT_TRUE(m->isEnabled());
+    EXPECT_FALSE(f.Pause1->isEnabled());
+    EXPECT_FALSE(f.ExitToMenu1->isEnabled());
+    EXPECT_FALSE(f.ChangeNames1->isEnabled());
+    EXPECT_TRUE(f.ExitToSystem1->isEnabled());
+    EXPECT_EQ(f.Pause1->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(f.About1->shortcut(), QKeySequence(Qt::Key_F2));
+    // The member buttons show the first club file's members (an empty slot shows its "#").
+    EXPECT_EQ(f.MenuScreen()->Buttons1[4]->text().left(20), QString(20, QLatin1Char('#')));
+}
+
+TEST_F(Form1Test, TheLanguageSwitchChangesEveryCaptionAndTheCaptionPictureAtOnce)
+{
+    TForm1& f = Start();
+    f.Image1Click();
+    const auto english = Captions(f);
+    EXPECT_EQ(english.at("window"), QStringLiteral("Zandrel"));
+    EXPECT_EQ(english.at("Rules1"), QStringLiteral("Help"));
+    EXPECT_EQ(english.at("TopTen3"), QStringLiteral("Top Ten - 3"));
+    EXPECT_EQ(english.at("OEnglish"), QStringLiteral("+ English"));
+    EXPECT_EQ(english.at("ORussian"), QStringLiteral("   Russian"));
+    EXPECT_EQ(english.at("Label2"), QStringLiteral("Mode 3"));
+    const QImage bg2 = f.BackgroundMenu();
+    EXPECT_EQ(f.MenuScreen()->ImageTr->Picture(), CaptionPicture(QStringLiteral("CapEng"), bg2));
+
+    f.ORussian->trigger();
+    EXPECT_EQ(Language, 1);
+    const auto russian = Captions(f);
+    for (const auto& [name, text] : english)
+        EXPECT_NE(russian.at(name), text) << name;
+    EXPECT_EQ(russian.at("window"), QStringLiteral("Зандрел"));
+    EXPECT_EQ(russian.at("Help1"), QStringLiteral("Помощь"));
+    EXPECT_EQ(russian.at("Rules1"), QStringLiteral("Помощь"));
+    EXPECT_EQ(russian.at("TopTen1"), QStringLiteral("Чемпионы - 1"));
+    EXPECT_EQ(russian.at("ORussian"), QStringLiteral("+ Русский"));
+    EXPECT_EQ(russian.at("OEnglish"), QStringLiteral("   Английский"));
+    EXPECT_EQ(russian.at("BitBtn1"), QStringLiteral("Режим 2"));
+    EXPECT_EQ(f.MenuScreen()->ImageTr->Picture(), CaptionPicture(QStringLiteral("CapRus"), bg2));
+
+    // Choosing the active language again changes and redraws nothing.
+    const qint64 pictureKey = f.MenuScreen()->ImageTr->Picture().cacheKey();
+    f.ORussian->trigger();
+    EXPECT_EQ(f.MenuScreen()->ImageTr->Picture().cacheKey(), pictureKey);
+    EXPECT_EQ(Captions(f), russian);
+
+    f.OEnglish->trigger();
+    EXPECT_EQ(Captions(f), english);
+}
+
+TEST_F(Form1Test, ClosingAsksOnlyDuringAGame)
+{
+    EXPECT_TRUE(Start().close());  // from the title
+    EXPECT_TRUE(Questions.isEmpty());
+
+    TForm1& f = Start();
+    f.Image1Click();
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(Questions.isEmpty());
+    EXPECT_TRUE(f.Closing());
+    // Closing saved the options.
+    EXPECT_TRUE(fs::exists(FDir / kOptionsFileName));
+
+    TForm1& g = Start();
+    g.Image1Click();
+    g.MenuScreen()->BitBtn1Click();  // mode 2 starts at once, no dialog
+    ASSERT_FALSE(g.TitleShown());
+    ASSERT_FALSE(g.MenuShown());
+    EXPECT_EQ(g.Game().GameMode, 2);
+    EXPECT_TRUE(g.Game().GameRunning);
+    EXPECT_FALSE(g.Options1->isEnabled());
+    EXPECT_TRUE(g.ExitToMenu1->isEnabled());
+    EXPECT_FALSE(g.ChangeNames1->isEnabled());
+
+    Answer = false;
+    EXPECT_FALSE(g.close());
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_EQ(Questions[0], QStringLiteral("You want to leave from game? All datas for want of it will be lost!"));
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_FALSE(g.Closing());
+    EXPECT_TRUE(g.Game().GameRunning);
+
+    Answer = true;
+    EXPECT_TRUE(g.close());
+    EXPECT_EQ(Questions.size(), 2);
+    EXPECT_TRUE(g.Closing());
+}
+
+TEST_F(Form1Test, ExitToMenuAsksAndReturnsToTheMenu)
+{
+    TForm1& f = Start();
+    f.Image1Click();
+    f.MenuScreen()->BitBtn1Click();
+    Answer = false;
+    f.ExitToMenu1->trigger();
+    EXPECT_FALSE(f.MenuShown());
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_EQ(Questions[0],
+              QStringLiteral("You want to leave in the main menu?\n\rAll datas for want of it will be lost!"));
+    Answer = true;
+    f.ExitToMenu1->trigger();
+    EXPECT_TRUE(f.MenuShown());
+    EXPECT_FALSE(f.Game().GameRunning);
+    EXPECT_FALSE(f.Game().GameInProgress);
+    EXPECT_TRUE(f.Options1->isEnabled());
+    EXPECT_FALSE(f.ExitToMenu1->isEnabled());
+    EXPECT_TRUE(f.MenuScreen()->Button11->isVisible());
+}
+
+TEST_F(Form1Test, AnEmptyMemberSlotStartsNothing)
+{
+    TForm1& f = Start();
+    f.Image1Click();
+    const std::string& line = f.MenuScreen()->ClubLines(1)[4];
+    ASSERT_EQ(line.substr(0, 33), std::string(33, '#'));
+    f.MenuScreen()->MemberClick(1, 5);
+    EXPECT_TRUE(f.MenuShown());
+    EXPECT_EQ(f.Game().GameMode, 1);
+}
+
+TEST_F(Form1Test, OptionsOfTheFileAreAppliedBeforeTheTitle)
+{
+    TOptionValues v;
+    v.Language = 1;
+    v.SoundOn = false;
+    v.MusicOn = false;
+    {
+        std::ofstream out(FDir / kOptionsFileName, std::ios::binary);
+        out << BuildOptionsText(v);
+    }
+    TForm1& f = Start();
+    EXPECT_EQ(Language, 1);
+    EXPECT_FALSE(SoundOn);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Зандрел"));
+    EXPECT_EQ(f.OSound->text(), QStringLiteral("   Звук"));
+}
+
+}  // namespace
+}  // namespace zandrel
