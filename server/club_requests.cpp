@@ -22,8 +22,11 @@ std::vector<TRequestShape> MakeShapes()
     saveInfo.insert(saveInfo.end(), profile.begin(), profile.end());
     saveInfo.push_back("pw");
     std::vector<std::string> gameStats = {"gid"};
-    for (int k = 1; k <= 12; ++k)
-        gameStats.push_back("R" + std::to_string(k));
+    for (int k = 1; k <= 12; ++k) {
+        std::string flag = "R";
+        flag += std::to_string(k);
+        gameStats.push_back(flag);
+    }
     return {
         {S::Account, R::CreateAccount, F::Raw,
          {"nick", "pw", "city", "country1", "country2", "sex", "email", "dater", "R01", "R02", "R03", "R04", "R05",

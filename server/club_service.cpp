@@ -39,9 +39,49 @@ TClubReply Text(std::string utf8)
     return {200, Utf8ToCp1251(utf8)};
 }
 
+// The fields of one reply record joined by the separator. Built by appending: GCC 12 warns falsely
+// (-Wrestrict) about chains of "literal" + std::string.
+std::string Joined(std::initializer_list<std::string_view> fields, char separator = ' ')
+{
+    std::string out;
+    bool first = true;
+    for (const std::string_view field : fields) {
+        if (!first)
+            out += separator;
+        first = false;
+        out += field;
+    }
+    return out;
+}
+
+// A record between its opening and closing marks.
+std::string Enclosed(char open, std::string_view record, char close)
+{
+    std::string out(1, open);
+    out += record;
+    out += close;
+    return out;
+}
+
+std::string Decimal(std::int64_t n)
+{
+    return std::to_string(n);
+}
+
 TClubReply Number(std::int64_t n)
 {
-    return {200, "$" + std::to_string(n) + "$"};
+    std::string body = "$";
+    body += Decimal(n);
+    body += '$';
+    return {200, body};
+}
+
+// "R1" .. "R12", the flags of a round's statistics.
+std::string FlagName(int k)
+{
+    std::string name = "R";
+    name += Decimal(k);
+    return name;
 }
 
 std::int64_t Integer(const std::string& text, std::int64_t min, std::int64_t max)
@@ -179,9 +219,9 @@ TClubReply TClubService::Login(const TFields& f)
     const auto m = FStorage.ReadMember(nick);
     if (!m || !FHasher.Verify(m->PasswordHash, pw))
         return kBadLogin;
-    return Text("$" + m->City + " " + m->Country1 + " " + m->Country2 + " " + m->Sex + " " + m->EMail + " " +
-                m->DateR + " " + m->R01 + " " + m->R02 + " " + m->R03 + " " + std::to_string(m->R04) + " " +
-                std::to_string(m->R05) + " " + std::to_string(m->R06) + "$");
+    const std::string record = Joined({m->City, m->Country1, m->Country2, m->Sex, m->EMail, m->DateR, m->R01, m->R02,
+                                       m->R03, Decimal(m->R04), Decimal(m->R05), Decimal(m->R06)});
+    return Text(Enclosed('$', record, '$'));
 }
 
 TClubReply TClubService::CountMembers()
@@ -263,8 +303,9 @@ TClubReply TClubService::ReadGame(const TFields& f)
     const auto g = FStorage.ReadGame(f["nick"], std::string(kClubGamePrefix));
     if (!g)
         return kBadLogin;
-    return Text("$" + std::to_string(g->Kon) + " " + std::to_string(g->Best) + " " + std::to_string(g->Best5) + " " +
-                RatingText(g->Rating) + " " + std::to_string(g->R1) + " " + g->R2 + "$");
+    const std::string record =
+        Joined({Decimal(g->Kon), Decimal(g->Best), Decimal(g->Best5), RatingText(g->Rating), Decimal(g->R1), g->R2});
+    return Text(Enclosed('$', record, '$'));
 }
 
 TClubReply TClubService::SaveGame(const TFields& f)
@@ -290,8 +331,7 @@ TClubReply TClubService::ReadTopTen()
     std::string reply;
     int place = 0;
     for (const TRatedMember& m : FStorage.ReadTopTen(std::string(kClubGamePrefix)))
-        reply += "$" + std::to_string(++place) + " " + m.Nick + " " + m.City + " " + m.Country1 + " " + m.Country2 +
-                 " " + m.Sex + " " + RatingText(m.Rating) + "*";
+        reply += Enclosed('$', Joined({Decimal(++place), m.Nick, m.City, m.Country1, m.Country2, m.Sex, RatingText(m.Rating)}), '*');
     return Text(reply);
 }
 
@@ -320,8 +360,9 @@ TClubReply TClubService::ReadRecords(const TFields& f)
 {
     std::string reply;
     for (const TWorldRecord& r : FStorage.ReadRecords(RecordTable(f["gid"]), kListLength))
-        reply += "$" + std::to_string(r.Place) + " " + std::to_string(r.Rid) + " " + std::to_string(r.Score) + " " +
-                 r.Nick + " " + r.Country + " " + r.City + " " + r.R07 + " " + r.R08 + " " + r.R09 + " " + r.R10 + "*";
+        reply += Enclosed('$', Joined({Decimal(r.Place), Decimal(r.Rid), Decimal(r.Score), r.Nick, r.Country, r.City, r.R07,
+                                       r.R08, r.R09, r.R10}),
+                          '*');
     return Text(reply);
 }
 
@@ -354,11 +395,16 @@ TClubReply TClubService::ReadStats(const TFields& f)
     const TGameStats s = FStorage.ReadStats(Integer(f["gid"], 1, 999));
     // "#" stands for an empty text in a statistics reply.
     auto text = [](const std::string& value) { return value.empty() ? std::string("#") : value; };
-    std::string reply = "$" + std::to_string(s.Stat1) + " " + std::to_string(s.Stat2) + " " + std::to_string(s.Stat3) +
-                        " " + text(s.Stat4);
-    for (const std::int64_t x : s.StatX)
-        reply += " " + std::to_string(x);
-    return Text(reply + " " + std::to_string(s.StatY) + " " + text(s.StatZ) + "*");
+    std::string reply(1, '$');
+    reply += Joined({Decimal(s.Stat1), Decimal(s.Stat2), Decimal(s.Stat3), text(s.Stat4)});
+    for (const std::int64_t x : s.StatX) {
+        reply += ' ';
+        reply += Decimal(x);
+    }
+    reply += ' ';
+    reply += Joined({Decimal(s.StatY), text(s.StatZ)});
+    reply += '*';
+    return Text(reply);
 }
 
 TClubReply TClubService::SendStats(TClubRequest request, const TFields& f)
@@ -373,7 +419,7 @@ TClubReply TClubService::SendStats(TClubRequest request, const TFields& f)
         inc.LastLike = Checked(f["stat4"], IsRecordToken(f["stat4"], 1, 12, false));
     } else {
         for (int k = 1; k <= 12; ++k)
-            inc.StatX[k - 1] = Flag(f["R" + std::to_string(k)]);
+            inc.StatX[k - 1] = Flag(f[FlagName(k)]);
     }
     FStorage.AddStats(gid, inc);
     return kStatusOk;

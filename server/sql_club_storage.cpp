@@ -320,7 +320,8 @@ public:
         std::vector<TSqlParam> params{gid, inc.Stat1, inc.Stat2, inc.Stat3};
         params.emplace_back(inc.LastLike ? TSqlParam(*inc.LastLike) : TSqlParam(nullptr));
         for (int k = 1; k <= 12; ++k) {
-            const std::string x = "x" + std::to_string(k);
+            std::string x = "x";
+            x += std::to_string(k);
             columns += ", " + x;
             values += ", $" + std::to_string(k + 5);
             update += ", " + x + " = game_stats." + x + " + excluded." + x;

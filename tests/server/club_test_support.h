@@ -230,8 +230,9 @@ protected:
                                             {"R03", "xxx"}, {"R04", "0"}, {"R05", "0"}, {"R06", "0"}},
                                            true);
         ASSERT_EQ(created.Body, "ok") << nick;
-        if (points != 0)
+        if (points != 0) {
             ASSERT_EQ(AddPoints(nick, pw, points).Body, "ok") << nick;
+        }
     }
 
     TTestReply AddPoints(const std::string& nick, const std::string& pw, std::int64_t amount) const
