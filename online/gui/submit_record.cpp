@@ -1,0 +1,186 @@
+#include "online/gui/submit_record.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QTimer>
+
+#include "online/client.h"
+#include "online/gui/country_flags.h"
+#include "online/gui/online_session.h"
+#include "online/gui/passport_dialog.h"
+#include "online/gui/record_window_look.h"
+#include "online/passport.h"
+#include "online/world_records_view.h"
+#include "shell/gui/sound.h"
+#include "shell/gui/texts_qt.h"
+#include "shell/program_state.h"
+#include "ui/gui/drawing.h"
+#include "ui/gui/resources.h"
+#include "ui/gui/super_button.h"
+#include "ui/gui/text8_qt.h"
+
+namespace zandrel {
+
+namespace {
+
+const QRect kImage1Rect{5, 5, 48, 48};
+const QRect kImage3Rect{55, 5, 265, 48};
+const QRect kCardRect{5, 65, 315, 400};
+
+TNaxSuperButton* MakeButton(QWidget* parent, const QRect& geometry)
+{
+    auto* button = new TNaxSuperButton(parent);
+    button->setGeometry(geometry);
+    button->SetColorSB(DRed);
+    button->SetGrayDis(true);
+    return button;
+}
+
+}  // namespace
+
+TFormServerWrite::TFormServerWrite(TOnlineClient& client, TOnlineState& state, int gameMode, QWidget* parent)
+    : QDialog(parent), FClient(client), FState(state), FGameMode(gameMode)
+{
+    MakeFixedDialog(this, 325, 572);
+    setWindowTitle(QStringLiteral("World Top Ten"));
+    Image1 = new QLabel(this);
+    Image1->setGeometry(kImage1Rect);
+    Image3 = new QLabel(this);
+    Image3->setGeometry(kImage3Rect);
+    Panel1 = MakeRedBar(this, QRect(5, 55, 315, 6));
+    Image2 = new QLabel(this);
+    Image2->setGeometry(kCardRect);
+    Button1 = MakeButton(this, QRect(5, 470, 316, 30));
+    Button2 = MakeButton(this, QRect(4, 505, 316, 30));
+    Button3 = MakeButton(this, QRect(4, 540, 316, 30));
+    connect(Button1, &QPushButton::clicked, this, &TFormServerWrite::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFormServerWrite::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TFormServerWrite::Button3Click);
+
+    OpenPassport = [](QWidget* owner) { ShowPassportDialog(owner); };
+    ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
+}
+
+void TFormServerWrite::FormShow()
+{
+    setFont(ComicFont(16, false));
+    for (TNaxSuperButton* button : {Button1, Button2, Button3})
+        button->setFont(ComicFont(22, true));
+    Button1->setText(Tr(Tx::Send));
+    Button2->setText(Tr(Tx::Passport));
+    Button3->setText(Tr(Tx::Close));
+
+    QImage earth = TiledPicture(kImage1Rect);
+    QPainter(&earth).drawImage(0, 0, ResourceImage(QStringLiteral("Earth48")));
+    Image1->setPixmap(QPixmap::fromImage(earth));
+    Image3->setPixmap(QPixmap::fromImage(HeaderPicture(kImage3Rect, QStringLiteral("WORLD TOP TEN"), 40, 0, 0)));
+    DrawSubmitCard();
+    Button1->setEnabled(SubmitAllowedOnShow(PassportNick, PassportCity));
+
+    if (FSubmitFirstShow) {
+        FSubmitFirstShow = false;
+        // A player still called "Incognito" is asked for a passport once, after the window is up.
+        if (PassportNick == kIncognitoNick)
+            QTimer::singleShot(0, this, &TFormServerWrite::FirstShowPassport);
+    }
+}
+
+void TFormServerWrite::FirstShowPassport()
+{
+    OpenPassport(this);
+    DrawSubmitCard();
+}
+
+void TFormServerWrite::DrawSubmitCard()
+{
+    const int width = kCardRect.width();
+    FCard = TiledPicture(kCardRect);
+    QPainter canvas(&FCard);
+    canvas.drawImage(0, 0, ResourceImage(QStringLiteral("SvitokSm")));
+    canvas.setFont(ComicFont(22, true));
+    const auto line = [&](const QString& text, const QColor& colour, int y) {
+        canvas.setPen(colour);
+        DrawCentredText(text, 0, width, canvas, y);
+    };
+    line(Tr(Tx::Nick), kRecordMaroon, 64);
+    line(FromCp1251(PassportNick), kRecordRed, 113);
+    DrawSexIcon(PassportSex, 149, 93, canvas);
+    line(Tr(Tx::Country) + QStringLiteral(" & ") + Tr(Tx::City), kRecordMaroon, 151);
+    line(FromCp1251(PassportCity), kRecordRed, 195);
+    DrawCountryFlag(PassportCountry, 150, 180, canvas);
+    line(Tr(Tx::YourScore) + QStringLiteral(":"), kRecordMaroon, 232);
+    line(QString::number(FState.SubmitScore), kRecordRed, 254);
+    if (FState.SubmitPlace != -1) {
+        line(Tr(Tx::YourPlace) + QStringLiteral(":"), kRecordMaroon, 290);
+        line(QString::number(FState.SubmitPlace), kRecordRed, 312);
+    }
+    canvas.end();
+    Image2->setPixmap(QPixmap::fromImage(FCard));
+}
+
+void TFormServerWrite::Button1Click()
+{
+    const TSrvResult<int> place = FClient.SrvWriteRecord(SubmitGid(FGameMode), PassportNick, PassportCity,
+                                                         PassportCountry, FState.SubmitScore, PassportSex, "#", "#");
+    if (!place.Ok) {
+        ShowMessage(Tr(Tx::UnableToWriteResult));
+        return;
+    }
+    FState.SubmitPlace = place.Value;
+    Button1->setEnabled(false);
+    DrawSubmitCard();
+    FSubmitDone = true;
+}
+
+void TFormServerWrite::Button2Click()
+{
+    PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
+    OpenPassport(this);
+    DrawSubmitCard();
+    Button1->setEnabled(SubmitAllowedAfterPassport(PassportNick, PassportCity, FSubmitDone));
+}
+
+void TFormServerWrite::Button3Click()
+{
+    accept();
+}
+
+void TFormServerWrite::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFormServerWrite::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    TileBackground(painter, 0, 0, width(), height());
+}
+
+void TFormServerWrite::keyPressEvent(QKeyEvent* event)
+{
+    // Escape must not close the window by accident while a result waits to be sent.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void RunSubmitWindow(QWidget* parent, TOnlineState& state, int gameMode)
+{
+    TFormServerWrite form(SharedOnlineClient(), state, gameMode, parent);
+    form.exec();
+}
+
+void InstallSubmitWindow(std::function<int()> currentGameMode)
+{
+    OpenSubmitWindowHook = [mode = std::move(currentGameMode)](QWidget* parent, TOnlineState& state) {
+        RunSubmitWindow(parent, state, mode ? mode() : 1);
+    };
+}
+
+}  // namespace zandrel

@@ -1,0 +1,223 @@
+#include "online/gui/world_top_ten.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShowEvent>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "online/client.h"
+#include "online/gui/country_flags.h"
+#include "online/gui/online_session.h"
+#include "online/gui/record_window_look.h"
+#include "online/world_records_view.h"
+#include "shell/gui/texts_qt.h"
+#include "ui/gui/drawing.h"
+#include "ui/gui/resources.h"
+#include "ui/gui/super_button.h"
+#include "ui/gui/text8_qt.h"
+
+namespace zandrel {
+
+namespace {
+
+const QRect kImage1Rect{5, 5, 48, 48};
+const QRect kImage4Rect{105, 5, 425, 48};
+const QRect kTableRect{5, 65, 630, 500};
+constexpr int kTimer1Interval = 10000;
+
+}  // namespace
+
+TFormServerRead::TFormServerRead(TOnlineClient& client, QWidget* parent) : QDialog(parent), FClient(client)
+{
+    MakeFixedDialog(this, 640, 605);
+    setWindowTitle(QStringLiteral("World Top Ten"));
+
+    Image1 = new QLabel(this);
+    Image1->setGeometry(kImage1Rect);
+    Image4 = new QLabel(this);
+    Image4->setGeometry(kImage4Rect);
+    Panel1 = MakeRedBar(this, QRect(5, 55, 630, 6));
+    Image2 = new QLabel(this);
+    Image2->setGeometry(kTableRect);
+    Image2->setMouseTracking(true);
+    Image2->installEventFilter(this);
+
+    RadioGroup1 = new QGroupBox(this);
+    RadioGroup1->setGeometry(245, 430, 156, 35);
+    RadioItem1 = new QRadioButton(RadioGroup1);
+    RadioItem3 = new QRadioButton(RadioGroup1);
+    FModeButtons = new QButtonGroup(this);
+    FModeButtons->addButton(RadioItem1, 0);
+    FModeButtons->addButton(RadioItem3, 1);
+    connect(FModeButtons, &QButtonGroup::idClicked, this, &TFormServerRead::RadioGroup1Click);
+
+    Button1 = new TNaxSuperButton(this);
+    Button1->setGeometry(5, 570, 630, 30);
+    Button1->setText(QStringLiteral("Ok"));
+    Button1->SetColorSB(DRed);
+    connect(Button1, &QPushButton::clicked, this, &TFormServerRead::Button1Click);
+
+    // Runs all the time the window is open; its only work is to allow the next choice of mode.
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kTimer1Interval);
+    connect(Timer1, &QTimer::timeout, this, &TFormServerRead::Timer1Timer);
+}
+
+void TFormServerRead::FormShow()
+{
+    setFont(ComicFont(16, false));
+    Button1->setFont(ComicFont(22, true));
+    RadioGroup1->setTitle(Tr(Tx::Mode));
+    RadioItem1->setText(Tr(Tx::Mode) + QStringLiteral(" 1"));
+    RadioItem3->setText(Tr(Tx::Mode) + QStringLiteral(" 3"));
+    // Two columns under the group's caption.
+    const int top = RadioGroup1->fontMetrics().height();
+    const int rowHeight = RadioGroup1->height() - top;
+    RadioItem1->setGeometry(4, top, 74, rowHeight);
+    RadioItem3->setGeometry(78, top, 74, rowHeight);
+    (WorldTableMode == 1 ? RadioItem1 : RadioItem3)->setChecked(true);
+
+    QImage earth = TiledPicture(kImage1Rect);
+    QPainter(&earth).drawImage(0, 0, ResourceImage(QStringLiteral("Earth48")));
+    Image1->setPixmap(QPixmap::fromImage(earth));
+    Image4->setPixmap(QPixmap::fromImage(HeaderPicture(kImage4Rect, QStringLiteral("WORLD TOP TEN"), 40, 0, 0)));
+    DrawWorldTable();
+}
+
+void TFormServerRead::DrawWorldTable()
+{
+    const int gid = WorldTableGid(WorldTableMode, WorldTableDesktop);
+    FTable = TiledPicture(kTableRect);
+    QPainter canvas(&FTable);
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.drawImage(0, 0, ResourceImage(QStringLiteral("SvitokBg")));
+    canvas.drawImage(147, 350, ResourceImage(QStringLiteral("GWindows")));
+    canvas.drawImage(435, 350, ResourceImage(QStringLiteral("Android")));
+
+    canvas.setPen(QPen(kRecordRed, 2));
+    canvas.setBrush(Qt::NoBrush);
+    const QRect frame = WorldTableDesktop ? QRect(QPoint(145, 348), QPoint(196, 399))
+                                          : QRect(QPoint(433, 348), QPoint(484, 399));
+    canvas.drawRoundedRect(frame, 3.5, 3.5);
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+
+    canvas.setFont(ComicFont(18, true));
+    const TSrvResult<std::array<TNaxRecord, 10>> records = FClient.SrvReadRecords(gid);
+    if (records.Ok) {
+        for (int k = 1; k <= 10; ++k) {
+            const TNaxRecord& slot = records.Value[k - 1];
+            if (slot.Empty())
+                continue;
+            const int y = WorldRowTop(k);
+            DrawLeftText(canvas, QString::number(slot.Place) + QStringLiteral("."), 110, y, kRecordRed);
+            if (WorldTableDesktop) {
+                DrawCountryFlag(slot.Country, 135, y + 2, canvas);
+                DrawSexIcon(slot.R07, 163, y, canvas);
+            }
+            DrawLeftText(canvas, FromCp1251(slot.Nick), 190, y, kRecordRed);
+            if (WorldTableDesktop)
+                DrawLeftText(canvas, FromCp1251(slot.City), 340, y, kRecordRed);
+            canvas.setPen(kRecordRed);
+            DrawRightText(QString::number(slot.Score), 520, canvas, y);
+        }
+    } else {
+        canvas.setPen(kRecordRed);
+        DrawCentredText(QStringLiteral("No Connect"), 0, kTableRect.width(), canvas, 200);
+    }
+
+    const TSrvResult<int> count = FClient.SrvCountRecords(gid);
+    if (count.Ok) {
+        canvas.setPen(kRecordMaroon);
+        DrawCentredText(Tr(Tx::NumberOfGames) + QStringLiteral(": ") + QString::number(count.Value), 0,
+                        kTableRect.width(), canvas, 335);
+    }
+    canvas.end();
+    Image2->setPixmap(QPixmap::fromImage(FTable));
+    RadioGroup1->setVisible(WorldTableDesktop);
+}
+
+void TFormServerRead::RadioGroup1Click(int itemIndex)
+{
+    const int mode = itemIndex == 0 ? 1 : 3;
+    if (mode == WorldTableMode)
+        return;  // the item already chosen: nothing changes
+    WorldTableMode = mode;
+    DrawWorldTable();
+    // One choice per tick of Timer1, so the records service is not asked in a burst.
+    RadioGroup1->setEnabled(false);
+}
+
+void TFormServerRead::Timer1Timer()
+{
+    RadioGroup1->setEnabled(true);
+}
+
+void TFormServerRead::Image2MouseDown(int x, int y)
+{
+    if (PressWorldTableIcon(x, y, WorldTableDesktop)) {
+        DrawWorldTable();
+        Image2MouseMove(x, y);
+    }
+}
+
+void TFormServerRead::Image2MouseMove(int x, int y)
+{
+    if (OverOtherTableIcon(x, y, WorldTableDesktop))
+        Image2->setCursor(Qt::PointingHandCursor);
+    else
+        Image2->unsetCursor();
+}
+
+void TFormServerRead::Button1Click()
+{
+    accept();
+}
+
+void TFormServerRead::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    FormShow();
+    Timer1->start();
+}
+
+void TFormServerRead::done(int result)
+{
+    Timer1->stop();
+    QDialog::done(result);
+}
+
+void TFormServerRead::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    TileBackground(painter, 0, 0, width(), height());
+}
+
+bool TFormServerRead::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image2) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            Image2MouseDown(p.x(), p.y());
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            Image2MouseMove(p.x(), p.y());
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ShowWorldTopTen(QWidget* parent)
+{
+    TFormServerRead form(SharedOnlineClient(), parent);
+    form.exec();
+}
+
+}  // namespace zandrel

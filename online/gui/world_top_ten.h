@@ -1,0 +1,63 @@
+#pragma once
+// TFormServerRead, the world top ten viewer: the ten best results of a world records table (mode 1 or
+// mode 3 of this edition, or the phone edition's table) with the number of games in it. The choice of
+// table stays for the run (online/world_records_view.h).
+
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+
+class QButtonGroup;
+class QFrame;
+class QGroupBox;
+class QRadioButton;
+class QTimer;
+
+namespace zandrel {
+
+class TNaxSuperButton;
+class TOnlineClient;
+
+class TFormServerRead : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormServerRead(TOnlineClient& client, QWidget* parent = nullptr);
+
+    QLabel* Image1;
+    QLabel* Image4;
+    QFrame* Panel1;
+    QLabel* Image2;  // the table
+    QGroupBox* RadioGroup1;
+    QRadioButton* RadioItem1;  // "Mode 1"
+    QRadioButton* RadioItem3;  // "Mode 3"
+    TNaxSuperButton* Button1;
+    QTimer* Timer1;
+
+    void FormShow();
+    void DrawWorldTable();
+    void RadioGroup1Click(int itemIndex);
+    void Timer1Timer();
+    void Image2MouseDown(int x, int y);
+    void Image2MouseMove(int x, int y);
+    void Button1Click();
+
+    // The table as last drawn.
+    const QImage& TablePicture() const { return FTable; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TOnlineClient& FClient;
+    QButtonGroup* FModeButtons;
+    QImage FTable;
+};
+
+// Opens the viewer modally over `parent` with the program's shared client; returns when it is closed.
+void ShowWorldTopTen(QWidget* parent);
+
+}  // namespace zandrel
