@@ -149,14 +149,15 @@ measure() {  # storage label, database option...
   start_club "$data" "${@:2}" --password-opslimit 1 --password-memlimit 8192 || return
   create_members light
   stop_club
-  start_club "$data" "${@:2}" || return
+  start_club "$data" "${@:2}" ${BENCH_CLUB_OPTIONS:-} || return
   create_members bench
   for i in 0 1 2 3 4 5 6 7; do post "nick=bench$i&labelnaxsave=0&R04=100&pw=bench-pass"; done
   local url="http://127.0.0.1:$club_port"
-  results+=("$label|sign-in (Argon2id, interactive cost)|$(run_wrk login "$url/account")")
   results+=("$label|sign-in (lightest hash cost)|$(run_wrk login_light "$url/account")")
   results+=("$label|points read|$(run_wrk points "$url/account")")
   results+=("$label|record write|$(run_wrk record "$url/records")")
+  # Last: the hashing queued when wrk stops would slow whatever came next.
+  results+=("$label|sign-in (Argon2id, interactive cost)|$(run_wrk login "$url/account")")
   stop_club
 }
 

@@ -1,10 +1,12 @@
 #include "server/club_config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "ui/codec.h"
 #include "ui/install_settings.h"
@@ -180,6 +182,9 @@ TClubConfig::TClubConfig()
       AccountKey(zandrel::AccountKey),
       PasswordCost(InteractivePasswordCost())
 {
+    // Measured on two processors: 16 connections gave the same throughput as 4 with a p99 fifty times
+    // longer, the extra backends only fighting for the processors.
+    DatabaseConnections = std::max(2, 2 * static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 bool ApplyClubSetting(TClubConfig& config, std::string_view key, std::string_view value, std::string& problem)
