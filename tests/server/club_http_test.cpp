@@ -135,10 +135,17 @@ TEST(ClubWithTheGamesClient, EveryRequestIsUnderstoodBothWays)
     user.R01 = user.R02 = user.R03 = "xxx";
     EXPECT_EQ(game.SrvCreateAccount(user), 0);
     EXPECT_EQ(game.SrvCreateAccount(user), 1);
+    // Values holding the letters "no" (country key "Unknown", city "Sonora") must not read as a refusal.
     TNaxUser boris = user;
     boris.Nick = "Boris";
     boris.Pw = "pass34";
+    boris.City = "Sonora";
+    boris.Country1 = "Unknown";
+    boris.Country2 = "2-000";
     ASSERT_EQ(game.SrvCreateAccount(boris), 0);
+    const auto borisLogin = game.SrvLogin("Boris", "pass34");
+    EXPECT_TRUE(borisLogin.Ok);
+    EXPECT_EQ(borisLogin.Value.Country1, "Unknown");
 
     const auto login = game.SrvLogin("Anna", "pass12");
     ASSERT_TRUE(login.Ok);
