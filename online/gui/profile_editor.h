@@ -1,0 +1,78 @@
+#pragma once
+// TFAcc2, the profile editor: the fourteen texts of the member's profile that other members may see, and
+// a photo of exactly 200 x 250 pixels put on the photo server by FTP. Opened modally from the "About me"
+// page of the account window; freed when it closes. Unsaved edits are dropped.
+
+#include <QDialog>
+#include <QImage>
+#include <functional>
+#include <string_view>
+
+#include "net/ftp_upload.h"
+#include "online/account_actions.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace zandrel {
+
+class TAccountImage;
+class TNaxSuperButton;
+
+// The photo a member may upload: its size, and the largest file read for it.
+inline constexpr int kPhotoWidth = 200;
+inline constexpr int kPhotoHeight = 250;
+inline constexpr qint64 kMaxPhotoFileBytes = 4 << 20;
+
+class TFAcc2 : public QDialog {
+    Q_OBJECT
+
+public:
+    TFAcc2(TAccountContext context, QWidget* parent = nullptr);
+
+    TAccountImage* Image1;  // photo area; a click chooses a photo
+    QLabel* Label1;
+    TNaxSuperButton* ButtonOkI;     // "Update info"
+    TNaxSuperButton* ButtonOKF;     // "Refresh photo"
+    TNaxSuperButton* ButtonCancel;  // "Закрыть"
+    // The fourteen fields in the order of TInfo14 as the editor shows them (rows 1..14 at 0..13):
+    // ImName1 / EditName1 .. ImYouTube / EditYouTube.
+    TAccountImage* Icons[14];
+    QLineEdit* Edits[14];
+
+    // The set-up that runs once, before the editor is first painted.
+    void FirstPaint();
+    void EditChange();
+    void ButtonOkIClick();
+    void Image1Click();
+    void ButtonOKFClick();
+
+    // The file of the last photo accepted by Image1Click.
+    QString ChosenFile() const { return FChosenFile; }
+
+    // Where the editor reaches outside itself; tests put their own.
+    std::function<QString(QWidget* parent)> ChoosePhotoFile;
+    std::function<TFtpTarget()> PhotoServer;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void DrawPhoto(const QImage& photo, bool loaded);
+
+    TAccountContext FContext;
+    bool FFirstPaintPending = true;
+    QString FChosenFile;
+};
+
+// The photo server of this installation (its settings file or the built-in values).
+TFtpTarget InstallationPhotoServer();
+
+// Reads a photo file: its bytes when they decode as a JPEG (`picture` then holds it), empty otherwise
+// (also for a file past kMaxPhotoFileBytes).
+QByteArray ReadJpegFile(const QString& path, QImage& picture);
+
+// Opens the editor modally over `parent`; returns when it has closed and been freed.
+void ShowProfileEditor(QWidget* parent, TAccountContext& context);
+
+}  // namespace zandrel
