@@ -1,10 +1,12 @@
 #pragma once
 // The menu tune: a General MIDI file played through a sound font on the output of mixer.h.
 //
-// SDL_mixer on Debian renders MIDI with FluidSynth, which needs a General MIDI sound font. SDL_mixer
-// itself only looks for FluidR3_GM.sf2, which is a 140 MB package; we point it at the small font the
-// installation script brings (timgm6mb-soundfont, through the system's "default-GM" alternative) unless
-// the user chose one with SDL_SOUNDFONTS.
+// SDL_mixer on Debian renders MIDI with FluidSynth (its built-in Timidity would need a timidity.cfg with
+// GUS patches, which we do not install). FluidSynth needs a General MIDI sound font: the installation
+// script brings timgm6mb-soundfont (6 MB), which registers itself as the system's "default-GM" font.
+// Debian's SDL_mixer finds /usr/share/sounds/sf3/default-GM.sf3 by itself; we still name the font
+// explicitly (the first readable candidate), so a machine whose font registered only the sf2 name, or
+// carries it under its own name, plays too. SDL_SOUNDFONTS, when set, has the last word.
 #include <string>
 #include <string_view>
 #include <vector>

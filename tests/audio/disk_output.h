@@ -1,8 +1,13 @@
 #pragma once
 // SDL's disk audio driver writes everything the program plays to a file, in real time. A test points the
 // driver at a fresh file, opens the output, plays, closes the output and then reads what was written.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +77,35 @@ class TDiskOutput {
   std::optional<std::string> FOldFile;
 };
 
+// Counts what the mixer has produced. Tests wait for an amount of mixed sound rather than of wall time:
+// on a busy machine the audio thread falls behind the clock, and the file holds what was mixed.
+class TMixedClock {
+ public:
+  // Call after the output was opened (each opening forgets the counter's hook).
+  static void Install()
+  {
+    Frames() = 0;
+    Mix_SetPostMix(&TMixedClock::Count, nullptr);
+  }
+  static long MixedMs() { return Frames().load() / kFramesPerMs; }
+  // Returns once `ms` more of sound were mixed; `idle` runs meanwhile (a GUI test pumps its events).
+  static void Wait(int ms, const std::function<void()>& idle = [] { SDL_Delay(2); })
+  {
+    const long until = Frames().load() + static_cast<long>(ms) * kFramesPerMs;
+    const Uint64 giveUp = SDL_GetTicks64() + 10'000 + static_cast<Uint64>(ms) * 4;
+    while (Frames().load() < until && SDL_GetTicks64() < giveUp)
+      idle();
+  }
+
+ private:
+  static std::atomic<long>& Frames()
+  {
+    static std::atomic<long> frames{0};
+    return frames;
+  }
+  static void Count(void*, Uint8*, int len) { Frames() += len / 4; }
+};
+
 // The frames (left channel) whose magnitude reaches `threshold`: first and last index, and how many.
 struct TLoudFrames {
   long First = -1;
@@ -116,6 +150,34 @@ inline std::vector<bool> LoudWindows(const std::vector<std::int16_t>& samples, i
     windows.push_back(peak >= threshold);
   }
   return windows;
+}
+
+// Runs of equal windows: {loud?, length in windows}, with the silence before the first sound dropped.
+struct TRun {
+  bool Loud;
+  int Windows;
+};
+
+inline std::vector<TRun> SoundRuns(const std::vector<bool>& windows)
+{
+  std::vector<TRun> runs;
+  for (bool w : windows) {
+    if (runs.empty() || runs.back().Loud != w)
+      runs.push_back({w, 0});
+    ++runs.back().Windows;
+  }
+  if (!runs.empty() && !runs.front().Loud)
+    runs.erase(runs.begin());
+  return runs;
+}
+
+// "sound 700 quiet 650 ..." for failure messages.
+inline std::string DescribeRuns(const std::vector<TRun>& runs, int windowMs)
+{
+  std::string text;
+  for (const TRun& r : runs)
+    text += std::string(r.Loud ? "sound " : "quiet ") + std::to_string(r.Windows * windowMs) + " ";
+  return text;
 }
 
 }  // namespace zandrel::test

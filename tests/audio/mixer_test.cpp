@@ -21,7 +21,11 @@ using test::ToneWav;
 
 class MixerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(OpenAudioOutput()) << AudioError(); }
+  void SetUp() override
+  {
+    ASSERT_TRUE(OpenAudioOutput()) << AudioError();
+    test::TMixedClock::Install();
+  }
   void TearDown() override { CloseAudioOutput(); }
   // Closing flushes the file; everything played is in it afterwards.
   std::vector<std::int16_t> Written()
@@ -42,7 +46,7 @@ TEST_F(MixerTest, EffectWritesNonSilentSamplesOfItsLength)
 {
   ASSERT_TRUE(Play(ToneWav(300, 880, 8000)));
   EXPECT_EQ(EffectLengthMs(), 300);
-  SDL_Delay(600);
+  test::TMixedClock::Wait(600);
   const auto loud = LoudFrames(Written(), 2000);
   ASSERT_GT(loud.Count, 0) << "nothing audible was written";
   EXPECT_NEAR(loud.SpanMs(), 300, 20);
@@ -55,16 +59,16 @@ TEST_F(MixerTest, WaitingEffectReturnsWhenItHasPlayed)
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(380));
   EXPECT_FALSE(EffectPlaying());
-  // Everything of it is already in the output when the call returns.
-  EXPECT_NEAR(FramesAtLevel(FDisk.Samples(), 5000) / kFramesPerMs, 400, 20);
+  // All of it was mixed by the time the call returned.
+  EXPECT_NEAR(FramesAtLevel(Written(), 5000) / kFramesPerMs, 400, 20);
 }
 
 TEST_F(MixerTest, NewEffectReplacesTheOneStillPlaying)
 {
   ASSERT_TRUE(Play(LevelWav(600, 3000)));
-  SDL_Delay(150);
+  test::TMixedClock::Wait(150);
   ASSERT_TRUE(Play(LevelWav(200, 7000)));
-  SDL_Delay(500);
+  test::TMixedClock::Wait(500);
   const auto out = Written();
   const long first = FramesAtLevel(out, 3000) / kFramesPerMs;
   EXPECT_GT(first, 100);
@@ -97,7 +101,7 @@ TEST_P(ClickAndEffectTest, NeitherCutsTheOther)
     ASSERT_TRUE(Play(effect));
     ASSERT_TRUE(PlayClick());
   }
-  SDL_Delay(std::max(c.ClickMs, c.EffectMs) + 250);
+  test::TMixedClock::Wait(std::max(c.ClickMs, c.EffectMs) + 250);
   const auto out = Written();
   const int shorter = std::min(c.ClickMs, c.EffectMs);
   const int longer = std::max(c.ClickMs, c.EffectMs);
@@ -117,10 +121,10 @@ TEST_F(MixerTest, ClicksInQuickSuccessionOverlap)
   ASSERT_TRUE(SetClickSound(click.data(), click.size()));
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(PlayClick());
-    SDL_Delay(30);
+    test::TMixedClock::Wait(30);
   }
   EXPECT_TRUE(ClickPlaying());
-  SDL_Delay(400);
+  test::TMixedClock::Wait(400);
   EXPECT_FALSE(ClickPlaying());
   EXPECT_GT(FramesAtLevel(Written(), 3000), 20 * kFramesPerMs) << "a later click cut an earlier one";
 }
@@ -132,7 +136,7 @@ TEST_F(MixerTest, UnreadableBytesPlayNothing)
   EXPECT_FALSE(PlayEffect(nullptr, 0, false));
   EXPECT_FALSE(SetClickSound(garbage.data(), garbage.size()));
   EXPECT_FALSE(PlayClick());
-  SDL_Delay(100);
+  test::TMixedClock::Wait(100);
   EXPECT_EQ(LoudFrames(Written(), 1).Count, 0);
 }
 

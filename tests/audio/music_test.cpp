@@ -15,7 +15,9 @@ namespace zandrel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::DescribeRuns;
 using test::LoudWindows;
+using test::SoundRuns;
 using test::TDiskOutput;
 
 constexpr int kWindowMs = 50;
@@ -29,24 +31,13 @@ std::string WriteTemp(const std::string& name, const std::vector<unsigned char>&
   return path.string();
 }
 
-// Runs of equal values: {loud?, length in windows}.
-std::vector<std::pair<bool, int>> Runs(const std::vector<bool>& windows)
-{
-  std::vector<std::pair<bool, int>> runs;
-  for (bool w : windows) {
-    if (runs.empty() || runs.back().first != w)
-      runs.push_back({w, 0});
-    ++runs.back().second;
-  }
-  return runs;
-}
-
 class MusicTest : public ::testing::Test {
  protected:
   void SetUp() override
   {
     FTune = WriteTemp("zandrel-test-tune-" + std::to_string(::getpid()) + ".mid", test::MakeMidi(40, 250));
     ASSERT_TRUE(OpenAudioOutput()) << AudioError();
+    test::TMixedClock::Install();
   }
   void TearDown() override
   {
@@ -62,26 +53,22 @@ TEST_F(MusicTest, TuneSoundsStopsAtOnceAndStartsAgain)
 {
   ASSERT_TRUE(PlayMusicFile(FTune, true)) << SDL_GetError();
   EXPECT_TRUE(MusicActive());
-  SDL_Delay(1000);
+  test::TMixedClock::Wait(1000);
   StopMusic();
   EXPECT_FALSE(MusicActive());
-  SDL_Delay(800);
+  test::TMixedClock::Wait(800);
   ASSERT_TRUE(PlayMusicFile(FTune, true));
-  SDL_Delay(800);
+  test::TMixedClock::Wait(800);
   CloseAudioOutput();
 
-  // Drop the lead-in before the first note; then: music, a silence of the 800 ms pause, music again.
-  auto runs = Runs(LoudWindows(FDisk.Samples(), kWindowMs, kAudible));
-  if (!runs.empty() && !runs.front().first)
-    runs.erase(runs.begin());
-  ASSERT_GE(runs.size(), 3u) << "expected sound, silence, sound";
-  EXPECT_TRUE(runs[0].first);
-  EXPECT_GE(runs[0].second * kWindowMs, 800) << "the tune did not sound for its second";
-  EXPECT_FALSE(runs[1].first);
+  // Music, a silence of the 800 ms pause, music again.
+  const auto runs = SoundRuns(LoudWindows(FDisk.Samples(), kWindowMs, kAudible));
+  const std::string shape = DescribeRuns(runs, kWindowMs);
+  ASSERT_EQ(runs.size(), 3u) << shape;
+  EXPECT_GE(runs[0].Windows * kWindowMs, 800) << shape;
   // Stopping is immediate: the silence covers the whole pause, give or take a mixing buffer or two.
-  EXPECT_NEAR(runs[1].second * kWindowMs, 800, 150);
-  EXPECT_TRUE(runs[2].first);
-  EXPECT_GE(runs[2].second * kWindowMs, 600);
+  EXPECT_NEAR(runs[1].Windows * kWindowMs, 800, 150) << shape;
+  EXPECT_GE(runs[2].Windows * kWindowMs, 600) << shape;
 }
 
 TEST_F(MusicTest, AStoppedTuneStartsAgainFromItsFirstBar)
@@ -89,27 +76,24 @@ TEST_F(MusicTest, AStoppedTuneStartsAgainFromItsFirstBar)
   // One long note, then a long rest: a tune resumed where it stopped would stay silent.
   const std::string tune = WriteTemp("zandrel-test-first-bar.mid", test::MakeMidiNotes({{60, 1500}, {0, 4000}, {64, 500}}));
   ASSERT_TRUE(PlayMusicFile(tune, false));
-  SDL_Delay(400);
+  test::TMixedClock::Wait(400);
   StopMusic();
-  SDL_Delay(400);
+  test::TMixedClock::Wait(400);
   ASSERT_TRUE(PlayMusicFile(tune, false));
-  SDL_Delay(700);
+  test::TMixedClock::Wait(700);
   CloseAudioOutput();
   fs::remove(tune);
-  auto runs = Runs(LoudWindows(FDisk.Samples(), kWindowMs, kAudible));
-  if (!runs.empty() && !runs.front().first)
-    runs.erase(runs.begin());
-  ASSERT_EQ(runs.size(), 3u);
-  EXPECT_FALSE(runs[1].first);
-  EXPECT_TRUE(runs[2].first);
-  EXPECT_GE(runs[2].second * kWindowMs, 550) << "the second start did not begin with the first note";
+  const auto runs = SoundRuns(LoudWindows(FDisk.Samples(), kWindowMs, kAudible));
+  const std::string shape = DescribeRuns(runs, kWindowMs);
+  ASSERT_EQ(runs.size(), 3u) << shape;
+  EXPECT_GE(runs[2].Windows * kWindowMs, 550) << "the second start did not begin with the first note: " << shape;
 }
 
 TEST_F(MusicTest, ShortTuneLoopsUntilStopped)
 {
   const std::string shortTune = WriteTemp("zandrel-test-short.mid", test::MakeMidi(2, 250));
   ASSERT_TRUE(PlayMusicFile(shortTune, true));
-  SDL_Delay(1600);  // three times its length
+  test::TMixedClock::Wait(1600);  // three times its length
   EXPECT_TRUE(MusicActive());
   StopMusic();
   CloseAudioOutput();

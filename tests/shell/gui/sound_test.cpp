@@ -45,13 +45,26 @@ std::map<QString, QByteArray> TestSounds()
   };
 }
 
-// Waits while the event loop runs (timers and paints go on).
+// Lets `ms` of sound be mixed while the event loop runs (timers and paints go on).
 void Pump(int ms)
 {
+  if (AudioOutputOpen()) {
+    test::TMixedClock::Wait(ms, [] { QApplication::processEvents(QEventLoop::AllEvents, 2); });
+    return;
+  }
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms)
     QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// InitAudio, with the test's count of mixed sound attached.
+bool StartAudio()
+{
+  const bool open = InitAudio();
+  if (open)
+    test::TMixedClock::Install();
+  return open;
 }
 
 // Answers the next message box, remembering its text.
@@ -111,7 +124,7 @@ class SoundGlueTest : public ::testing::Test {
 std::vector<std::int16_t> Capture(const std::function<void()>& calls)
 {
   TDiskOutput disk;
-  EXPECT_TRUE(InitAudio()) << AudioError();
+  EXPECT_TRUE(StartAudio()) << AudioError();
   calls();
   ShutdownAudio();
   return disk.Samples();
@@ -192,7 +205,7 @@ class PaintProbe : public QWidget {
 TEST_F(SoundGlueTest, WaitingEffectHoldsTheGameButNotThePainting)
 {
   TDiskOutput disk;
-  ASSERT_TRUE(InitAudio());
+  ASSERT_TRUE(StartAudio());
   PaintProbe window;
   window.resize(100, 100);
   window.show();
@@ -296,7 +309,7 @@ TEST_P(UnwritableMusicTest, ShowsTheMessageAndStaysSilent)
     EXPECT_EQ(f.readAll(), victim) << "the link was followed";
   }
   TDiskOutput disk;
-  ASSERT_TRUE(InitAudio());
+  ASSERT_TRUE(StartAudio());
   SetMusicPlaying(true);
   EXPECT_FALSE(MusicPlaying());
 }
@@ -330,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SoundGlueTest, TuneFollowsTheScreensAndTheMusicSwitch)
 {
   TDiskOutput disk;
-  ASSERT_TRUE(InitAudio());
+  ASSERT_TRUE(StartAudio());
   ASSERT_TRUE(PrepareMusic(nullptr, 0));
   QAction oMusik(nullptr);
   const QList<QPixmap> noPictures;
@@ -357,30 +370,17 @@ TEST_F(SoundGlueTest, TuneFollowsTheScreensAndTheMusicSwitch)
   ShutdownAudio();
 
   // Expect: tune, silence, tune, silence, tune, each about 700 ms.
-  auto windows = LoudWindows(disk.Samples(), 50, 300);
-  std::vector<std::pair<bool, int>> runs;
-  for (bool w : windows) {
-    if (runs.empty() || runs.back().first != w)
-      runs.push_back({w, 0});
-    ++runs.back().second;
-  }
-  if (!runs.empty() && !runs.front().first)
-    runs.erase(runs.begin());
-  std::string shape;
-  for (const auto& r : runs)
-    shape += (r.first ? "sound " : "quiet ") + std::to_string(r.second * 50) + " ";
+  const auto runs = test::SoundRuns(LoudWindows(disk.Samples(), 50, 300));
+  const std::string shape = test::DescribeRuns(runs, 50);
   ASSERT_EQ(runs.size(), 5u) << shape;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    EXPECT_EQ(runs[i].first, i % 2 == 0) << "run " << i;
-    if (i > 0 && i < 4)
-      EXPECT_NEAR(runs[i].second * 50, 700, 150) << "run " << i;
-  }
+  for (std::size_t i = 1; i < 4; ++i)
+    EXPECT_NEAR(runs[i].Windows * 50, 700, 150) << shape;
 }
 
 TEST_F(SoundGlueTest, TimerRestartsAStoppedTuneOnlyOnTheTitleOrMenu)
 {
   TDiskOutput disk;
-  ASSERT_TRUE(InitAudio());
+  ASSERT_TRUE(StartAudio());
   ASSERT_TRUE(PrepareMusic(nullptr, 0));
   struct TTick {
     bool MusicSwitch, Title, Menu, Starts;
@@ -422,6 +422,47 @@ TEST_F(SoundGlueTest, OptionItemsShowTheSwitch)
   EXPECT_EQ(colourOf(oMusik), QColor(Qt::green));
   EXPECT_EQ(MusicItemCaption(0), "+ Music");
   EXPECT_EQ(SoundItemCaption(0), "   Sound");
+}
+
+// The sounds the program ships, played from its resources as the game plays them.
+class ShippedSoundTest : public SoundGlueTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override
+  {
+    SoundGlueTest::SetUp();
+    SetSoundSource({});
+  }
+};
+
+TEST_P(ShippedSoundTest, SoundsForItsWholeLength)
+{
+  int lengthMs = 0;
+  const auto out = Capture([&lengthMs] {
+    PlayResourceSound(GetParam(), true, true);
+    lengthMs = EffectLengthMs();
+  });
+  ASSERT_GT(lengthMs, 0) << "not a playable WAV";
+  // Clearly audible (a click decays fast, so no more than that is asked of its loudness), and over
+  // when its length is over.
+  EXPECT_GT(LoudFrames(out, 1000).Count, 0) << "silent or barely audible";
+  EXPECT_LE(LoudFrames(out, 1).SpanMs(), lengthMs + 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, ShippedSoundTest,
+                         ::testing::Values("WavClck", "WavDing", "WavDown", "WavNewL", "WavGut1", "WavGut2",
+                                           "WavBads"));
+
+TEST_F(SoundGlueTest, ShippedTuneSounds)
+{
+  SetSoundSource({});
+  const auto out = Capture([] {
+    ASSERT_TRUE(PrepareMusic(nullptr, 0));
+    SetMusicPlaying(true);
+    EXPECT_TRUE(MusicPlaying());
+    Pump(2000);
+  });
+  const auto windows = LoudWindows(out, 50, 300);
+  EXPECT_GE(std::count(windows.begin(), windows.end(), true) * 50, 1000);
 }
 
 TEST_F(SoundGlueTest, WithoutAnAudioDeviceTheGameRunsSilently)
