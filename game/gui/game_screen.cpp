@@ -7,6 +7,7 @@
 #include "game/game_state.h"
 #include "game/gui/game_painting.h"
 #include "game/gui/panel_text.h"
+#include "online/online_state.h"
 #include "shell/gui/sound.h"
 #include "shell/gui/texts_qt.h"
 #include "ui/gui/resources.h"
@@ -74,6 +75,7 @@ TGameScreen::TGameScreen(QWidget* parent) : QWidget(parent)
         PlayResourceSound(QString::fromUtf8(name.data(), static_cast<int>(name.size())), wait, SoundOn);
     };
     FHost.PlayMoveClick = [] { zandrel::PlayMoveClick(); };
+    FHost.AccountState = [] { return static_cast<int>(Online.AccountState); };
     FBackground = ResourceImage(QStringLiteral("BG")).convertToFormat(QImage::Format_RGB32);
     HideGameControls();
 }

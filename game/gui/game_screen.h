@@ -43,7 +43,8 @@ class TGameScreen : public QWidget, public TGameView, public TGameScreenSlot {
     ~TGameScreen() override;
 
     // Functions the host leaves empty keep their defaults: the sounds play through the audio glue
-    // (subject to `SoundOn`), the lamp is red, the timers and the menu item are untouched.
+    // (subject to `SoundOn`), the lamp follows the online club's `AccountState`, the timers and the
+    // menu item are untouched.
     void SetHost(THost host);
     // The game background "BG"; the level and info panels cut their backdrop from it. Loaded from the
     // resources until the window hands over its own copy.

@@ -3,11 +3,15 @@
 // steps are played here by hand, in the order it runs them.
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <random>
 
 #include "club/club_file.h"
+#include "club/gui/club_flow.h"
 #include "club/gui/club_windows.h"
+#include "club/gui/form_password.h"
 #include "club/player_entry.h"
 #include "club/round_club.h"
 #include "game/game_core.h"
@@ -175,6 +179,50 @@ TEST_F(SeriesTest, ModeTwoMatchEndsThreeToOneWithoutTouchingAFile)
         ++files;
     }
     EXPECT_EQ(files, 1);
+}
+
+// Change name during a round: the line stored at its end carries the new name and password with the
+// series' old round count and total.
+TEST_F(SeriesTest, ChangeNameDuringARoundStoresTheNewNameWithTheOldSeries)
+{
+    const std::filesystem::path file = dir.Path() / std::string(kClubFileMode3);
+    test::WriteBytes(file, JoinClubLines(test::ClubLinesFor({{"Anna", 4, 40, U"a"}}, {9, 8, 7})));
+    StartRound(3, 1);
+    ASSERT_EQ(core.State().RoundNo, 5);
+    ASSERT_EQ(core.State().TotalScore, 40);
+    QImage infoBefore = screen.ImageInfo1->Canvas().copy();
+
+    TFormPassword dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("Incognito"));
+        dialog.Edit1->setText(QStringLiteral("Lisa"));
+        dialog.Edit2->setText(QStringLiteral("zz"));
+        dialog.Edit3->setText(QStringLiteral("zz"));
+        dialog.Button1->click();
+    });
+    ASSERT_TRUE(OpenChangeNameDialog(dialog, core.State(), screen, dir.Path()));
+    EXPECT_EQ(core.State().PlayerSlot, 6);
+    EXPECT_NE(screen.ImageInfo1->Canvas(), infoBefore) << "the info panel shows the new name";
+
+    PlayRound(TGameKey::Drop1);
+    ASSERT_TRUE(core.FinishRound());
+    std::vector<QString> errors;
+    TFormEndGame endGame;
+    StoreRoundAndShowEndGame(endGame, core.State(), dir.Path(), club, [&](const QString& e) { errors.push_back(e); });
+    EXPECT_TRUE(errors.empty());
+    auto member = ReadMemberLine(dir.Path(), kClubFileMode3, 1);
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->Name, PadName("Lisa"));
+    EXPECT_EQ(member->RoundNo, 5);
+    EXPECT_EQ(member->TotalScore, 40 + core.State().Lines1);
+    EXPECT_EQ(DecodeClubPassword(member->PasswordDigits), U"zz   ");
+    EXPECT_TRUE(IsEmptyMemberSlot((*ReadClubLines(file))[1])) << "Anna's old line is gone";
+
+    // A club file that has gone since cannot take the next result: the player is told.
+    std::filesystem::remove(file);
+    StoreRoundAndShowEndGame(endGame, core.State(), dir.Path(), club, [&](const QString& e) { errors.push_back(e); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], QStringLiteral("Cann`t save the club file!"));
 }
 
 }  // namespace
