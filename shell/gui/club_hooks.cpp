@@ -1,16 +1,18 @@
 #include "shell/gui/club_hooks.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include "club/club_file.h"
+#include "club/gui/club_windows.h"
 #include "shell/gui/form1.h"
 #include "shell/gui/texts_qt.h"
 #include "shell/program_state.h"
 
-// The start-up check and the member steps use the club files directly. The player dialog, the top-ten
-// window and the change of name belong to the club's windows; until they join, the dialog accepts
-// nobody (so only mode 2 starts from the menu) and the other two open nothing.
+// The start-up check, the member steps and the top ten use the club's files and windows directly. The
+// player dialog and the change of name join with the round's start and end; until then the dialog
+// accepts nobody (so only mode 2 starts from the menu) and the change of name opens nothing.
 
 namespace zandrel {
 
@@ -51,7 +53,15 @@ bool RunPlayerDialog(TForm1&, int, int, const std::string&)
     return false;
 }
 
-void ShowTopTenWindow(TForm1&, int) {}
+void ShowTopTenWindow(TForm1& form, int mode)
+{
+    // Made once and kept for the whole run, like the program's other lasting windows.
+    static QPointer<TFormTopTen> window;
+    if (window.isNull() || window->parent() != &form)
+        window = new TFormTopTen(&form);
+    window->SetTopTen(mode, std::filesystem::path(ProgramDir));
+    window->exec();
+}
 
 void ChangeNameDuringRound(TForm1&) {}
 

@@ -27,7 +27,7 @@
 #include "shell/gui/sound.h"
 #include "shell/gui/texts_qt.h"
 #include "shell/gui/title_screen.h"
-#include "shell/gui/wait_responsive.h"
+#include "ui/gui/responsive.h"
 #include "shell/program_state.h"
 #include "shell/rules_page.h"
 #include "ui/gui/about_box.h"
@@ -156,7 +156,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     InstallSettings = LoadInstallSettings(ProgramDir);
 
     const TInstallSettings settings = InstallSettings;
-    DirectoryNews = WaitResponsive(nullptr, [settings] {
+    DirectoryNews = RunResponsive([settings] {
         TDirectoryNews news;
         FetchAnnouncement(settings, news);
         return news;

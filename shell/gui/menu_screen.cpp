@@ -95,8 +95,11 @@ QFont MenuFixedsysFont()
 
 int MenuTextWidth(std::string_view text8)
 {
-    static const QFontMetrics metrics(MenuFixedsysFont());
-    return metrics.horizontalAdvance(QString::fromUtf8(Cp1251ToUtf8(text8)));
+    // Fixedsys is monospaced over the whole code page, Cyrillic included; the bundled outline font has
+    // no Cyrillic letters and draws them with a fallback of other widths. Counting cells keeps the
+    // fitting the same for every name.
+    static const int cell = QFontMetrics(MenuFixedsysFont()).horizontalAdvance(QLatin1Char('W'));
+    return static_cast<int>(text8.size()) * cell;
 }
 
 TMainMenuScreen::TMainMenuScreen(TForm1& form, QWidget* parent) : QWidget(parent), FForm(form)

@@ -22,7 +22,7 @@ class TAnimatedPicture;
 
 // "Fixedsys" as the menu measures and shows it: the raster font's 8-pixel cells.
 QFont MenuFixedsysFont();
-// Width of an 8-bit text in that font.
+// Width of an 8-bit text in that font: its characters times the 8-pixel cell.
 int MenuTextWidth(std::string_view text8);
 
 class TMainMenuScreen : public QWidget {

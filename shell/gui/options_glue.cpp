@@ -7,7 +7,7 @@
 #include "net/directory_fetch.h"
 #include "shell/gui/sound.h"
 #include "shell/gui/texts_qt.h"
-#include "shell/gui/wait_responsive.h"
+#include "ui/gui/responsive.h"
 #include "shell/options.h"
 #include "shell/program_state.h"
 #include "ui/codec.h"
@@ -50,6 +50,9 @@ void ApplyOptionValues(const TOptionValues& v)
 
 void LoadOptions(QWidget* parent)
 {
+    // The account address does not depend on the file: a first start without one, or with a damaged
+    // one, can still reach the account service at its built-in address.
+    AccountEndpoint = InstallSettings.AccountEndpoint;
     std::string bytes;
     const bool read = ReadWholeFile(ProgramDir + kOptionsFileName, bytes);
     TOptionDefaults defaults;
@@ -72,7 +75,7 @@ void LoadOptions(QWidget* parent)
         std::string Service, Stat, Account;
     };
     const TInstallSettings settings = InstallSettings;
-    const TLookups found = WaitResponsive(parent, [settings] {
+    const TLookups found = RunResponsive([settings] {
         return TLookups{FetchServicePath(settings), FetchStatPath(settings), FetchAccountPath(settings)};
     });
     if (found.Service == kServicePathPause) {
@@ -88,7 +91,6 @@ void LoadOptions(QWidget* parent)
         StatsEndpoint.Enciphered = found.Stat;
         StatsEndpoint.Address = DecipherText(found.Stat, ServiceKey);
     }
-    AccountEndpoint = InstallSettings.AccountEndpoint;
     if (!found.Account.empty())
         AccountEndpoint = found.Account;
 }

@@ -9,7 +9,7 @@
 #include "club/atomic_file.h"
 #include "net/http_client.h"
 #include "shell/gui/texts_qt.h"
-#include "shell/gui/wait_responsive.h"
+#include "ui/gui/responsive.h"
 #include "ui/gui/attention.h"
 
 namespace zandrel {
@@ -37,7 +37,7 @@ bool DownloadToFile(QWidget* parent, const QString& url, const QString& path)
     bool ok = false;
     if (IsWebAddress(QUrl(url))) {
         const std::string address = url.toStdString();
-        TNetResult result = WaitResponsive(parent, [address] {
+        TNetResult result = RunResponsive([address] {
             THttpClient client(TNetTimeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(300000)});
             client.SetMaxReplyBytes(512u << 20);
             return client.Get(address);

@@ -134,7 +134,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     LabelMail0 = MakeLabel(Panel1, 95, 81, 111, 13, QColor(128, 0, 0), Qt::AlignLeft | Qt::AlignVCenter);
     LabelMail = MakeLabel(Panel1, 95, 96, 111, 15, Qt::red, Qt::AlignLeft | Qt::AlignVCenter);
     for (QLabel* link : {LabelSite, LabelMail}) {
-        QFont f = link->font();
+        QFont f = WindowFont(QStringLiteral("MS Sans Serif"), 13);
         f.setUnderline(true);
         link->setFont(f);
         link->setCursor(Qt::PointingHandCursor);

@@ -33,7 +33,7 @@ class TAboutPicture : public QWidget {
 inline constexpr const char* kAboutLocation = "Tallinn, Estonia";
 inline constexpr const char* kAboutSite1 = "https://zandrel.example.org/";
 inline constexpr const char* kAboutSite2 = "https://www.zandrel.example.org/";
-inline constexpr const char* kAboutMail = "club@zandrel.example.org";
+inline constexpr const char* kAboutMail = "zandrel@example.org";
 inline constexpr const char* kAboutRightsHolder = "Torven Games";
 inline constexpr const char* kAboutProgrammer = "The Zandrel team";
 inline constexpr const char* kAboutIdeaOrigin = "The falling-block puzzles";
