@@ -5,12 +5,15 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "server/club_service.h"
 #include "server/directory_text.h"
@@ -92,9 +95,23 @@ public:
 
     std::string BaseUrl() const { return ClubBaseUrl(FConfig, FPort); }
 
-    bool Serve() { return FServer.listen_after_bind(); }
+    bool Serve()
+    {
+        FServing = true;
+        const bool served = FStopRequested ? true : FServer.listen_after_bind();
+        FServing = false;
+        return served;
+    }
 
-    void Stop() { FServer.stop(); }
+    void Stop()
+    {
+        FStopRequested = true;
+        // The library ignores a stop that comes before its loop runs (a signal right after the start), so
+        // wait for the loop when Serve has begun; a Serve still to begin sees the request and returns.
+        while (FServing && !FServer.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        FServer.stop();
+    }
 
 private:
     void SetUp()
@@ -205,6 +222,8 @@ private:
     TTunedServer FServer;
     std::string FDirectory;
     int FPort = 0;
+    std::atomic<bool> FServing{false};
+    std::atomic<bool> FStopRequested{false};
 };
 
 TClubHttpServer::TClubHttpServer(const TClubConfig& config) : FImpl(std::make_unique<TImpl>(config)) {}

@@ -29,6 +29,22 @@ TEST(ClubConfig, DefaultsMeetTheGamesBuiltInAddresses)
     EXPECT_TRUE(CheckClubConfig(c).empty());
 }
 
+TEST(ClubConfig, TheExampleSettingsFileIsValidAndHoldsTheDefaults)
+{
+    const char* source = std::getenv("ZANDREL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const auto file = std::filesystem::path(source) / "server" / "zandrel-club.ini.example";
+    const TClubCommandLine parsed = ParseClubCommandLine({"--config", file.string()});
+    EXPECT_TRUE(parsed.Problems.empty()) << parsed.Problems.front();
+    const TClubConfig defaults;
+    EXPECT_EQ(parsed.Config.ListenHost, defaults.ListenHost);
+    EXPECT_EQ(parsed.Config.ListenPort, defaults.ListenPort);
+    EXPECT_EQ(parsed.Config.AccountPath, defaults.AccountPath);
+    EXPECT_EQ(parsed.Config.PicturesPath, defaults.PicturesPath);
+    EXPECT_EQ(parsed.Config.Threads, defaults.Threads);
+    EXPECT_EQ(parsed.Config.MaxBodyBytes, defaults.MaxBodyBytes);
+}
+
 TEST(ClubConfig, OptionsOverrideTheSettingsFile)
 {
     const auto file = std::filesystem::temp_directory_path() / "zandrel-club-config-test.ini";

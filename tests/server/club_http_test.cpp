@@ -95,6 +95,23 @@ TEST(ClubHealth, AnswersWhileTheStorageAnswers)
     EXPECT_EQ(health.Body, "ok");
 }
 
+TEST(ClubLifecycle, AStopRightAfterTheStartIsNotLost)
+{
+    // A SIGTERM that arrives while the server is still starting its loop must still end it; a lost stop
+    // leaves the server running and this test hanging.
+    const auto data = std::filesystem::temp_directory_path() / ("zandrel-club-stop-" + std::to_string(::getpid()));
+    for (int i = 0; i < 20; ++i) {
+        TClubHttpServer server(TestClubConfig(data));
+        server.Bind();
+        std::thread serving([&] { server.Serve(); });
+        if (i % 2)
+            std::this_thread::sleep_for(std::chrono::microseconds(50 * i));
+        server.Stop();
+        serving.join();
+    }
+    std::filesystem::remove_all(data);
+}
+
 // The game's transport: the shared HTTP client posting the requests the game builds.
 class TGameTransport : public TRequestSender {
 public:
