@@ -33,7 +33,8 @@ TEST(Passport, CheckPassportTextJudgesLengthAndCharacters)
         {"Jo~", pkNick, kPassportInvalid},
         {"Jo&", pkNick, kPassportInvalid},
         {"Jo'", pkNick, kPassportInvalid},
-        {"Jö", pkNick, kPassportInvalid},            // a Latin-1 letter is neither class
+        {"Jo§", pkNick, kPassportInvalid},           // a sign of the code page outside the classes
+        {"Ђак", pkNick, kPassportInvalid},           // a Cyrillic letter outside А to я
         {"Ан№", pkNick, kPassportInvalid},
         {"Ив Z", pkNick, kPassportInvalid},          // invalid beats Cyrillic whatever the order
         // cities
