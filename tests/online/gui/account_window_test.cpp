@@ -1,0 +1,437 @@
+// The account window against a real club server (and, where the server has nothing to say, a fake
+// transport): signing in and out, creating an account, the user file, rated play, the transfer, the
+// chairman's page.
+
+#include "online/gui/account_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gui_test_support.h"
+#include "online/gui/account_controls.h"
+#include "online/user_file.h"
+#include "shell/program_state.h"
+#include "tests/online/fake_club.h"
+#include "tests/online/gui/account_test_club.h"
+#include "ui/gui/resources.h"
+#include "ui/gui/super_button.h"
+
+namespace zandrel {
+namespace {
+
+using testing::ClubClient;
+using testing::RecordingAccountUi;
+using testing::TestClub;
+
+void Type(QWidget* w, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+    }
+}
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+void ClickAt(QWidget* w, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// A program folder whose parent receives the user file.
+struct ProgramFolder {
+    ProgramFolder()
+    {
+        Root = std::filesystem::temp_directory_path() / ("zandrel-acwin-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(Root / "game");
+    }
+    ~ProgramFolder() { std::filesystem::remove_all(Root); }
+    std::string Dir() const { return (Root / "game").string() + "/"; }
+    std::filesystem::path Root;
+};
+
+class AccountWindowOnClub : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Club = std::make_unique<TestClub>(); }
+    static void TearDownTestSuite() { Club.reset(); }
+
+    void SetUp() override
+    {
+        if (!Club->Ok())
+            GTEST_SKIP() << Club->Problem();
+        Language = 0;
+        FClient = std::make_unique<ClubClient>(*Club);
+        FUi.AvatarBase = Club->AvatarBaseEnciphered();
+    }
+
+    TAccountContext Context() { return {FClient->Client, FState, FData, FUi, FFolder.Dir()}; }
+
+    std::unique_ptr<TFAcc1> Open(bool ratedPlayOffered, TAccountGameFlags game = {})
+    {
+        auto window = std::make_unique<TFAcc1>(Context(), ratedPlayOffered, game);
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
+
+    // A member of the club, signed in (created through the service, not the window).
+    void Member(const std::string& nick, const std::string& pw)
+    {
+        TNaxUser user;
+        user.Nick = nick;
+        user.Pw = pw;
+        user.City = "Oslo";
+        user.Country1 = "Norway";
+        user.Country2 = "1-035";
+        user.Sex = 'M';
+        user.EMail = "m@n.no";
+        user.DateR = "01.01.2024";
+        ASSERT_EQ(FClient->Client.SrvCreateAccount(user), 0) << nick;
+    }
+    void SignIn(const std::string& nick, const std::string& pw)
+    {
+        FState.User.Nick = nick;
+        FState.User.Pw = pw;
+        auto c = Context();
+        ASSERT_TRUE(Login(c)) << nick;
+    }
+
+    static std::unique_ptr<TestClub> Club;
+    std::unique_ptr<ClubClient> FClient;
+    TOnlineState FState;
+    TAccountData FData;
+    RecordingAccountUi FUi;
+    ProgramFolder FFolder;
+};
+
+std::unique_ptr<TestClub> AccountWindowOnClub::Club;
+
+TEST_F(AccountWindowOnClub, CreatingAnAccountSignsInAndSaveRemembersIt)
+{
+    auto w = Open(false);
+    EXPECT_EQ(w->windowTitle(), "CLUB \"TORVEN GAMES\"");
+    EXPECT_EQ(w->StarName(), "StarR0");
+    EXPECT_TRUE(w->Edit1->isEnabled());
+    EXPECT_FALSE(w->Button1->isEnabled());
+    EXPECT_FALSE(w->Button2->isEnabled());
+    EXPECT_FALSE(w->Button3->isEnabled());  // signed out, nothing to remember yet
+    EXPECT_EQ(w->Edit6->text(), "00.00.0000");
+    EXPECT_EQ(w->Edit3->text(), "Russia");  // the defaults of a new account
+
+    w->ImageN1MouseMove();  // the member's pointer has been over the page: typing may now offer Save
+    Type(w->Edit1, "Annika");
+    Type(w->Edit2, "pass1");
+    EXPECT_TRUE(w->Button2->isEnabled()) << "a valid nick and password allow a login";
+    EXPECT_FALSE(w->Button1->isEnabled()) << "not yet a city and an e-mail";
+    Type(w->Edit4, QString::fromUtf8("Рига"));
+    Type(w->Edit5, "ann@x.lv");
+    EXPECT_EQ(w->FieldChecks().City, kFieldRussian);
+    EXPECT_EQ(w->FieldChecks().EMail, kFieldGood);
+    EXPECT_TRUE(w->Button1->isEnabled()) << "a city with Russian letters still allows an account";
+    EXPECT_TRUE(w->Button3->isEnabled());
+
+    w->Today = [] { return std::string("03.04.2024"); };
+    w->Button1->click();
+    EXPECT_EQ(FUi.Messages, std::vector<std::string>{"Your account has been successfully created!"});
+    EXPECT_EQ(FState.AccountState, kSignedIn);
+    EXPECT_EQ(w->StarName(), "StarY0");
+    EXPECT_EQ(w->Button2->text(), "Sign out");
+    EXPECT_FALSE(w->Edit1->isEnabled());
+    EXPECT_FALSE(w->Button1->isEnabled());
+    EXPECT_EQ(w->Edit6->text(), "03.04.2024");
+    EXPECT_EQ(FState.User.City, "\xD0\xE8\xE3\xE0");  // stored and read back in Windows-1251
+    EXPECT_TRUE(FData.MembersReadOk);
+    EXPECT_GE(FData.ClubMembersCount, 1);
+    EXPECT_FALSE(w->CheckBox2->isEnabled()) << "opened from the menu: no rated play";
+
+    w->Button3->click();
+    const TUserFile file = ReadUserFile((FFolder.Root / "NaxUser.nax").string());
+    ASSERT_TRUE(file.Ok);
+    EXPECT_EQ(file.Nick, "Annika");
+    EXPECT_EQ(DecipherText(file.PwC, AccountKey), "pass1");
+    EXPECT_FALSE(w->Button3->isEnabled());
+    EXPECT_TRUE(w->Button4->isEnabled());
+    w->Button4->click();
+    EXPECT_FALSE(std::filesystem::exists(FFolder.Root / "NaxUser.nax"));
+    EXPECT_TRUE(w->Button3->isEnabled());
+    EXPECT_FALSE(w->Button4->isEnabled());
+
+    // the same nick again is refused and leaves the member signed out
+    w->Button2->click();
+    EXPECT_EQ(FState.AccountState, kSignedOut);
+    EXPECT_EQ(w->Button2->text(), "Login to account");
+    w->Button1->click();
+    EXPECT_EQ(FUi.Messages.back(), "The club already has a player with the same Nick!");
+    EXPECT_EQ(FState.AccountState, kSignedOut);
+}
+
+TEST_F(AccountWindowOnClub, LoginFailsWithAWrongPasswordThenSucceeds)
+{
+    Member("Berit", "berit1");
+    auto w = Open(false);
+    Type(w->Edit1, "Berit");
+    Type(w->Edit2, "wrong1");
+    w->Button2->click();
+    EXPECT_EQ(FUi.Messages, std::vector<std::string>{"Login failed!"});
+    EXPECT_EQ(FState.AccountState, kSignedOut);
+    EXPECT_FALSE(FData.GameReadOk);
+    for (int i = 0; i < 6; ++i)
+        Key(w->Edit2, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    Type(w->Edit2, "berit1");
+    w->Button2->click();
+    EXPECT_EQ(FState.AccountState, kSignedIn);
+    EXPECT_EQ(FState.User.City, "Oslo");
+    EXPECT_EQ(w->Edit4->text(), "Oslo");
+    EXPECT_EQ(w->Edit3->text(), "Norway");
+    EXPECT_TRUE(FData.GameReadOk);
+    EXPECT_EQ(FState.Game.Kon, 0);
+    EXPECT_EQ(w->StarName(), "StarY0");
+}
+
+TEST_F(AccountWindowOnClub, RatedPlayIsOfferedOnlyBeforeARound)
+{
+    Member("Cecil", "cecil1");
+    SignIn("Cecil", "cecil1");
+    {
+        auto w = Open(false);
+        EXPECT_FALSE(w->CheckBox2->isEnabled());
+    }
+    auto w = Open(true);
+    ASSERT_TRUE(w->CheckBox2->isEnabled());
+    w->CheckBox2->click();
+    EXPECT_EQ(FState.AccountState, kPlayingRated);
+    EXPECT_EQ(w->StarName(), "StarG0");
+    // the icon's lamp turns green
+    EXPECT_EQ(QColor(w->ImageIco->Canvas().pixel(36, 12)), QColor(ResourceImage("LampG24").pixel(12, 12)));
+    w->CheckBox2->click();
+    EXPECT_EQ(FState.AccountState, kSignedIn);
+    EXPECT_EQ(w->StarName(), "StarY0");
+    EXPECT_EQ(QColor(w->ImageIco->Canvas().pixel(36, 12)), QColor(ResourceImage("LampY24").pixel(12, 12)));
+}
+
+TEST_F(AccountWindowOnClub, TransferBeyondTheBalanceOnTheServerIsRefusedThenAFitOneMoves)
+{
+    Member("Dora", "dora12");
+    Member("Emil", "emil12");
+    ASSERT_TRUE(FClient->Client.SrvAddPoints("Dora", 10, "dora12"));
+    SignIn("Dora", "dora12");
+    ASSERT_EQ(FState.User.R04, 10);
+    auto w = Open(false);
+    w->PageControl1->SetActivePageIndex(3);
+    EXPECT_TRUE(w->SpinNaxsAddUs->isEnabled());
+    EXPECT_EQ(w->SpinNaxsAddUs->maximum(), 10);
+    EXPECT_FALSE(w->ButtonNaxsAddUs->isEnabled());
+    w->SpinNaxsAddUs->setValue(10);
+    Type(w->EditNaxsAddUs, "Dora");
+    EXPECT_FALSE(w->ButtonNaxsAddUs->isEnabled()) << "not to oneself";
+    for (int i = 0; i < 4; ++i)
+        Key(w->EditNaxsAddUs, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    Type(w->EditNaxsAddUs, "Emil");
+    EXPECT_TRUE(w->ButtonNaxsAddUs->isEnabled());
+    EXPECT_EQ(FData.TransferAmount, 10);
+    EXPECT_EQ(FData.TransferRecipient, "Emil");
+
+    // meanwhile the balance on the server fell to 4
+    ASSERT_EQ(FClient->Client.SrvTransferPoints("Dora", "dora12", "Emil", 6), TTransferResult::Done);
+    w->ButtonNaxsAddUs->click();
+    EXPECT_EQ(FUi.Questions, std::vector<std::string>{
+                                 "Do you really want to transfer to a club member \"Emil\" 10 Naxs?"});
+    EXPECT_EQ(FUi.Messages, std::vector<std::string>{"You do not have enough Naxs to transfer!"});
+    EXPECT_EQ(FClient->Client.SrvReadPoints("Emil").Value, 6);
+    EXPECT_EQ(FState.User.R04, 4);
+    EXPECT_EQ(w->SpinNaxsAddUs->maximum(), 4);
+
+    w->SpinNaxsAddUs->setValue(3);
+    w->ButtonNaxsAddUs->click();
+    EXPECT_EQ(FUi.Messages.back(), "Transfer is successful!");
+    EXPECT_EQ(FClient->Client.SrvReadPoints("Emil").Value, 9);
+    EXPECT_EQ(FState.User.R04, 1);
+
+    // to a nick nobody has: nothing moves
+    for (int i = 0; i < 4; ++i)
+        Key(w->EditNaxsAddUs, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    Type(w->EditNaxsAddUs, "Nobody");
+    w->SpinNaxsAddUs->setValue(1);
+    w->ButtonNaxsAddUs->click();
+    EXPECT_EQ(FUi.Messages.back(), "There is no club member with that nick!");
+    EXPECT_EQ(FState.User.R04, 1);
+}
+
+TEST_F(AccountWindowOnClub, TheChairmanPageCopiesAndOpensItsRows)
+{
+    Member("Chair", "chair1");
+    TNaxGame game;
+    game.Kon = 1;
+    game.Rating = 9999;
+    ASSERT_TRUE(FClient->Client.SrvSaveGame("Chair", "chair1", game));
+    TInfo14 info;
+    info.Name1 = "Carl";
+    info.Telephone = "+47 123";
+    info.WebSite = "www.example.org";
+    info.OK = "file:///etc/passwd";
+    ASSERT_TRUE(FClient->Client.SrvSaveInfo("Chair", "chair1", info));
+
+    auto w = Open(false);
+    ASSERT_TRUE(FData.TopTenReadOk);
+    ASSERT_EQ(FData.Chairman().Nick, "Chair");
+    EXPECT_EQ(FData.ChairmanInfo.Telephone, "+47 123");
+    std::vector<QUrl> opened;
+    w->OpenUrl = [&](const QUrl& url) { opened.push_back(url); };
+    w->PageControl1->SetActivePageIndex(5);
+    QWidget* page = w->ImageN[6];
+
+    QApplication::clipboard()->setText("before");
+    ClickAt(page, {300, 71});  // the border between rows 1 and 2
+    EXPECT_TRUE(FUi.Messages.empty());
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    ClickAt(page, {300, 72});
+    EXPECT_EQ(QApplication::clipboard()->text(), "+47 123");
+    EXPECT_EQ(FUi.Messages, std::vector<std::string>{"Copied to clipboard!"});
+    ClickAt(page, {300, 31 * 4 + 20});  // web site
+    ClickAt(page, {300, 31 * 6 + 20});  // a local file is never handed to the system
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl("http://www.example.org"));
+
+    w->PageControl1->SetActivePageIndex(2);
+    EXPECT_EQ(FData.TopTenTable[0].Nick, "Chair");
+}
+
+// --- without a server
+
+class AccountWindowOffline : public ::testing::Test {
+protected:
+    AccountWindowOffline()
+        : FClient(FSender, [] { return TEndpoints{EncipherText("http://club.test/account", AccountKey), "", "", "Tag"}; })
+    {
+        Language = 0;
+    }
+    std::unique_ptr<TFAcc1> Open(bool ratedPlayOffered, TAccountGameFlags game = {})
+    {
+        auto w = std::make_unique<TFAcc1>(TAccountContext{FClient, FState, FData, FUi, FFolder.Dir()},
+                                          ratedPlayOffered, game);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+    testing::FakeSender FSender;  // the club is down
+    TOnlineClient FClient;
+    TOnlineState FState;
+    TAccountData FData;
+    RecordingAccountUi FUi;
+    ProgramFolder FFolder;
+};
+
+TEST_F(AccountWindowOffline, TheEditsTakeOnlyWhatTheirFieldsAllow)
+{
+    auto w = Open(false);
+    Type(w->Edit1, QString::fromUtf8("Ab ж#"));
+    EXPECT_EQ(w->Edit1->text(), QString::fromUtf8("Abж"));
+    Type(w->Edit2, QString::fromUtf8("ab ж#$c\u4E2D"));
+    EXPECT_EQ(w->Edit2->text(), "abc");
+    Type(w->Edit4, QString::fromUtf8("Москва 1"));
+    EXPECT_EQ(w->Edit4->text(), QString::fromUtf8("Москва1"));
+    Type(w->Edit5, QString::fromUtf8("a@bю"));
+    EXPECT_EQ(w->Edit5->text(), "a@b");
+    Key(w->Edit5, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_EQ(w->Edit5->text(), "a@");
+    QApplication::clipboard()->setText("pasted");
+    Key(w->Edit5, Qt::Key_V, Qt::ControlModifier, "\x16");
+    EXPECT_EQ(w->Edit5->text(), "a@");
+    EXPECT_EQ(FState.User.EMail, "a@");
+    EXPECT_EQ(FState.User.Pw, "abc");
+    EXPECT_EQ(FState.User.PwC, EncipherText("abc", AccountKey));
+    // "Hide password" shows '#' for every character until it is cleared
+    EXPECT_EQ(w->Edit2->echoMode(), QLineEdit::Password);
+    w->CheckBox1->click();
+    EXPECT_EQ(w->Edit2->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(AccountWindowOffline, ContinentAndCountryChoicesWriteTheCode)
+{
+    auto w = Open(false);
+    EXPECT_EQ(w->ComboBox2->count(), 49);  // Europe
+    EXPECT_EQ(w->ComboBox2->ItemHeight(), 18);
+    w->ComboBox2Change(7);
+    EXPECT_EQ(FState.User.Country2, "1-007");
+    EXPECT_EQ(FState.User.Country1, "Bosnia_Herz.");
+    EXPECT_EQ(w->Edit3->text(), "Bosnia_Herz.");
+    w->ComboBox1Change(5);
+    EXPECT_EQ(FState.User.Country2, "6-000");
+    EXPECT_EQ(w->ComboBox2->count(), 55);
+    EXPECT_EQ(w->ComboBox2->currentIndex(), 0);
+    EXPECT_EQ(w->Edit3->text(), "Unknown");
+    w->ComboBox2Change(42);
+    EXPECT_EQ(FState.User.Country2, "6-042");
+    w->ComboBox3Change(1);
+    EXPECT_EQ(FState.User.Sex, 'W');
+    // the flag pictures follow the continent: Zimbabwe's is the last of Africa's
+    EXPECT_EQ(w->FlagBitmaps()[54].pixel(7, 6), ResourceImageListItem("ILAfri", 54).pixel(7, 6));
+}
+
+TEST_F(AccountWindowOffline, WhileAGameRunsTheAccountPageOnlyShows)
+{
+    FState.AccountState = kSignedIn;
+    FState.User.Nick = "Ann";
+    FState.UserFileSaved = true;
+    auto w = Open(true, {true, false});
+    for (QWidget* control : std::initializer_list<QWidget*>{w->Edit1, w->Edit2, w->Edit4, w->Edit5, w->ComboBox1,
+                                                             w->ComboBox2, w->ComboBox3, w->CheckBox2, w->Button1,
+                                                             w->Button2, w->Button3, w->Button4})
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    EXPECT_TRUE(w->ButtonOk->isEnabled());
+    // the other pages still work: a refresh asks the club again
+    const std::size_t before = FSender.Sent.size();
+    w->PageControl1->SetActivePageIndex(2);
+    w->ButtonRef3->click();
+    EXPECT_EQ(FSender.Sent.size(), before + 1);
+}
+
+TEST_F(AccountWindowOffline, OpeningWithTheClubDownMakesNoMessage)
+{
+    FState.AccountState = kSignedIn;
+    FState.User.Nick = "Ann";
+    auto w = Open(false);
+    EXPECT_TRUE(FUi.Messages.empty());
+    EXPECT_FALSE(FData.TopTenReadOk);
+    EXPECT_FALSE(FData.GameReadOk);
+    EXPECT_FALSE(FData.MembersReadOk);
+    // top ten, game record, member count, profile: the place is not asked without a game record
+    EXPECT_EQ(FSender.Sent.size(), 4u);
+    EXPECT_TRUE(w->Button3->isEnabled()) << "signed in and no user file: Save is offered";
+    EXPECT_FALSE(w->Button4->isEnabled());
+}
+
+TEST_F(AccountWindowOffline, PagesAreDrawnOnTheirGradient)
+{
+    auto w = Open(false);
+    for (int page = 0; page < 6; ++page) {
+        w->PageControl1->SetActivePageIndex(page);
+        const QImage& image = w->ImageN[page + 1]->Canvas();
+        ASSERT_EQ(image.size(), QSize(702, 452));
+        EXPECT_EQ(QColor(image.pixel(1, 0)), QColor(100, 100, 255)) << page;
+        EXPECT_EQ(QColor(image.pixel(1, 451)), QColor(100, 255, 255)) << page;
+        EXPECT_EQ(w->ImageN[page + 1]->mapTo(w.get(), QPoint(0, 0)), QPoint(9, 84));
+    }
+    // the geometry of the frame
+    EXPECT_EQ(w->size(), QSize(730, 610));
+    EXPECT_EQ(w->ButtonOk->geometry(), QRect(5, 550, 710, 45));
+    EXPECT_EQ(w->PageControl1->geometry(), QRect(5, 60, 710, 480));
+    EXPECT_EQ(w->PageControl1->Tabs()->tabText(3), "Naxs");
+}
+
+}  // namespace
+}  // namespace zandrel
