@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <cerrno>
 #include <unistd.h>
 
 #include <vector>
@@ -147,8 +148,16 @@ bool WriteMusicFile(const QString& path, const QByteArray& data)
   const QByteArray to = QFile::encodeName(path);
   if (::link(from.constData(), to.constData()) == 0)
     return true;
-  // Someone (an earlier run of ours, racing) made the file meanwhile.
-  return IsOwnMusicFile(QFileInfo(path));
+  if (errno == EEXIST)  // someone (another run of ours, racing) made the file meanwhile
+    return IsOwnMusicFile(QFileInfo(path));
+  // A file system without hard links: create the name exclusively (never through a link) and fill it.
+  QFile direct(path);
+  if (!direct.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return false;
+  if (direct.write(data) == data.size() && direct.flush())
+    return true;
+  direct.remove();
+  return false;
 }
 
 QPixmap ItemPicture(const QList<QPixmap>& imageList4, int index)

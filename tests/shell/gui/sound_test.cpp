@@ -91,6 +91,7 @@ class SoundGlueTest : public ::testing::Test {
  protected:
   void SetUp() override
   {
+    ShutdownAudio();  // a window test before may have left an output open on another driver
     ASSERT_TRUE(FTemp.isValid());
     FOldTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", FTemp.path().toLocal8Bit());
