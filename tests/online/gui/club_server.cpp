@@ -62,7 +62,9 @@ ClubServer::ClubServer()
     }
     std::vector<std::string> args = {program,          "--listen",           "127.0.0.1:0", "--data", FDataDir,
                                      "--threads",      "8",                  "--password-opslimit", "1",
-                                     "--password-memlimit", "8192"};
+                                     "--password-memlimit", "8192",
+                                     // a stop waits for open keep-alive connections (the shared client's)
+                                     "--keep-alive-timeout", "1"};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
