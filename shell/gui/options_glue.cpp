@@ -95,12 +95,16 @@ void LoadOptions(QWidget* parent)
         AccountEndpoint = found.Account;
 }
 
+std::function<void(QWidget*, const QString&)> ShowOptionsError = [](QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, parent ? parent->windowTitle() : QString(), text);
+};
+
 bool SaveOptions(QWidget* parent)
 {
     const std::string text = BuildOptionsText(CurrentOptionValues());
     if (WriteFileAtomically(ProgramDir + kOptionsFileName, text))
         return true;
-    QMessageBox::critical(parent, parent ? parent->windowTitle() : QString(), Tr(Tx::CannotSaveOptions));
+    ShowOptionsError(parent, Tr(Tx::CannotSaveOptions));
     return false;
 }
 

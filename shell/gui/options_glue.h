@@ -2,6 +2,9 @@
 // `LoadOptions` and `SaveOptions`: the options file of the program directory applied to the program-wide
 // values, with the look-ups of the service directory that may replace the server addresses.
 
+#include <QString>
+#include <functional>
+
 class QWidget;
 
 namespace zandrel {
@@ -16,7 +19,11 @@ void ApplyOptionValues(const TOptionValues& values);
 // (records: "old", "pause" or a new address; statistics; account). The window keeps painting meanwhile.
 void LoadOptions(QWidget* parent);
 
-// Writes "Zandrel.ini" atomically; shows "Cann`t save options!" when it cannot. False on failure.
+// Writes "Zandrel.ini" atomically; shows "Cann`t save options!" when it cannot (the old file stays as
+// it was) and the program goes on. False on failure.
 bool SaveOptions(QWidget* parent);
+
+// How SaveOptions shows its error: an error box over `parent`. Tests replace it.
+extern std::function<void(QWidget* parent, const QString& text)> ShowOptionsError;
 
 }  // namespace zandrel
