@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <algorithm>
 
 #include "club/club_format.h"
 #include "club/gui/club_texts.h"
@@ -46,6 +47,15 @@ QLineEdit* MakeEdit(QWidget* parent, int x, int y, int width, int maxLength, boo
         edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
     }
     return edit;
+}
+
+// A label keeps its design centre but grows to its text, as the platform's auto-sized labels did: the
+// bundled fonts are wider than the ones the design was measured with.
+void FitLabel(QLabel* label, int designLeft, int designWidth)
+{
+    int width = std::max(designWidth, label->fontMetrics().horizontalAdvance(label->text()) + 4);
+    int centre = designLeft + designWidth / 2;
+    label->setGeometry(centre - width / 2, label->y(), width, std::max(label->height(), label->fontMetrics().height()));
 }
 
 std::string ToUtf8(const QString& text)
@@ -156,6 +166,9 @@ void TFormPassword::showEvent(QShowEvent* event)
     Label2->setText(Tr(Tx::EnterYourPassword));
     Label3->setText(Tr(Tx::OnceAgainForCheck));
     Button2->setText(Tr(Tx::Cancel));
+    FitLabel(Label1, 56, 185);
+    FitLabel(Label2, 56, 185);
+    FitLabel(Label3, 48, 201);
     QDialog::showEvent(event);
     (Edit1->isEnabled() ? Edit1 : Edit2)->setFocus();
 }
