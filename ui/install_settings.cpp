@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "ui/codec.h"
@@ -157,27 +158,38 @@ TInstallSettings ApplyInstallSettings(TInstallSettings base, std::string_view ut
     return base;
 }
 
-TInstallSettings LoadInstallSettings(const std::string& programDir, std::vector<std::string>* problems)
+namespace {
+
+TInstallSettings ReadInstallSettings(const std::string& programDir, std::vector<std::string>& problems)
 {
     const std::string path = programDir + std::string(kInstallSettingsFileName);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return BuiltInInstallSettings();  // an installation without the file uses the built-in club
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        // the owner of a file that is there expects it to count, so say why it does not
-        if (problems)
-            problems->push_back("cannot read " + path);
-        return BuiltInInstallSettings();
-    }
     std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        if (problems)
-            problems->push_back("cannot read " + path);
+    if (in)
+        text << in.rdbuf();
+    if (!in || in.bad()) {
+        // the owner of a file that is there expects it to count, so say why it does not
+        problems.push_back("cannot read " + path);
         return BuiltInInstallSettings();
     }
-    return ApplyInstallSettings(BuiltInInstallSettings(), text.str(), problems);
+    return ApplyInstallSettings(BuiltInInstallSettings(), text.str(), &problems);
+}
+
+}  // namespace
+
+TInstallSettings LoadInstallSettings(const std::string& programDir, std::vector<std::string>* problems)
+{
+    std::vector<std::string> found;
+    TInstallSettings settings = ReadInstallSettings(programDir, found);
+    if (problems)
+        problems->insert(problems->end(), found.begin(), found.end());
+    else
+        for (const std::string& p : found)
+            std::cerr << "zandrel: " << p << '\n';
+    return settings;
 }
 
 }  // namespace zandrel

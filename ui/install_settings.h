@@ -45,7 +45,8 @@ TInstallSettings ApplyInstallSettings(TInstallSettings base, std::string_view ut
                                       std::vector<std::string>* problems = nullptr);
 
 // The built-in values overridden by kInstallSettingsFileName in `programDir` (ending in "/"), when that
-// file exists. A file that exists but cannot be read is reported in `problems`.
+// file exists. What cannot be used (see ApplyInstallSettings; also a file that cannot be read) goes to
+// `problems`, or to the standard error output when no `problems` is given.
 TInstallSettings LoadInstallSettings(const std::string& programDir, std::vector<std::string>* problems = nullptr);
 
 }  // namespace zandrel
