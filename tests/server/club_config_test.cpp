@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "server/club_config.h"
+#include "server/club_storage.h"
+#include "server/sql_database.h"
 #include "ui/codec.h"
 #include "ui/install_settings.h"
 
@@ -94,6 +96,25 @@ TEST(ClubConfig, UnusableArgumentsAreReportedWithoutRepeatingTheirValues)
     TClubConfig clash;
     clash.StatsPath = clash.RecordsPath;
     EXPECT_FALSE(CheckClubConfig(clash).empty());
+}
+
+TEST(ClubConfig, DatabasePasswordsNeverReachAMessage)
+{
+    for (const char* url : {"postgresql://club:s3cret@db.example.org:5432/club",
+                            "postgres://club:s3cret@/club?host=/tmp/nowhere", "postgresql:///club?password=s3cret&user=x"})
+        EXPECT_EQ(RedactedDatabaseUrl(url).find("s3cret"), std::string::npos) << RedactedDatabaseUrl(url);
+    try {
+        OpenClubStorage("postgresql://club:s3cret@127.0.0.1:1/club?connect_timeout=2", "", 1);
+        ADD_FAILURE() << "a database that is not there must not open";
+    } catch (const TStorageError& e) {
+        EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+    }
+    try {
+        OpenClubStorage("mysql://club:s3cret@db/club", "", 1);
+        ADD_FAILURE() << "only PostgreSQL URLs are taken";
+    } catch (const TStorageError& e) {
+        EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace
