@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The FTP server the transport tests upload to: pyftpdlib on loopback, a free port, a fresh folder.
 #   ftp.sh start   starts it and prints the exports for the tests and one CLEANUP line that stops it
+# The server also stops by itself when the process that ran this script ends (the test run), so a run
+# that is killed before its clean-up leaves nothing behind.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 [[ "${1:-}" == "start" ]] || { echo "usage: $0 start" >&2; exit 2; }
@@ -15,7 +17,7 @@ mkdir -p "$dir/upload"
 password="test-$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')"
 # the server's output goes to a file: this script's stdout must close when it ends
 ZANDREL_FTP_PASSWORD="$password" nohup /usr/bin/python3 "$top/scripts/ftp-server.py" \
-  --host 127.0.0.1 --port 0 --user zandrel --folder "$dir/upload" --lifetime 14400 \
+  --host 127.0.0.1 --port 0 --user zandrel --folder "$dir/upload" --parent-pid "$PPID" --lifetime 14400 \
   >"$dir/log" 2>&1 </dev/null &
 pid=$!
 
