@@ -231,11 +231,12 @@ void TFAcc1::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, FBackground);
 }
 
-void TFAcc1::closeEvent(QCloseEvent* event)
+void TFAcc1::done(int result)
 {
+    // "Ok", Escape and the close box all end here
     ComboBox2->SetItemPictures(nullptr);
     FFlagBitmaps.clear();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 void TFAcc1::FillPieceOfBackground(QImage& image, QPoint at)

@@ -433,5 +433,52 @@ TEST_F(AccountWindowOffline, PagesAreDrawnOnTheirGradient)
     EXPECT_EQ(w->PageControl1->Tabs()->tabText(3), "Naxs");
 }
 
+TEST_F(AccountWindowOffline, AboutMeOpensTheEditorThenReadsTheChairmanAgain)
+{
+    FState.AccountState = kSignedIn;
+    FState.User.Nick = "Ann";
+    FSender.Answer = [](const testing::SentRequest& s) {
+        if (s.Has("anyzlkon"))
+            return testing::Reply("$1 Carl Oslo Norway 1-035 M 50*");
+        if (s.Has("labelinforead") && s.Field("nick") == "Carl")
+            return testing::Reply("$Carl~~~~~~~~~~~~~$");
+        return TReply{false, {}, "down"};
+    };
+    auto w = Open(false);
+    w->PageControl1->SetActivePageIndex(4);
+    EXPECT_TRUE(w->ButtonAva1->isEnabled());
+    EXPECT_EQ(w->ButtonAva1->text(), "Refresh");
+    int editors = 0;
+    w->OpenProfileEditor = [&](QWidget*, TAccountContext&) {
+        ++editors;
+        FData.ChairmanInfo = {};  // whatever the editor did, the chairman is read afresh
+    };
+    w->ButtonAva1->click();
+    EXPECT_EQ(editors, 1);
+    EXPECT_EQ(FData.ChairmanInfo.Name1, "Carl");
+    EXPECT_EQ(FSender.Sent.back().Field("nick"), "Carl");
+    // signed out there is no profile to edit
+    w->PageControl1->SetActivePageIndex(0);
+    w->Button2->click();
+    w->PageControl1->SetActivePageIndex(4);
+    EXPECT_FALSE(w->ButtonAva1->isEnabled());
+}
+
+TEST_F(AccountWindowOffline, SpeaksRussianWhenTheProgramDoes)
+{
+    Language = 1;
+    auto w = Open(false);
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("КЛУБ \"ТОРВЕН ИГР\""));
+    EXPECT_EQ(w->PageControl1->Tabs()->tabText(5), QString::fromUtf8("Председатель"));
+    EXPECT_EQ(w->Button2->text(), QString::fromUtf8("Войти в аккаунт"));
+    EXPECT_EQ(w->ComboBox1->itemText(2), QString::fromUtf8("Северная Америка"));
+    EXPECT_EQ(w->ComboBox2->itemText(1), "Russia");  // country names are English in both languages
+    EXPECT_EQ(w->CheckBox2->text(), QString::fromUtf8("Играть на глобальный рейтинг"));
+    Language = 0;
+    // closing frees the flag pictures
+    w->ButtonOk->click();
+    EXPECT_TRUE(w->FlagBitmaps().empty());
+}
+
 }  // namespace
 }  // namespace zandrel
