@@ -82,7 +82,7 @@ void TFAcc1::CreateOtherPages()
     SpinNaxsAddUs->setFont(WindowFont(QStringLiteral("Tahoma"), 21, true));
     SpinNaxsAddUs->setStyleSheet(QStringLiteral("QSpinBox { background: rgb(250,175,190); color: rgb(128,0,0); }"));
     SpinNaxsAddUs->setMinimum(0);
-    EditNaxsAddUs = new TAccountEdit(points);
+    EditNaxsAddUs = new QLineEdit(points);
     EditNaxsAddUs->setGeometry(500, 140, 180, 33);
     EditNaxsAddUs->setFont(WindowFont(QStringLiteral("Tahoma"), 21, true));
     EditNaxsAddUs->setStyleSheet(

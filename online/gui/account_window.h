@@ -73,7 +73,7 @@ public:
     TNaxSuperButton* ButtonRef3;
     TNaxSuperButton* ButtonRef4;
     QSpinBox* SpinNaxsAddUs;
-    TAccountEdit* EditNaxsAddUs;
+    QLineEdit* EditNaxsAddUs;
     TNaxSuperButton* ButtonNaxsAddUs;
     QLabel* RxGIFAnD;
     TNaxSuperButton* ButtonAva1;
