@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "gui_test_support.h"
 #include "net/http_client.h"
@@ -29,6 +30,8 @@ class RecordWindowsClubTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        saved = {Language, SoundOn, LikeSent, PassportNick, PassportCountry, PassportCity, PassportSex,
+                 WorldTableMode, WorldTableDesktop};
         const QByteArray binaryDir = qgetenv("ZANDREL_BINARY_DIR");
         const QString program = QString::fromLocal8Bit(binaryDir) + QStringLiteral("/zandrel-club");
         if (binaryDir.isEmpty() || !QFile::exists(program))
@@ -73,6 +76,8 @@ protected:
                 club.kill();
             club.waitForFinished(5000);
         }
+        std::tie(Language, SoundOn, LikeSent, PassportNick, PassportCountry, PassportCity, PassportSex,
+                 WorldTableMode, WorldTableDesktop) = saved;
     }
 
     // Submits a round's score under the passport nick; returns the place the window shows.
@@ -99,6 +104,7 @@ protected:
         return form.TablePicture();
     }
 
+    std::tuple<int, bool, bool, std::string, std::string, std::string, std::string, int, bool> saved;
     QTemporaryDir data;
     QProcess club;
     std::unique_ptr<THttpClient> http;

@@ -37,7 +37,9 @@ struct TServiceReplies {
 class RecordWindowsTest : public ::testing::Test {
 protected:
     RecordWindowsTest()
-        : client(sender, [] { return TEndpoints{"", "http://club.test/records", "http://club.test/stats", "tag"}; })
+        : client(sender, [] { return TEndpoints{"", "http://club.test/records", "http://club.test/stats", "tag"}; }),
+          FSaved{Language, SoundOn, PassportNick, PassportCountry, PassportCity, PassportSex, LikeSent,
+                 WorldTableMode, WorldTableDesktop}
     {
         Language = 0;
         SoundOn = false;
@@ -51,7 +53,19 @@ protected:
         sender.Answer = [this](const SentRequest& r) { return Answer(r); };
     }
 
-    ~RecordWindowsTest() override { Language = 0; }
+    // The program-wide values go back as they were, for the tests of other windows.
+    ~RecordWindowsTest() override
+    {
+        Language = FSaved.Language;
+        SoundOn = FSaved.SoundOn;
+        PassportNick = FSaved.Nick;
+        PassportCountry = FSaved.Country;
+        PassportCity = FSaved.City;
+        PassportSex = FSaved.Sex;
+        LikeSent = FSaved.LikeSent;
+        WorldTableMode = FSaved.TableMode;
+        WorldTableDesktop = FSaved.TableDesktop;
+    }
 
     TReply Answer(const SentRequest& r)
     {
@@ -114,6 +128,16 @@ protected:
     TServiceReplies replies;
     FakeSender sender;
     TOnlineClient client;
+
+private:
+    struct TSavedValues {
+        int Language;
+        bool SoundOn;
+        std::string Nick, Country, City, Sex;
+        bool LikeSent;
+        int TableMode;
+        bool TableDesktop;
+    } FSaved;
 };
 
 }  // namespace zandrel::testing
