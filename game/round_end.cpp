@@ -1,56 +1,22 @@
 #include "game/round_end.h"
 
-#include <algorithm>
-#include <charconv>
+#include "club/club_format.h"
 
 namespace zandrel {
-namespace {
-
-std::string_view Field(std::string_view line, std::size_t from, std::size_t length) {
-  if (from >= line.size()) return {};
-  return line.substr(from, length);
-}
-
-int ReadNumber(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return 0;
-  return value;
-}
-
-std::string Fit(std::string_view text, std::size_t width) {
-  std::string s(text.substr(0, std::min(text.size(), width)));
-  s.resize(width, ' ');
-  return s;
-}
-
-std::string RightAligned(int value, int width, int cap) {
-  std::string digits = std::to_string(std::clamp(value, 0, cap));
-  return std::string(width - digits.size(), ' ') + digits;
-}
-
-}  // namespace
 
 TMemberFields ReadMemberLine(std::string_view line) {
+  const TMemberInfo info = ParseMemberLine(line);
   TMemberFields f;
-  f.Name = Fit(Field(line, 0, 20), 20);
-  f.RoundNo = ReadNumber(Field(line, 30, 3));
-  f.TotalScore = ReadNumber(Field(line, 34, 6));
-  f.Password = Fit(Field(line, 40, 15), 15);
+  f.Name = info.Name;
+  f.RoundNo = info.RoundNo;
+  f.TotalScore = info.TotalScore;
+  f.Password = info.PasswordDigits;
+  f.Password.resize(kPasswordDigitsLength, ' ');
   return f;
 }
 
 std::string BuildMemberLine(std::string_view name, int roundNo, int finalScore, std::string_view password) {
-  std::string line = Fit(name, 20);
-  line += "##########";
-  line += RightAligned(roundNo, 3, 999);
-  line += ' ';
-  line += RightAligned(finalScore, 6, 999999);
-  line += Fit(password, 15);
-  return line;
+  return MemberLine(name, roundNo, finalScore, password);
 }
 
 std::array<bool, 12> GameStatsFlags(int gameMode, int lines1, int roundNo, int finalScore) {

@@ -20,13 +20,14 @@ struct TMemberFields {
   std::string Password;  // characters 41-55, the stored password digits
 };
 
-// Reads the fields of a member line; a field that is not a number reads as 0, a short line as blanks.
+// Reads the fields of a member line (club/club_format.h holds the format); a field that is not a number
+// reads as 0, a short line as blanks.
 TMemberFields ReadMemberLine(std::string_view line);
 
 // The 55-character member line: the name padded (or cut) to 20, "#####", "#####", the round number
 // right-aligned in 3, a space, the final score right-aligned in 6, the 15 password characters.
 // Numbers too wide for their fields are capped (999, 999999) so the line keeps the width the club file's
-// check demands.
+// check demands. The club's MemberLine builds it.
 std::string BuildMemberLine(std::string_view name, int roundNo, int finalScore, std::string_view password);
 
 // The twelve game statistics flags, in the order they are sent (all 0 in mode 2; 11 and 12 never set).

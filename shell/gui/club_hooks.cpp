@@ -1,18 +1,18 @@
 #include "shell/gui/club_hooks.h"
 
 #include <QMessageBox>
-#include <QPointer>
 #include <QWidget>
 
 #include "club/club_file.h"
+#include "club/gui/club_flow.h"
+#include "club/gui/club_texts.h"
 #include "club/gui/club_windows.h"
+#include "club/gui/form_password.h"
+#include "club/round_club.h"
+#include "game/gui/game_screen.h"
 #include "shell/gui/form1.h"
 #include "shell/gui/texts_qt.h"
 #include "shell/program_state.h"
-
-// The start-up check, the member steps and the top ten use the club's files and windows directly. The
-// player dialog and the change of name join with the round's start and end; until then the dialog
-// accepts nobody (so only mode 2 starts from the menu) and the change of name opens nothing.
 
 namespace zandrel {
 
@@ -48,37 +48,41 @@ bool VerifyClubFilesAtStart(QWidget* parent)
     return VerifyOne(parent, kClubFileMode3) && VerifyOne(parent, kClubFileMode1);
 }
 
-bool RunPlayerDialog(TForm1&, int, int, const std::string&)
+bool RunPlayerDialog(TForm1& form, int mode, int slot, const std::string& memberName8)
 {
-    return false;
+    return OpenPlayerDialog(*form.ClubWindows().FormPassword, form.Game(), mode, slot, memberName8,
+                            std::filesystem::path(ProgramDir));
 }
 
 void ShowTopTenWindow(TForm1& form, int mode)
 {
-    // Made once and kept for the whole run, like the program's other lasting windows.
-    static QPointer<TFormTopTen> window;
-    if (window.isNull() || window->parent() != &form)
-        window = new TFormTopTen(&form);
-    window->SetTopTen(mode, std::filesystem::path(ProgramDir));
-    window->exec();
+    OpenTopTen(*form.ClubWindows().FormTopTen, mode, std::filesystem::path(ProgramDir));
 }
 
-void ChangeNameDuringRound(TForm1&) {}
+bool ChangeNameDuringRound(TForm1& form)
+{
+    if (form.GameScreen() == nullptr)
+        return false;
+    return OpenChangeNameDialog(*form.ClubWindows().FormPassword, form.Game(), form.GameScreen()->Painter(),
+                                std::filesystem::path(ProgramDir));
+}
 
-void ResetPlayerDialogName() {}
+void ResetPlayerDialogName(TForm1& form)
+{
+    form.ClubWindows().FormPassword->SetCaptions();
+}
 
 void TakeOutPlayingMember(TForm1& form)
 {
-    TGameState& game = form.Game();
-    const std::string_view file = ClubFileName(game.GameMode);
-    const auto member = ReadMemberLine(std::filesystem::path(ProgramDir), file, game.PlayerSlot);
-    if (!member)
-        return;
-    game.MemberName = member->Name;
-    game.MemberPassword = member->PasswordDigits;
-    game.RoundNo = member->RoundNo;
-    game.TotalScore = member->TotalScore;
-    TakeOutMember(std::filesystem::path(ProgramDir), file, game.PlayerSlot, ProgramClubState());
+    const TClubWrite taken = LoadMemberForRound(form.Game(), std::filesystem::path(ProgramDir), ProgramClubState());
+    if (!taken.Ok && form.ShowError)
+        form.ShowError(ClubText(kClubFileNotSavedText));
+}
+
+void StoreRoundResultAndShowEndGame(TForm1& form)
+{
+    StoreRoundAndShowEndGame(*form.ClubWindows().FormEndGame, form.Game(), std::filesystem::path(ProgramDir),
+                             ProgramClubState(), form.ShowError);
 }
 
 }  // namespace zandrel

@@ -21,14 +21,19 @@ bool RunPlayerDialog(TForm1& form, int mode, int slot, const std::string& member
 // The top-ten window of mode 1 or 3, modal.
 void ShowTopTenWindow(TForm1& form, int mode);
 
-// `ChangeNames1Click`'s dialog: another name for the current game.
-void ChangeNameDuringRound(TForm1& form);
+// `ChangeNames1Click`'s dialog: another name for the current game. True when it was accepted.
+bool ChangeNameDuringRound(TForm1& form);
 
 // `SetCaptions`' share of the player dialog: its name field reads "Incognito" in the new language.
-void ResetPlayerDialogName();
+void ResetPlayerDialogName(TForm1& form);
 
 // `StartRound`'s member steps for modes 1 and 3 with a member slot: read the member line into the game
-// state (RoundNo, TotalScore, MemberName, MemberPassword) and take it out of the club file.
+// state (RoundNo, TotalScore, MemberName, MemberPassword) and take it out of the club file. A file that
+// could not be rewritten is reported; the round goes on.
 void TakeOutPlayingMember(TForm1& form);
+
+// `EndGame`'s club step: the member line into the club file (or the top ten after the tenth round) and
+// the end-of-game window after a finished series. Mode 2 stores nothing.
+void StoreRoundResultAndShowEndGame(TForm1& form);
 
 }  // namespace zandrel

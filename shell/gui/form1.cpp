@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -17,6 +18,10 @@
 #include <random>
 
 #include "club/club_file.h"
+#include "club/gui/club_flow.h"
+#include "game/gui/game_screen.h"
+#include "online/gui/online_session.h"
+#include "online/gui/submit_record.h"
 #include "net/directory_fetch.h"
 #include "online/online_state.h"
 #include "shell/gui/club_hooks.h"
@@ -199,6 +204,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     FAbout = new TFormAbout(this);
+    FClubWindows = std::make_unique<TClubWindows>(this);
+    FOwnScreen = new TGameScreen(FClientArea);
+    connect(FOwnScreen, &TGameScreen::Button7Clicked, this, [this] { Button7Click(); });
+    connect(FOwnScreen, &TGameScreen::Button8Clicked, this, [this] { Button8Click(); });
+    SetGameScreen(FOwnScreen);
+    InstallSubmitWindow([form = QPointer<TForm1>(this)] { return form ? form->Game().GameMode : 1; });
 
     Pause1->setEnabled(false);
     ExitToMenu1->setEnabled(false);
@@ -224,6 +235,7 @@ TForm1::~TForm1()
     if (FGameScreen != nullptr)
         FGameScreen->ScreenWidget()->setParent(nullptr);
     FGameScreen = nullptr;
+    OpenSubmitWindowHook = nullptr;
     ShutdownAudio();
 }
 
@@ -330,6 +342,7 @@ void TForm1::FirstPaint()
     UpdateLanguageItems();
     FBG = ResourceImage(QStringLiteral("BG"));
     FBG2 = ResourceImage(QStringLiteral("BG2"));
+    FOwnScreen->SetBackground(FBG);
     FClientArea->update();
     if (MusicOn)
         SetMusicPlaying(true);
@@ -471,7 +484,7 @@ void TForm1::SetCaptions()
     FMenu->SetCaptions();
     if (!FTitleShown)
         FMenu->DrawCaptionPicture();
-    ResetPlayerDialogName();
+    ResetPlayerDialogName(*this);
     Game1->setTitle(Tr(Tx::Game));
     Club1->setTitle(Tr(Tx::Club));
     Options1->setTitle(Tr(Tx::Options));
@@ -483,6 +496,7 @@ void TForm1::SetCaptions()
     TopTen3->setText(Tr(Tx::TopTen) + QStringLiteral(" - 3"));
     ChangeNames1->setText(Tr(Tx::ToChangeAName));
     Rules1->setText(Tr(Tx::Help));
+    FOwnScreen->SetButtonCaptions();
     About1->setText(Tr(Tx::About));
     OSound->setText(SoundItemCaption(Language));
     OMusik->setText(MusicItemCaption(Language));
@@ -548,27 +562,6 @@ void TForm1::ReleaseControlFocus()
     FClientArea->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::ExitToMenu1Click()
-{
-    PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
-    if (FTitleShown || FMenuShown)
-        return;
-    if (!AskYesNo(QString::fromUtf8(LeaveToMenuQuestion())))
-        return;
-    if (Online.AccountState == 3)
-        Online.AccountState = 2;
-    FCore->AbandonGame();
-    Game().GameInProgress = false;
-    LeaveGameScreen();
-    ShowMainMenu();
-    Timer1->start();
-    FMenuShown = true;
-    Game().GameRunning = false;
-    if (MusicOn)
-        SetMusicPlaying(true);
-    FClientArea->update();
-}
-
 void TForm1::ExitToSystem1Click()
 {
     close();
@@ -588,11 +581,6 @@ void TForm1::TopTen3Click()
     TopTenMode = 3;
     ShowTopTenWindow(*this, 3);
     ReleaseControlFocus();
-}
-
-void TForm1::ChangeNames1Click()
-{
-    ChangeNameDuringRound(*this);
 }
 
 void TForm1::OSoundClick()
@@ -647,37 +635,6 @@ void TForm1::About1Click()
     PauseForWindow();
     FAbout->exec();
     ReleaseControlFocus();
-}
-
-void TForm1::StartGameFromMenu()
-{
-    FMenuShown = false;
-    Timer1->stop();
-    StartRound(false);
-}
-
-void TForm1::StartRound(bool nextRound)
-{
-    TGameState& game = Game();
-    if (game.GameMode != 2) {
-        StartRatedGame(this);
-        DrawMenuAccountIcon(Online.AccountState);
-    }
-    game.GameInProgress = true;
-    if (MusicOn)
-        SetMusicPlaying(false);
-    ExitToMenu1->setEnabled(true);
-    ChangeNames1->setEnabled(game.GameMode != 2);
-    ShowGameScreen();
-    Options1->setEnabled(false);
-    if (!nextRound) {
-        if (game.PlayerSlot >= 1 && game.PlayerSlot <= 5 && game.GameMode != 2)
-            TakeOutPlayingMember(*this);
-        else
-            game.MemberName.clear();
-    }
-    FCore->StartRound(nextRound);
-    FClientArea->update();
 }
 
 }  // namespace zandrel

@@ -24,6 +24,8 @@ namespace zandrel {
 class TTitleScreen;
 class TMainMenuScreen;
 class TFormAbout;
+class TGameScreen;
+struct TClubWindows;
 
 // What the main window needs of the game screen widget. The game screen implements it beside QWidget
 // and is handed over with TForm1::SetGameScreen.
@@ -106,6 +108,12 @@ class TForm1 : public QMainWindow {
   TTitleScreen* Image1() const { return FTitle; }
   TMainMenuScreen* MenuScreen() const { return FMenu; }
   TFormAbout* FormAbout() const { return FAbout; }
+  // The player dialog, the top-ten and the end-of-game windows, made once with the window.
+  TClubWindows& ClubWindows() const { return *FClubWindows; }
+  // The game screen the window made for itself (SetGameScreen may put another in the slot).
+  TGameScreen* OwnGameScreen() const { return FOwnScreen; }
+  // The help context of the window: 1 outside a game, 5, 6 or 7 during a game of mode 1, 2 or 3.
+  int HelpContext = 1;
 
   // The game screen slot: the widget that shows the wells and panels during a round. The window takes
   // the widget as a child of its client area; the slot object must outlive the window or be cleared.
@@ -163,8 +171,15 @@ class TForm1 : public QMainWindow {
   void OpenRulesPage();
   // The menu's start of a game: `MenuShown` := false, `Timer1` stopped, `StartRound`(false).
   void StartGameFromMenu();
-  // `StartRound`: the window's part of preparing a round; the rules' part joins with the game core.
+  // `StartRound`: the rated-game start, the menus, the game screen and the member's data, then the
+  // rules' part of the round and the focus on "To begin".
   void StartRound(bool nextRound);
+  // `Button7Click` ("To begin"): the rules begin the round (or the next round of a match).
+  void Button7Click();
+  // `Button8Click` ("Exit to menu"), `EndGame`: statistics, the rated-game end, the club file, the
+  // end-of-game window, the world records, then back to the menu. Does nothing unless the round's end
+  // armed it.
+  void Button8Click();
   // After a menu window: unless a game runs with its keys enabled, no control keeps the focus.
   void ReleaseControlFocus();
 
@@ -182,6 +197,8 @@ class TForm1 : public QMainWindow {
  private:
   void CreateMenus();
   void PauseForWindow();
+  // The steps shared by the end of a game and Exit to menu: the menu screen back with its timer and music.
+  void ReturnToMenu();
 
   class TFormGameView;
   std::unique_ptr<TFormGameView> FView;
@@ -197,6 +214,8 @@ class TForm1 : public QMainWindow {
   TMainMenuScreen* FMenu = nullptr;
   TGameScreenSlot* FGameScreen = nullptr;
   TFormAbout* FAbout = nullptr;
+  TGameScreen* FOwnScreen = nullptr;
+  std::unique_ptr<TClubWindows> FClubWindows;
   QImage FBG;
   QImage FBG2;
 };

@@ -293,7 +293,7 @@ void TMainMenuScreen::MemberClick(int mode, int k)
     if (line.size() < 33 || line[32] == '#')
         return;
     FForm.Game().PlayerSlot = k;
-    PlayResourceSound(kClick, false, SoundOn);
+    // The dialog's opening plays the click.
     if (!RunPlayerDialog(FForm, mode, k, line.substr(0, 20)))
         return;
     FForm.StartGameFromMenu();
@@ -303,7 +303,6 @@ void TMainMenuScreen::NewPlayerClick(int mode)
 {
     FForm.Game().GameMode = mode;
     FForm.Game().PlayerSlot = kNewPlayerSlot;
-    PlayResourceSound(kClick, false, SoundOn);
     if (!RunPlayerDialog(FForm, mode, kNewPlayerSlot, PlayerName))
         return;
     FForm.StartGameFromMenu();

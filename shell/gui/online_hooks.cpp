@@ -1,20 +1,61 @@
 #include "shell/gui/online_hooks.h"
 
-// The online windows are not part of the program yet: until they are, the start-up steps report
-// nothing and the icons open nothing. Each function is the one place its window joins.
+#include <QWidget>
+
+#include "game/round_end.h"
+#include "online/gui/account_window.h"
+#include "online/gui/online_session.h"
+#include "online/gui/statistics_window.h"
+#include "online/gui/world_top_ten.h"
+#include "shell/gui/form1.h"
 
 namespace zandrel {
 
-void ReportProgramStart(QWidget*) {}
+void ReportProgramStart(QWidget* parent)
+{
+    OnlineSendStartStatistics(parent);
+}
 
-void AutoSignIn(QWidget*) {}
+void AutoSignIn(QWidget* parent)
+{
+    OnlineAutoSignIn(parent);
+}
 
-void OpenAccountWindow(QWidget*, bool) {}
+void OpenAccountWindow(QWidget* parent, bool ratedPlayOffered)
+{
+    TAccountGameFlags flags;
+    if (const auto* form = qobject_cast<const TForm1*>(parent != nullptr ? parent->window() : nullptr)) {
+        flags.GameInProgress = form->Game().GameInProgress;
+        flags.RatedGameActive = form->Game().RatedGameActive;
+    }
+    ShowAccountWindow(parent, ratedPlayOffered, flags);
+}
 
-void OpenStatisticsWindow(QWidget*) {}
+void OpenStatisticsWindow(QWidget* parent)
+{
+    ShowStatistics(parent);
+}
 
-void OpenWorldTopTen(QWidget*) {}
+void OpenWorldTopTen(QWidget* parent)
+{
+    ShowWorldTopTen(parent);
+}
 
-void StartRatedGame(QWidget*) {}
+bool StartRatedGame(QWidget* parent, int gameMode)
+{
+    return OnlineRatedGameStart(parent, gameMode);
+}
+
+void ReportGameEnd(QWidget* parent, int gameMode, int lines1, int roundNo, int finalScore, bool& ratedGameActive)
+{
+    OnlineSendGameStatistics(GameStatsFlags(gameMode, lines1, roundNo, finalScore));
+    OnlineRatedGameEnd(parent, gameMode, lines1, ratedGameActive);
+}
+
+void OfferRecordAndEndRatedPlay(QWidget* parent, int gameMode, int lines1)
+{
+    OnlineOfferWorldRecord(parent, gameMode, lines1);
+    EndRatedPlay(Online);
+}
 
 }  // namespace zandrel

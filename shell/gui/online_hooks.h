@@ -1,6 +1,6 @@
 #pragma once
-// Where the main window meets the online club. Each step of start-up and each online window the menu
-// opens is one function here; the online windows fill them in.
+// Where the main window meets the online club: each step of start-up and of a round, and each online
+// window the menu opens, is one function here.
 
 class QWidget;
 
@@ -13,7 +13,8 @@ void ReportProgramStart(QWidget* parent);
 // Signs the member in from the local user file; a failure leaves the account state signed out.
 void AutoSignIn(QWidget* parent);
 
-// The account window, modal. ratedPlayOffered: opened before a round, offering rated play.
+// The account window, modal. ratedPlayOffered: opened before a round, offering rated play. While a game
+// is in progress (the main window's game state) its account fields only show.
 void OpenAccountWindow(QWidget* parent, bool ratedPlayOffered);
 
 // The statistics window, modal.
@@ -23,7 +24,16 @@ void OpenStatisticsWindow(QWidget* parent);
 void OpenWorldTopTen(QWidget* parent);
 
 // `StartRound`'s rated-game start in modes 1 and 3: the account window offers rated play; a chosen rated
-// game is counted at its start, and a failed start signs the member out with a message.
-void StartRatedGame(QWidget* parent);
+// game is counted at its start, and a failed start signs the member out with a message. Returns
+// `RatedGameActive`; mode 2 opens nothing and returns false.
+bool StartRatedGame(QWidget* parent, int gameMode);
+
+// `EndGame`'s online steps that come before the club file (after FinalScore is set): the game statistics
+// and the rated-game end, which clears ratedGameActive.
+void ReportGameEnd(QWidget* parent, int gameMode, int lines1, int roundNo, int finalScore, bool& ratedGameActive);
+
+// `EndGame`'s online steps after the club file: a qualifying result offered to the world records with
+// the points award, then the rated play is over.
+void OfferRecordAndEndRatedPlay(QWidget* parent, int gameMode, int lines1);
 
 }  // namespace zandrel

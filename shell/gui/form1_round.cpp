@@ -1,0 +1,140 @@
+// TForm1's share of a game: starting a round from the menu, "To begin", the end of a game with its
+// storing and online steps, leaving a game through the menu, and the change of name during a round.
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include "game/gui/game_screen.h"
+#include "online/online_state.h"
+#include "shell/gui/club_hooks.h"
+#include "shell/gui/form1.h"
+#include "shell/gui/menu_screen.h"
+#include "shell/gui/online_hooks.h"
+#include "shell/gui/sound.h"
+#include "shell/program_state.h"
+#include "shell/texts.h"
+
+namespace zandrel {
+
+namespace {
+
+constexpr int kMenuHelpContext = 1;
+
+// Help contexts 5, 6 and 7 belong to the games of modes 1, 2 and 3.
+int GameHelpContext(int mode)
+{
+    return 4 + mode;
+}
+
+bool HasClub(int mode)
+{
+    return mode == 1 || mode == 3;
+}
+
+}  // namespace
+
+void TForm1::StartGameFromMenu()
+{
+    FMenuShown = false;
+    Timer1->stop();
+    StartRound(false);
+}
+
+void TForm1::StartRound(bool nextRound)
+{
+    TGameState& game = Game();
+    if (HasClub(game.GameMode)) {
+        game.RatedGameActive = StartRatedGame(this, game.GameMode);
+        DrawMenuAccountIcon(Online.AccountState);
+    }
+    game.GameInProgress = true;
+    HelpContext = GameHelpContext(game.GameMode);
+    if (MusicOn)
+        SetMusicPlaying(false);
+    ExitToMenu1->setEnabled(true);
+    ChangeNames1->setEnabled(game.GameMode != 2);
+    ShowGameScreen();
+    Options1->setEnabled(false);
+    if (!nextRound) {
+        if (game.GameMode == 2) {
+            game.MemberName.clear();
+            game.MemberPassword.clear();
+        } else if (game.PlayerSlot >= 1 && game.PlayerSlot <= 5) {
+            TakeOutPlayingMember(*this);
+        }
+        // A new player keeps the name and password the player dialog put into the game state.
+    }
+    FCore->StartRound(nextRound);
+    if (FOwnScreen != nullptr && FGameScreen == FOwnScreen)
+        FOwnScreen->FocusButton7();
+    FClientArea->update();
+}
+
+void TForm1::Button7Click()
+{
+    FCore->BeginPlay();
+    FClientArea->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::Button8Click()
+{
+    // `EndGame`.
+    TGameState& game = Game();
+    if (!FCore->FinishRound())
+        return;
+    PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
+    LeaveGameScreen();
+    ReportGameEnd(this, game.GameMode, game.Lines1, game.RoundNo, game.FinalScore, game.RatedGameActive);
+    game.GameInProgress = false;
+    StoreRoundResultAndShowEndGame(*this);
+    OfferRecordAndEndRatedPlay(this, game.GameMode, game.Lines1);
+    ReturnToMenu();
+}
+
+void TForm1::ReturnToMenu()
+{
+    Game().GameRunning = false;
+    FMenuShown = true;
+    if (MusicOn)
+        SetMusicPlaying(true);
+    ShowMainMenu();
+    Timer1->start();
+    ExitToMenu1->setEnabled(false);
+    ChangeNames1->setEnabled(false);
+    HelpContext = kMenuHelpContext;
+    FClientArea->update();
+}
+
+void TForm1::ExitToMenu1Click()
+{
+    PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
+    if (FTitleShown || FMenuShown)
+        return;
+    if (!AskYesNo(QString::fromUtf8(LeaveToMenuQuestion())))
+        return;
+    if (Online.AccountState == kPlayingRated)
+        Online.AccountState = kSignedIn;
+    // Nothing of the abandoned game is stored: the member line taken out at the round's start stays
+    // out, and a rated start stays counted with its score of 0.
+    FCore->AbandonGame();
+    Game().GameInProgress = false;
+    Game().RatedGameActive = false;
+    LeaveGameScreen();
+    ReturnToMenu();
+}
+
+void TForm1::ChangeNames1Click()
+{
+    const TGameState& game = Game();
+    if (!game.GameInProgress || !HasClub(game.GameMode))
+        return;
+    // The dialog takes the keys, so a running game would play on unsteered beneath it: it waits paused,
+    // as it does under the other windows of the menu bar.
+    if (game.KeysEnabled && !game.Paused)
+        FCore->TogglePause(true);
+    ChangeNameDuringRound(*this);
+    ReleaseControlFocus();
+}
+
+}  // namespace zandrel
