@@ -232,7 +232,8 @@ TForm1::~TForm1()
     Timer1->stop();
     Timer2->stop();
     Timer3->stop();
-    if (FGameScreen != nullptr)
+    // A screen lent through SetGameScreen belongs to its lender; the window's own goes with the window.
+    if (FGameScreen != nullptr && FGameScreen != FOwnScreen)
         FGameScreen->ScreenWidget()->setParent(nullptr);
     FGameScreen = nullptr;
     OpenSubmitWindowHook = nullptr;

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "gui_test_support.h"
+#include "tests/shell/gui/form1_fixture.h"
 #include "shell/gui/menu_screen.h"
 #include "shell/gui/picture_box.h"
 #include "shell/gui/sound.h"
@@ -28,49 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A program directory with the shipped club files and no options file.
-class Form1Test : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-      FDir = fs::temp_directory_path() / ("zandrel_form1_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-      fs::remove_all(FDir);
-      fs::create_directories(FDir);
-      const fs::path shipped = fs::path(std::getenv("ZANDREL_SOURCE_DIR")) / "resources" / "shipped";
-      for (const char* name : {"Zandrel.clb", "Zandrel.cl3"})
-          fs::copy_file(shipped / name, FDir / name);
-      Language = 0;
-      SoundOn = false;
-      MusicOn = false;
-  }
-  void TearDown() override
-  {
-      Form.reset();
-      fs::remove_all(FDir);
-      Language = 0;
-  }
-
-  // The window as the program entry makes it, started in the test's directory.
-  TForm1& Start()
-  {
-      Form = std::make_unique<TForm1>();
-      ProgramDir = FDir.string() + "/";
-      Form->AskYesNo = [this](const QString& text) {
-          Questions << text;
-          return Answer;
-      };
-      Form->FirstPaint();
-      Form->show();
-      QApplication::processEvents();
-      return *Form;
-  }
-
-  fs::path FDir;
-  std::unique_ptr<TForm1> Form;
-  QStringList Questions;
-  bool Answer = false;
-};
+class Form1Test : public test::Form1Fixture {};
 
 // Every caption the language changes, by a name.
 std::map<std::string, QString> Captions(TForm1& f)
@@ -210,27 +169,6 @@ TEST_F(Form1Test, ClosingAsksOnlyDuringAGame)
     EXPECT_TRUE(g.close());
     EXPECT_EQ(Questions.size(), 2);
     EXPECT_TRUE(g.Closing());
-}
-
-TEST_F(Form1Test, ExitToMenuAsksAndReturnsToTheMenu)
-{
-    TForm1& f = Start();
-    f.Image1Click();
-    f.MenuScreen()->BitBtn1Click();
-    Answer = false;
-    f.ExitToMenu1->trigger();
-    EXPECT_FALSE(f.MenuShown());
-    ASSERT_EQ(Questions.size(), 1);
-    EXPECT_EQ(Questions[0],
-              QStringLiteral("You want to leave in the main menu?\n\rAll datas for want of it will be lost!"));
-    Answer = true;
-    f.ExitToMenu1->trigger();
-    EXPECT_TRUE(f.MenuShown());
-    EXPECT_FALSE(f.Game().GameRunning);
-    EXPECT_FALSE(f.Game().GameInProgress);
-    EXPECT_TRUE(f.Options1->isEnabled());
-    EXPECT_FALSE(f.ExitToMenu1->isEnabled());
-    EXPECT_TRUE(f.MenuScreen()->Button11->isVisible());
 }
 
 TEST_F(Form1Test, AnEmptyMemberSlotStartsNothing)

@@ -1,0 +1,143 @@
+#pragma once
+// The main window as the program entry makes it, started in a program folder of the test's own (the
+// shipped club files, no options file, the user file's parent folder private to the test), with every
+// club address on a port where nothing listens unless the test gives its own. Modal windows the window
+// opens are answered by the test's handlers.
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "gui_test_support.h"
+#include "online/online_state.h"
+#include "shell/gui/form1.h"
+#include "shell/gui/sound.h"
+#include "shell/program_state.h"
+#include "tests/online/gui/club_server.h"
+#include "ui/codec.h"
+#include "ui/gui/resources.h"
+#include "ui/install_settings.h"
+
+namespace zandrel::test {
+
+// Every club address of an installation at `base` (http://host:port).
+inline TInstallSettings ClubAt(const std::string& base)
+{
+    TInstallSettings s = BuiltInInstallSettings();
+    s.ServiceDirectory = EncipherText(base + "/directory", ServiceKey);
+    s.AccountEndpoint = EncipherText(base + "/account", AccountKey);
+    s.RecordsEndpoint = EncipherText(base + "/records", ServiceKey);
+    s.StatsEndpoint = EncipherText(base + "/stats", ServiceKey);
+    s.AvatarBase = EncipherText(base + "/pictures/", AccountKey);
+    return s;
+}
+
+// Answers each modal window as it opens: a handler by the window's class name, or closes it unanswered.
+// Every opening is counted by class name.
+class ModalAnswerer {
+ public:
+    ModalAnswerer()
+    {
+        FTimer.setInterval(1);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+        FTimer.start();
+    }
+    std::map<std::string, std::function<void(QDialog&)>> Handlers;
+    std::map<std::string, int> Opened;
+
+ private:
+    void Poll()
+    {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        const std::string name = dialog->metaObject()->className();
+        ++Opened[name];
+        const auto handler = Handlers.find(name);
+        if (handler != Handlers.end())
+            handler->second(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+    QTimer FTimer;
+};
+
+class Form1Fixture : public ::testing::Test {
+ protected:
+    void SetUp() override
+    {
+        FRoot = std::filesystem::temp_directory_path() /
+                ("zandrel_form1_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(FRoot);
+        FDir = FRoot / "game";
+        std::filesystem::create_directories(FDir);
+        const std::filesystem::path shipped = std::filesystem::path(std::getenv("ZANDREL_SOURCE_DIR")) / "resources" / "shipped";
+        for (const char* name : {"Zandrel.clb", "Zandrel.cl3"})
+            std::filesystem::copy_file(shipped / name, FDir / name);
+        FSavedSettings = InstallSettings;
+        Settings = ClubAt("http://127.0.0.1:" + std::to_string(testing::ClosedPort()));
+        Language = 0;
+        SoundOn = false;
+        MusicOn = false;
+        Online = TOnlineState{};
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        SetSoundSource({});
+        std::filesystem::remove_all(FRoot);
+        Language = 0;
+        InstallSettings = FSavedSettings;
+        Online = TOnlineState{};
+    }
+
+    // The window made and started (its first paint's sequence) in the test's folder, on `Settings`.
+    TForm1& Start()
+    {
+        Form = std::make_unique<TForm1>();
+        ProgramDir = FDir.string() + "/";
+        InstallSettings = Settings;
+        Form->AskYesNo = [this](const QString& text) {
+            Questions << text;
+            return Answer;
+        };
+        Form->ShowError = [this](const QString& text) { Errors << text; };
+        Form->FirstPaint();
+        Form->show();
+        QApplication::processEvents();
+        return *Form;
+    }
+
+    // From now on the effects are only written down, in order, not played.
+    void RecordSounds()
+    {
+        SetSoundSource([this](const QString& name) {
+            if (name == QStringLiteral("MidiSong"))
+                return ResourceData(name);
+            Sounds << name;
+            return QByteArray();
+        });
+    }
+
+    std::filesystem::path FRoot;
+    std::filesystem::path FDir;
+    TInstallSettings Settings;
+    TInstallSettings FSavedSettings;
+    std::unique_ptr<TForm1> Form;
+    QStringList Questions;
+    QStringList Errors;
+    QStringList Sounds;
+    bool Answer = false;
+};
+
+}  // namespace zandrel::test

@@ -1,0 +1,451 @@
+// Whole games through the main window: the menu's buttons and dialogs, "To begin", the rules' tick and
+// keys, "Exit to menu" with the club file, the end-of-game window and the online steps, in all three modes.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "club/club_file.h"
+#include "club/gui/club_windows.h"
+#include "club/gui/form_password.h"
+#include "game/gui/game_screen.h"
+#include "online/gui/account_window.h"
+#include "online/gui/online_session.h"
+#include "online/user_file.h"
+#include "shell/gui/menu_screen.h"
+#include "shell/gui/picture_box.h"
+#include "shell/options.h"
+#include "tests/club/club_fixture.h"
+#include "tests/shell/gui/form1_fixture.h"
+#include "ui/gui/super_button.h"
+
+namespace zandrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPasswordDialog = "zandrel::TFormPassword";
+constexpr const char* kAccountWindow = "zandrel::TFAcc1";
+constexpr const char* kEndGameWindow = "zandrel::TFormEndGame";
+
+// Where player 1's piece, dropped straight down, would complete rows and lie low with few holes.
+int BestColumn(const TGameState& s)
+{
+    const TPlayerPiece& piece = s.Piece1;
+    TWell well = s.Well1;
+    for (TCell c : PieceCells(piece.Type, piece.X, piece.Y))
+        if (well.At(c.X, c.Y) == CellFalling)
+            well.Set(c.X, c.Y, CellEmpty);
+    int best = piece.X;
+    int bestScore = -1000000;
+    for (int x = kFirstColumn; x <= kLastColumn; ++x) {
+        bool fits = true;
+        for (TCell c : PieceCells(piece.Type, x, piece.Y))
+            fits = fits && TWell::InPlayArea(c.X, c.Y) && well.At(c.X, c.Y) == CellEmpty;
+        if (!fits)
+            continue;
+        int y = piece.Y;
+        while (CanFallAny(well, x, y, piece.Type))
+            ++y;
+        TWell landed = well;
+        for (TCell c : PieceCells(piece.Type, x, y))
+            landed.Set(c.X, c.Y, CellLanded);
+        int score = 0;
+        for (TCell c : PieceCells(piece.Type, x, y)) {
+            score += c.Y;
+            if (c.Y < kBottomRow && landed.At(c.X, c.Y + 1) == CellEmpty)
+                score -= 8;
+            bool full = true;
+            for (int cx = kFirstColumn; cx <= kLastColumn; ++cx)
+                full = full && landed.At(cx, c.Y) == CellLanded;
+            if (full)
+                score += 30;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = x;
+        }
+    }
+    return best;
+}
+
+class FormGame : public test::Form1Fixture {
+ protected:
+    // "To begin" clicked, then ticks until the round is over; before each tick `key` gives a key to
+    // press (or None).
+    void PlayRound(const std::function<TGameKey()>& key)
+    {
+        TGameScreen& screen = *Form->OwnGameScreen();
+        ASSERT_TRUE(screen.Button7->isEnabled());
+        screen.Button7->click();
+        ASSERT_TRUE(Form->Game().KeysEnabled);
+        ASSERT_TRUE(Form->Pause1->isEnabled());
+        for (int tick = 0; tick < 20000 && Form->Game().GameRunning; ++tick) {
+            const TGameKey k = key();
+            if (k != TGameKey::None)
+                Form->Core().FormKeyDown(k);
+            Form->Core().Timer1Timer();
+        }
+        ASSERT_TRUE(Form->Game().RoundOver);
+    }
+    // Player 1 steers toward the best column and drops there.
+    std::function<TGameKey()> Steered()
+    {
+        return [this] {
+            const TGameState& s = Form->Game();
+            if (s.Piece1.Dropped)
+                return TGameKey::None;
+            const int target = BestColumn(s);
+            return s.Piece1.X < target ? TGameKey::Right1 : s.Piece1.X > target ? TGameKey::Left1 : TGameKey::Drop1;
+        };
+    }
+    static std::function<TGameKey()> Pressing(TGameKey key)
+    {
+        return [key] { return key; };
+    }
+
+    // The member slot (1..5) of the club file of `mode` holding the name, 0 when it is not listed.
+    int SlotOf(int mode, const std::string& name8)
+    {
+        const auto lines = *ReadClubLines(FDir / std::string(ClubFileName(mode)));
+        for (int k = 1; k <= kMemberSlots; ++k)
+            if (!IsEmptyMemberSlot(lines[k - 1]) && lines[k - 1].substr(0, 20) == PadName(name8))
+                return k;
+        return 0;
+    }
+
+    // Accepts the player dialog: a new player (or Change name) as `name` with `password`, a listed member
+    // with `password`.
+    void AnswerPlayerDialog(const QString& name, const QString& password)
+    {
+        Modals.Handlers[kPasswordDialog] = [name, password](QDialog& d) {
+            auto& dialog = static_cast<TFormPassword&>(d);
+            if (dialog.Edit1->isEnabled()) {
+                dialog.Edit1->setText(name);
+                dialog.Edit3->setText(password);
+            }
+            dialog.Edit2->setText(password);
+            dialog.Button1->click();
+        };
+    }
+
+    void WriteClub(int mode, const std::vector<test::Member>& members, const std::vector<int>& topTen)
+    {
+        test::WriteBytes(FDir / std::string(ClubFileName(mode)), JoinClubLines(test::ClubLinesFor(members, topTen)));
+    }
+
+    test::ModalAnswerer Modals;
+};
+
+TEST_F(FormGame, AModeOneSeriesOfTenRoundsEndsInTheTopTenWithTheEndOfGameWindow)
+{
+    WriteClub(1, {{"Anna", 3, 40, U"a"}}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+    TForm1& f = Start();
+    f.Image1Click();
+    RecordSounds();
+    AnswerPlayerDialog(QStringLiteral("RED FOX"), QStringLiteral("fox"));
+    bool placeShown = false;
+    Modals.Handlers[kEndGameWindow] = [&](QDialog& d) {
+        placeShown = static_cast<TFormEndGame&>(d).RxGIFAnGut1->Label()->isVisibleTo(&d);
+    };
+
+    int total = 0;
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            f.MenuScreen()->Button6Click();
+        } else {
+            const int slot = SlotOf(1, "RED FOX");
+            ASSERT_GE(slot, 1);
+            f.MenuScreen()->MemberClick(1, slot);
+        }
+        ASSERT_FALSE(f.MenuShown()) << "the dialog was accepted and the round started";
+        Sounds.clear();
+        EXPECT_EQ(Modals.Opened[kAccountWindow], round) << "rated play is offered before every round";
+        EXPECT_EQ(f.Game().RoundNo, round);
+        EXPECT_EQ(f.Game().TotalScore, total);
+        EXPECT_EQ(f.Game().MemberName, PadName("RED FOX"));
+        EXPECT_EQ(SlotOf(1, "RED FOX"), 0) << "the member is out of the list while playing";
+        EXPECT_EQ(f.HelpContext, 5);
+        EXPECT_FALSE(f.Options1->isEnabled());
+        EXPECT_TRUE(f.ChangeNames1->isEnabled());
+
+        PlayRound(round % 3 == 0 ? Pressing(TGameKey::Drop1) : Steered());
+        ASSERT_TRUE(f.OwnGameScreen()->Button8->isEnabled());
+        const int lines = f.Game().Lines1;
+        f.OwnGameScreen()->Button8->click();
+        ASSERT_TRUE(f.MenuShown());
+        EXPECT_FALSE(f.OwnGameScreen()->isVisible());
+        EXPECT_FALSE(f.Game().GameInProgress);
+        EXPECT_EQ(f.HelpContext, 1);
+        EXPECT_TRUE(f.Options1->isEnabled());
+        total += lines;
+        EXPECT_EQ(f.Game().FinalScore, total);
+        // "To begin", the end of the round, "Exit to menu" (and the end-of-game window's own sound).
+        EXPECT_EQ(Sounds.mid(0, 1), QStringList{"WavClck"});
+        EXPECT_TRUE(Sounds.contains("WavGut1"));
+        EXPECT_EQ(Sounds.count("WavClck"), 2) << Sounds.join(' ').toStdString();
+        if (round < 10) {
+            const int slot = SlotOf(1, "RED FOX");
+            ASSERT_GE(slot, 1);
+            const auto member = ReadMemberLine(FDir, kClubFileMode1, slot);
+            EXPECT_EQ(member->RoundNo, round);
+            EXPECT_EQ(member->TotalScore, total);
+            EXPECT_EQ(Modals.Opened[kEndGameWindow], 0);
+        }
+    }
+    EXPECT_EQ(Modals.Opened[kEndGameWindow], 1);
+    EXPECT_TRUE(placeShown);
+    EXPECT_EQ(SlotOf(1, "RED FOX"), 0) << "the slot is free after the series";
+    EXPECT_EQ(SlotOf(1, "Anna"), 1);
+    const auto top = *ReadTopTen(FDir, kClubFileMode1);
+    const auto place = std::find(top.Names.begin(), top.Names.end(), PadName("RED FOX")) - top.Names.begin();
+    ASSERT_LT(place, kTopTenPlaces);
+    EXPECT_EQ(FieldNumber(top.Scores[place]), total);
+    // The menu is built from the club file as it now stands.
+    for (auto* button : f.MenuScreen()->Buttons1)
+        EXPECT_FALSE(button->text().startsWith(QStringLiteral("RED FOX")));
+    if (place < 3) {
+        EXPECT_TRUE(f.MenuScreen()->Panels1[place]->text().startsWith(QStringLiteral("RED FOX")));
+    }
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join(' ').toStdString();
+}
+
+TEST_F(FormGame, AModeTwoMatchEndsThreeToOneWithYouWinOnTheWinnersSideAndNoFileWritten)
+{
+    TForm1& f = Start();
+    f.Image1Click();
+    ASSERT_TRUE(MusicOn);
+    EXPECT_TRUE(MusicPlaying());
+    RecordSounds();
+    std::map<fs::path, std::string> before;
+    for (const auto& e : fs::directory_iterator(FDir))
+        before[e.path()] = test::ReadBytes(e.path());
+
+    f.MenuScreen()->BitBtn1Click();
+    ASSERT_FALSE(f.MenuShown());
+    EXPECT_FALSE(MusicPlaying()) << "the tune is silent during a round";
+    EXPECT_EQ(f.HelpContext, 6);
+    EXPECT_FALSE(f.ChangeNames1->isEnabled());
+    TGameScreen& screen = *f.OwnGameScreen();
+    // The player who drops every piece fills the well first and loses the round.
+    const TGameKey losers[] = {TGameKey::Drop2, TGameKey::Drop1, TGameKey::Drop2, TGameKey::Drop2};
+    const std::pair<int, int> score[] = {{1, 0}, {1, 1}, {2, 1}, {3, 1}};
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round + 1);
+        PlayRound(Pressing(losers[round]));
+        EXPECT_EQ(f.Game().Wins1, score[round].first);
+        EXPECT_EQ(f.Game().Wins2, score[round].second);
+        EXPECT_EQ(f.Game().RoundNo, round + 1);
+        EXPECT_EQ(screen.Button7->isEnabled(), round < 3);
+        EXPECT_EQ(screen.Button8->isEnabled(), round == 3);
+        EXPECT_FALSE(f.Pause1->isEnabled());
+    }
+    EXPECT_EQ(Sounds.count("WavGut1"), 3);
+    EXPECT_EQ(Sounds.back(), QStringLiteral("WavGut2"));
+    // "You win!" in maroon and light red on player 1's panel (right), "You lose!" in green and light
+    // green on player 2's (left).
+    auto count = [](const QImage& image, std::initializer_list<QRgb> colours) {
+        int n = 0;
+        for (int y = 90; y < 135; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += std::count(colours.begin(), colours.end(), image.pixel(x, y));
+        return n;
+    };
+    const auto win = {qRgb(128, 0, 0), qRgb(255, 150, 150)};
+    const auto lose = {qRgb(0, 128, 0), qRgb(150, 255, 150)};
+    EXPECT_GT(count(screen.ImageInfo2->Canvas(), win), 20);
+    EXPECT_EQ(count(screen.ImageInfo2->Canvas(), lose), 0);
+    EXPECT_GT(count(screen.ImageInfo1->Canvas(), lose), 20);
+    EXPECT_EQ(count(screen.ImageInfo1->Canvas(), win), 0);
+
+    screen.Button8->click();
+    EXPECT_TRUE(f.MenuShown());
+    EXPECT_TRUE(MusicPlaying()) << "the tune is back with the menu";
+    std::map<fs::path, std::string> after;
+    for (const auto& e : fs::directory_iterator(FDir))
+        after[e.path()] = test::ReadBytes(e.path());
+    EXPECT_EQ(after, before) << "a match stores nothing";
+    EXPECT_TRUE(Modals.Opened.empty()) << "no dialog, no rated play offer, no end-of-game window";
+}
+
+TEST_F(FormGame, ExitToMenuAsksThenAbandonsTheGameWithoutStoringIt)
+{
+    WriteClub(3, {{"Anna", 3, 40, U"a"}, {"Boris", 2, 20, U"b"}}, {90, 80, 70});
+    const std::string clubBefore = test::ReadBytes(FDir / "Zandrel.cl3");
+    TForm1& f = Start();
+    f.Image1Click();
+    RecordSounds();
+    AnswerPlayerDialog(QString(), QStringLiteral("a"));
+    f.MenuScreen()->MemberClick(3, 1);
+    ASSERT_FALSE(f.MenuShown());
+    EXPECT_EQ(f.Game().GameMode, 3);
+    EXPECT_EQ(f.Game().RoundNo, 4);
+    EXPECT_EQ(f.Game().TotalScore, 40);
+    EXPECT_EQ(f.HelpContext, 7);
+    EXPECT_EQ(SlotOf(3, "Anna"), 0);
+
+    f.OwnGameScreen()->Button7->click();
+    ASSERT_TRUE(f.Timer1->isActive());
+    // A real key press reaches the rules before any control: player 1 slides left.
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    const int x = f.Game().Piece1.X;
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(f.OwnGameScreen()->Button7, &left);
+    EXPECT_EQ(f.Game().Piece1.X, x - 1);
+    // The menu key pauses and resumes the tick.
+    f.Pause1->trigger();
+    EXPECT_TRUE(f.Game().Paused);
+    EXPECT_FALSE(f.Timer1->isActive());
+    f.Pause1->trigger();
+    EXPECT_FALSE(f.Game().Paused);
+    EXPECT_TRUE(f.Timer1->isActive());
+    for (int tick = 0; tick < 30; ++tick)
+        f.Core().Timer1Timer();
+
+    Answer = false;
+    f.ExitToMenu1->trigger();
+    EXPECT_FALSE(f.MenuShown());
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_EQ(Questions[0],
+              QStringLiteral("You want to leave in the main menu?\n\rAll datas for want of it will be lost!"));
+    EXPECT_TRUE(f.Game().GameRunning) << "No keeps the game";
+
+    Answer = true;
+    f.ExitToMenu1->trigger();
+    EXPECT_TRUE(f.MenuShown());
+    EXPECT_FALSE(f.Game().GameRunning);
+    EXPECT_FALSE(f.Game().GameInProgress);
+    EXPECT_FALSE(f.Game().KeysEnabled);
+    EXPECT_TRUE(f.Options1->isEnabled());
+    EXPECT_FALSE(f.ExitToMenu1->isEnabled());
+    EXPECT_FALSE(f.Pause1->isEnabled());
+    EXPECT_TRUE(f.MenuScreen()->Button11->isVisible());
+    EXPECT_EQ(f.Timer1->interval(), 165);
+    // Nothing of the abandoned game is stored: the member taken out at the start stays out, the rest of
+    // the file is as it was, and no end-of-game window opened.
+    const auto lines = *ReadClubLines(FDir / "Zandrel.cl3");
+    EXPECT_EQ(CheckClubLines(lines), TClubDefect::None);
+    EXPECT_EQ(SlotOf(3, "Anna"), 0);
+    EXPECT_EQ(SlotOf(3, "Boris"), 1);
+    const auto old = SplitClubText(clubBefore, 17);
+    EXPECT_TRUE(std::equal(old.begin() + 5, old.begin() + 15, lines.begin() + 5)) << "the top ten is untouched";
+    EXPECT_EQ(Modals.Opened[kEndGameWindow], 0);
+    EXPECT_TRUE(f.MenuScreen()->Buttons3[0]->text().startsWith(QStringLiteral("Boris")));
+
+    // On the menu the item asks nothing.
+    f.ExitToMenu1Click();
+    EXPECT_EQ(Questions.size(), 2);
+}
+
+// A rated round against a real club: signed in from the user file at start-up, rated play ticked in the
+// account window before the round, counted at its start, its lines added at its end, the statistics
+// counted; Change name during the round stores the result under the new name.
+TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
+{
+    testing::ClubServer club;
+    ASSERT_TRUE(club.Ok()) << club.Problem();
+    const std::string base = club.BaseUrl();
+    Settings = test::ClubAt(base);
+    // A whole options file, so that start-up consults the club's service directory.
+    TOptionValues options;
+    options.UniqueStartSent = false;
+    options.RecordsEndpoint = Settings.RecordsEndpoint;
+    options.StatsEndpoint = Settings.StatsEndpoint;
+    options.PassportNick = "Ann";
+    options.PassportCountry = "1-020";
+    options.PassportCity = "Riga";
+    options.PassportSex = "W";
+    test::WriteBytes(FDir / std::string(kOptionsFileName), BuildOptionsText(options));
+    ASSERT_TRUE(WriteUserFile(UserFilePath(FDir.string() + "/"), "Rater", EncipherText("pw12", AccountKey)));
+    {
+        InstallSettings = Settings;
+        AccountEndpoint = Settings.AccountEndpoint;
+        TNaxUser u;
+        u.Nick = "Rater";
+        u.Pw = "pw12";
+        u.City = "Riga";
+        u.Country1 = "Latvia";
+        u.Country2 = "1-020";
+        u.Sex = 'W';
+        u.EMail = "r@club.test";
+        ASSERT_EQ(SharedOnlineClient().SrvCreateAccount(u), 0);
+    }
+
+    TForm1& f = Start();
+    EXPECT_EQ(Online.AccountState, kSignedIn) << "signed in from the user file";
+    EXPECT_TRUE(UniqueStartSent) << "the unique start was reported";
+    const auto statsBefore = SharedOnlineClient().SrvReadStats(kStatsGame);
+    ASSERT_TRUE(statsBefore.Ok);
+    EXPECT_EQ(statsBefore.Value.Stat2, 1);
+    f.Image1Click();
+    EXPECT_EQ(f.MenuScreen()->ImAc->toolTip(), QStringLiteral("You are logged in to your account!"));
+
+    AnswerPlayerDialog(QStringLiteral("Ann"), QStringLiteral("ann"));
+    Modals.Handlers[kAccountWindow] = [](QDialog& d) {
+        auto& window = static_cast<TFAcc1&>(d);
+        if (window.CheckBox2->isEnabled() && !window.CheckBox2->isChecked())
+            window.CheckBox2->click();
+        window.ButtonOk->click();
+    };
+    f.MenuScreen()->Button6Click();
+    ASSERT_FALSE(f.MenuShown());
+    ASSERT_TRUE(f.Game().RatedGameActive);
+    EXPECT_EQ(Online.AccountState, kPlayingRated);
+    auto record = SharedOnlineClient().SrvReadGame("Rater", "pw12");
+    ASSERT_TRUE(record.Ok);
+    EXPECT_EQ(record.Value.Kon, 1) << "the game counts from its start";
+    EXPECT_DOUBLE_EQ(record.Value.Rating, 1.0);
+
+    // Another name during the round: the dialog pauses the game and the result goes under the new name.
+    f.OwnGameScreen()->Button7->click();
+    AnswerPlayerDialog(QStringLiteral("Ann Two"), QStringLiteral("two"));
+    f.ChangeNames1->trigger();
+    EXPECT_TRUE(f.Game().Paused);
+    EXPECT_EQ(f.Game().MemberName, PadName("Ann Two"));
+    f.Pause1->trigger();
+    ASSERT_FALSE(f.Game().Paused);
+
+    const auto steer = Steered();
+    int tick = 0;
+    for (; tick < 20000 && f.Game().GameRunning; ++tick) {
+        // Steered until some lines are cleared, then every piece dropped where it is.
+        const TGameKey k = f.Game().Lines1 < 3 ? steer() : TGameKey::Drop1;
+        if (k != TGameKey::None)
+            f.Core().FormKeyDown(k);
+        f.Core().Timer1Timer();
+    }
+    ASSERT_TRUE(f.Game().RoundOver);
+    const int lines = f.Game().Lines1;
+    ASSERT_GE(lines, 3);
+    f.OwnGameScreen()->Button8->click();
+    ASSERT_TRUE(f.MenuShown());
+
+    record = SharedOnlineClient().SrvReadGame("Rater", "pw12");
+    ASSERT_TRUE(record.Ok);
+    EXPECT_EQ(record.Value.Kon, 1);
+    EXPECT_DOUBLE_EQ(record.Value.Rating, 1.0 + lines) << "a new member's first game: its points plus one game";
+    EXPECT_EQ(record.Value.Best, lines);
+    EXPECT_FALSE(f.Game().RatedGameActive);
+    EXPECT_EQ(Online.AccountState, kSignedIn) << "the next round is unrated until ticked again";
+    EXPECT_EQ(f.MenuScreen()->ImAc->toolTip(), QStringLiteral("You are logged in to your account!"));
+    const auto statsAfter = SharedOnlineClient().SrvReadStats(kStatsGame);
+    ASSERT_TRUE(statsAfter.Ok);
+    EXPECT_EQ(statsAfter.Value.StatX[lines < 100 ? 0 : 1], statsBefore.Value.StatX[lines < 100 ? 0 : 1] + 1);
+
+    const int slot = SlotOf(1, "Ann Two");
+    ASSERT_GE(slot, 1);
+    const auto member = ReadMemberLine(FDir, kClubFileMode1, slot);
+    EXPECT_EQ(member->RoundNo, 1);
+    EXPECT_EQ(member->TotalScore, lines);
+    EXPECT_EQ(SlotOf(1, "Ann"), 0);
+}
+
+}  // namespace
+}  // namespace zandrel
