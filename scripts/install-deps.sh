@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Zandrel need.
 # Idempotent: asks apt only for what is missing, and refreshes the package lists only then.
-# Pass --tools to also get what the artwork and sound generators under tools/ use.
+# Pass --tools to also get what the artwork and sound generators under tools/ use, and xdotool for driving
+# the game by hand under Xvfb.
 set -euo pipefail
 
 packages=(
@@ -17,7 +18,7 @@ packages=(
   xvfb xauth
 )
 if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(python3-pil python3-fonttools python3-brotli sox imagemagick fonts-liberation2 fonts-wine famfamfam-flag-png)
+  packages+=(python3-pil python3-fonttools python3-brotli sox imagemagick fonts-liberation2 fonts-wine famfamfam-flag-png xdotool)
 fi
 
 missing=()
