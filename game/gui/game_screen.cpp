@@ -10,6 +10,7 @@
 #include "online/online_state.h"
 #include "shell/gui/sound.h"
 #include "shell/gui/texts_qt.h"
+#include "shell/gui/window_font.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/text8.h"
@@ -62,11 +63,11 @@ TGameScreen::TGameScreen(QWidget* parent) : QWidget(parent)
     Button7 = new TNaxSuperButton(this);
     Button8 = new TNaxSuperButton(this);
     for (TNaxSuperButton* button : {Button7, Button8}) {
-        QFont font(QStringLiteral("Comic Sans MS"));
-        font.setPixelSize(18);
-        font.setBold(true);
-        button->setFont(font);
+        // The design's height 18 is the character cell, as in the other windows: "Exit to menu" fits.
+        button->setFont(WindowFont(QStringLiteral("Comic Sans MS"), 18, true));
         button->resize(kButtonSize);
+        // Each button waits its turn in a round; the player must see which one acts now.
+        button->SetGrayDis(true);
     }
     connect(Button7, &QPushButton::clicked, this, &TGameScreen::Button7Clicked);
     connect(Button8, &QPushButton::clicked, this, &TGameScreen::Button8Clicked);
