@@ -16,12 +16,14 @@
 #include "game/gui/game_screen.h"
 #include "online/gui/account_window.h"
 #include "online/gui/online_session.h"
+#include "online/gui/submit_record.h"
 #include "online/user_file.h"
 #include "shell/gui/menu_screen.h"
 #include "shell/gui/picture_box.h"
 #include "shell/options.h"
 #include "tests/club/club_fixture.h"
 #include "tests/shell/gui/form1_fixture.h"
+#include "ui/gui/attention.h"
 #include "ui/gui/super_button.h"
 
 namespace zandrel {
@@ -346,7 +348,8 @@ TEST_F(FormGame, ExitToMenuAsksThenAbandonsTheGameWithoutStoringIt)
 
 // A rated round against a real club: signed in from the user file at start-up, rated play ticked in the
 // account window before the round, counted at its start, its lines added at its end, the statistics
-// counted; Change name during the round stores the result under the new name.
+// counted, the result written to the world records with the club points for its place; Change name
+// during the round stores the result under the new name.
 TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
 {
     testing::ClubServer club;
@@ -377,6 +380,7 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
         u.EMail = "r@club.test";
         ASSERT_EQ(SharedOnlineClient().SrvCreateAccount(u), 0);
     }
+    const int pointsBefore = SharedOnlineClient().SrvReadPoints("Rater").Value;
 
     TForm1& f = Start();
     EXPECT_EQ(Online.AccountState, kSignedIn) << "signed in from the user file";
@@ -412,38 +416,51 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     f.Pause1->trigger();
     ASSERT_FALSE(f.Game().Paused);
 
-    const auto steer = Steered();
-    int tick = 0;
-    for (; tick < 20000 && f.Game().GameRunning; ++tick) {
-        // Steered until some lines are cleared, then every piece dropped where it is.
-        const TGameKey k = f.Game().Lines1 < 3 ? steer() : TGameKey::Drop1;
-        if (k != TGameKey::None)
-            f.Core().FormKeyDown(k);
+    for (int tick = 0; tick < 20000 && f.Game().GameRunning; ++tick) {
+        f.Core().FormKeyDown(TGameKey::Drop1);
         f.Core().Timer1Timer();
     }
     ASSERT_TRUE(f.Game().RoundOver);
-    const int lines = f.Game().Lines1;
-    ASSERT_GE(lines, 3);
+    // A round of 120 lines (playing one takes minutes): it enters the world records, and the rated player
+    // earns the club points of the place.
+    f.Game().Lines1 = 120;
+    Modals.Handlers["zandrel::TFormServerWrite"] = [](QDialog& d) {
+        auto& window = static_cast<TFormServerWrite&>(d);
+        ASSERT_TRUE(window.Button1->isEnabled());
+        window.Button1->click();
+        window.Button3->click();
+    };
+    QStringList attention;
+    Modals.Handlers["zandrel::TFormLink"] = [&](QDialog& d) { attention << static_cast<TFormLink&>(d).Label1->text(); };
     f.OwnGameScreen()->Button8->click();
     ASSERT_TRUE(f.MenuShown());
 
     record = SharedOnlineClient().SrvReadGame("Rater", "pw12");
     ASSERT_TRUE(record.Ok);
     EXPECT_EQ(record.Value.Kon, 1);
-    EXPECT_DOUBLE_EQ(record.Value.Rating, 1.0 + lines) << "a new member's first game: its points plus one game";
-    EXPECT_EQ(record.Value.Best, lines);
+    EXPECT_DOUBLE_EQ(record.Value.Rating, 121.0) << "a new member's first game: its points plus one game";
+    EXPECT_EQ(record.Value.Best, 120);
     EXPECT_FALSE(f.Game().RatedGameActive);
     EXPECT_EQ(Online.AccountState, kSignedIn) << "the next round is unrated until ticked again";
     EXPECT_EQ(f.MenuScreen()->ImAc->toolTip(), QStringLiteral("You are logged in to your account!"));
     const auto statsAfter = SharedOnlineClient().SrvReadStats(kStatsGame);
     ASSERT_TRUE(statsAfter.Ok);
-    EXPECT_EQ(statsAfter.Value.StatX[lines < 100 ? 0 : 1], statsBefore.Value.StatX[lines < 100 ? 0 : 1] + 1);
+    EXPECT_EQ(statsAfter.Value.StatX[1], statsBefore.Value.StatX[1] + 1) << "mode 1, 100 to 199 lines";
+
+    EXPECT_EQ(Modals.Opened["zandrel::TFormServerWrite"], 1);
+    const auto records = SharedOnlineClient().SrvReadRecords(kRecordsMode1);
+    ASSERT_TRUE(records.Ok);
+    EXPECT_EQ(records.Value[0].Nick, "Ann");
+    EXPECT_EQ(records.Value[0].Score, 120);
+    EXPECT_EQ(attention, QStringList{QStringLiteral("You get 25 Naxs!!!")});
+    EXPECT_EQ(Online.User.R04, pointsBefore + 25) << "the balance read back after the award";
+    EXPECT_EQ(SharedOnlineClient().SrvReadPoints("Rater").Value, pointsBefore + 25);
 
     const int slot = SlotOf(1, "Ann Two");
     ASSERT_GE(slot, 1);
     const auto member = ReadMemberLine(FDir, kClubFileMode1, slot);
     EXPECT_EQ(member->RoundNo, 1);
-    EXPECT_EQ(member->TotalScore, lines);
+    EXPECT_EQ(member->TotalScore, 120);
     EXPECT_EQ(SlotOf(1, "Ann"), 0);
 }
 
