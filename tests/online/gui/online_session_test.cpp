@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QTimer>
 #include <filesystem>
 
 #include "gui_test_support.h"
+#include "online/gui/account_window.h"
 #include "online/gui/avatar.h"
 #include "online/gui/online_session.h"
 #include "online/user_file.h"
@@ -77,8 +80,19 @@ TEST_F(OnlineSession, StartUpRoundStartAndEndReachTheClubOfTheProgramsAddresses)
     EXPECT_EQ(Online.AccountState, kSignedIn);
     EXPECT_EQ(Online.User.City, "Riga");
 
-    // the account window is not part of the program here, so nobody ticks rated play
+    // the account window offers rated play before the round; closed without ticking it, the round is unrated
+    int accountWindows = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* window = qobject_cast<TFAcc1*>(QApplication::activeModalWidget())) {
+            ++accountWindows;
+            window->reject();
+        }
+    });
+    closer.start(1);
     EXPECT_FALSE(OnlineRatedGameStart(nullptr, 1));
+    closer.stop();
+    EXPECT_EQ(accountWindows, 1);
     EXPECT_EQ(Online.AccountState, kSignedIn);
 
     int submitted = 0;
