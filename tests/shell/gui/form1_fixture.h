@@ -84,6 +84,12 @@ class Form1Fixture : public ::testing::Test {
         const std::filesystem::path shipped = std::filesystem::path(std::getenv("ZANDREL_SOURCE_DIR")) / "resources" / "shipped";
         for (const char* name : {"Zandrel.clb", "Zandrel.cl3"})
             std::filesystem::copy_file(shipped / name, FDir / name);
+        // The music file lives in the temporary folder, and a window that closes deletes it: each test
+        // keeps its own, so tests running side by side do not silence one another.
+        FSavedTmp = qgetenv("TMPDIR");
+        FHadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        std::filesystem::create_directories(FRoot / "tmp");
+        qputenv("TMPDIR", QByteArray::fromStdString((FRoot / "tmp").string()));
         FSavedSettings = InstallSettings;
         Settings = ClubAt("http://127.0.0.1:" + std::to_string(testing::ClosedPort()));
         Language = 0;
@@ -95,6 +101,10 @@ class Form1Fixture : public ::testing::Test {
     {
         Form.reset();
         SetSoundSource({});
+        if (FHadTmp)
+            qputenv("TMPDIR", FSavedTmp);
+        else
+            qunsetenv("TMPDIR");
         std::filesystem::remove_all(FRoot);
         Language = 0;
         InstallSettings = FSavedSettings;
@@ -133,6 +143,8 @@ class Form1Fixture : public ::testing::Test {
     std::filesystem::path FDir;
     TInstallSettings Settings;
     TInstallSettings FSavedSettings;
+    QByteArray FSavedTmp;
+    bool FHadTmp = false;
     std::unique_ptr<TForm1> Form;
     QStringList Questions;
     QStringList Errors;
