@@ -8,6 +8,7 @@
 #include "club/club_file.h"
 #include "club/club_format.h"
 #include "shell/gui/sound.h"
+#include "shell/gui/window_font.h"
 #include "shell/gui/texts_qt.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
@@ -27,10 +28,7 @@ const QPoint kImage1Position{5, 5};
 
 QFont ComicBold(int height)
 {
-    QFont font(QStringLiteral("Comic Sans MS"));
-    font.setPixelSize(height);
-    font.setBold(true);
-    return font;
+    return WindowFont(QStringLiteral("Comic Sans MS"), height, true);
 }
 
 void MakePurple(QDialog* dialog)

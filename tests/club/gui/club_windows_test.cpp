@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "club/club_file.h"
 #include "club/gui/club_windows.h"
 #include "club/gui/form_password.h"
@@ -12,6 +14,7 @@
 #include "shell/gui/sound.h"
 #include "shell/program_state.h"
 #include "tests/club/club_fixture.h"
+#include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/text8.h"
 
@@ -157,6 +160,66 @@ TEST_F(ClubWindowsTest, TopTenDrawsTenNumberedLinesThreeOfThemRed)
     QCoreApplication::sendEvent(&top, &escape);
     EXPECT_FALSE(top.isVisible());
     EXPECT_NE(top.RxGIFAn1->Movie()->state(), QMovie::Running);
+}
+
+// In both languages the title stays on the scroll's paper, and place 10's number ends, with a gap, where
+// its name begins.
+TEST_F(ClubWindowsTest, TopTenTitleStaysOnTheScrollAndPlaceTenIsApartFromItsName)
+{
+    const QRgb maroon = qRgb(128, 0, 0);
+    // The paper's extent across the title's line, from the scroll picture itself.
+    const QImage scroll = ResourceImage(QStringLiteral("SvitokSm"));
+    int paperLeft = scroll.width(), paperRight = -1;
+    for (int x = 0; x < scroll.width(); ++x) {
+        if (scroll.pixelColor(x, 40).lightness() > 180) {
+            paperLeft = std::min(paperLeft, x);
+            paperRight = std::max(paperRight, x);
+        }
+    }
+    ASSERT_LT(paperLeft, paperRight);
+    // Place 10 named, then blank: the number's ink is the blank table's, the name's where they differ.
+    auto table = [&](const std::string& tenth) {
+        auto lines = test::ClubLinesFor({}, {90, 80, 70, 60, 50, 40, 30, 20, 10, 5});
+        lines[14] = TopTenLine(tenth, "5");
+        SealClubLines(lines);
+        test::WriteBytes(dir.Path() / "Zandrel.clb", JoinClubLines(lines));
+        TFormTopTen top;
+        top.SetTopTen(1, dir.Path());
+        top.DrawTable();
+        return top.Picture().copy();
+    };
+    const int rowTop = 118 + 18 * 10;
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        Language = language;
+        const QImage named = table("Guest"), blank = table("");
+        int left = named.width(), right = -1;
+        for (int y = 29; y < 70; ++y) {
+            for (int x = 0; x < named.width(); ++x) {
+                if (named.pixel(x, y) == maroon) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(right, 0) << "no title drawn";
+        EXPECT_GT(left, paperLeft);
+        EXPECT_LT(right, paperRight);
+
+        int numberEnd = -1, nameStart = named.width();
+        for (int y = rowTop; y < rowTop + 18; ++y) {
+            for (int x = 55; x < 150; ++x) {  // short of the score
+                if (blank.pixel(x, y) == maroon)
+                    numberEnd = std::max(numberEnd, x);
+                if (named.pixel(x, y) != blank.pixel(x, y))
+                    nameStart = std::min(nameStart, x);
+            }
+        }
+        ASSERT_GE(numberEnd, 60) << "no place number";
+        ASSERT_LT(nameStart, 150) << "no name";
+        EXPECT_GE(nameStart - numberEnd, 3) << "place number and name run together";
+    }
+    Language = 0;
 }
 
 // Rows of the scroll where two end-of-game pictures differ.
