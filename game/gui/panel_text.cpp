@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "shell/gui/window_font.h"
 #include "ui/gui/drawing.h"
 
 namespace zandrel {
@@ -17,10 +18,7 @@ constexpr int kNameHeights[] = {24, 21, 18, 15, 12, 9, 6};
 
 QFont PanelFont(int height, bool bold)
 {
-    QFont font(QStringLiteral("Comic Sans MS"));
-    font.setPixelSize(height);
-    font.setBold(bold);
-    return font;
+    return WindowFont(QStringLiteral("Comic Sans MS"), height, bold);
 }
 
 int CentredX(int a, int b, int width)

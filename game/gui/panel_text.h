@@ -13,7 +13,7 @@ class QPainter;
 
 namespace zandrel {
 
-// "Comic Sans MS" at a pixel height, bold or not.
+// "Comic Sans MS" whose character cell is `height` pixels tall, bold or not.
 QFont PanelFont(int height, bool bold);
 
 // The x at which a text of the given width is centred between a and b:

@@ -10,6 +10,7 @@
 #include "game/gui/panel_text.h"
 #include "gui_test_support.h"
 #include "shell/game_screen_layout.h"
+#include "shell/program_state.h"
 #include "ui/text8.h"
 
 namespace zandrel {
@@ -295,6 +296,35 @@ TEST(PanelName, LongNameWithoutSpacesTakesASmallerFontOrIsLeftOut)
     EXPECT_GE(QFontMetrics(PanelFont(height + 3, false)).horizontalAdvance(longName), 120);
     // Twenty wide letters fit at no height: the name is not drawn.
     EXPECT_EQ(PanelNameHeight({QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QString()}), 0);
+}
+
+// Mode 3's "Player(s):" is the widest label; in both languages it starts right of the account lamp.
+TEST(PanelText, ModeThreeLabelClearsTheAccountLamp)
+{
+    const QImage background(QSize(760, 500), QImage::Format_ARGB32_Premultiplied);
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        Language = language;
+        QImage withoutLamp(kInfoPanelSize, QImage::Format_ARGB32_Premultiplied);
+        DrawInfoBackdrop(withoutLamp, background, QPoint(60, 5));
+        QImage withLamp = withoutLamp.copy();
+        DrawMemberInfo(withoutLamp, 3, QStringLiteral("RED FOX"), 1, 0, 0);
+        DrawMemberInfo(withLamp, 3, QStringLiteral("RED FOX"), 1, 0, 2);
+        const QRect lamp(16, 12, 24, 24);
+        const QRect drawn = DifferenceRegion(withoutLamp, withLamp).boundingRect();
+        EXPECT_FALSE(drawn.isEmpty());
+        EXPECT_TRUE(lamp.contains(drawn)) << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+        int labelLeft = withoutLamp.width();
+        for (int y = 12; y < 45; ++y) {
+            for (int x = 0; x < withoutLamp.width(); ++x) {
+                if (withoutLamp.pixelColor(x, y) == panel_colour::Red)
+                    labelLeft = std::min(labelLeft, x);
+            }
+        }
+        ASSERT_LT(labelLeft, withoutLamp.width()) << "no label drawn";
+        EXPECT_GT(labelLeft, lamp.right());
+    }
+    Language = 0;
 }
 
 TEST(PanelText, CentringRoundsHalvesToEven)
