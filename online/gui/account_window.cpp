@@ -1,7 +1,6 @@
 #include "online/gui/account_window.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QMovie>
 #include <QPainter>
 #include <QScreen>
@@ -95,11 +94,16 @@ QString CountryKeyText(std::string_view country2)
     return FromCp1251(CountryKeyOf(country2));
 }
 
-std::string ShortDateToday()
+std::string RegistrationDateText(const QDate& date)
 {
-    QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    date.remove(QLatin1Char(' '));
-    return ToCp1251(date);
+    // Fixed digits, not the user's locale: a locale's short form ("15 Dec 2026", "12/15/26") would not
+    // match the empty form "00.00.0000" and may hold spaces, which the service's replies cannot carry.
+    return date.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+}
+
+std::string RegistrationDateToday()
+{
+    return RegistrationDateText(QDate::currentDate());
 }
 
 TFAcc1::TFAcc1(TAccountContext context, bool ratedPlayOffered, TAccountGameFlags game, QWidget* parent)
@@ -107,7 +111,7 @@ TFAcc1::TFAcc1(TAccountContext context, bool ratedPlayOffered, TAccountGameFlags
 {
     OpenProfileEditor = [](QWidget* owner, TAccountContext& c) { ShowProfileEditor(owner, c); };
     OpenUrl = [](const QUrl& url) { OpenProfileUrl(url); };
-    Today = ShortDateToday;
+    Today = RegistrationDateToday;
 
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -508,7 +512,7 @@ void TFAcc1::CheckBox2Click()
 
 void TFAcc1::Button1Click()
 {
-    CreateAccount(FContext, Today ? Today() : ShortDateToday());
+    CreateAccount(FContext, Today ? Today() : RegistrationDateToday());
     DrawAccountIcon(FContext.State.AccountState);
     PaintAccountPage();
 }

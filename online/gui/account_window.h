@@ -9,6 +9,7 @@
 // record and UserFileSaved are what it leaves behind.
 
 #include <QCheckBox>
+#include <QDate>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -165,9 +166,10 @@ QUrl ProfileLinkUrl(const QString& text);
 // Hands the address to the system's browser.
 void OpenProfileUrl(const QUrl& url);
 
-// The registration date of a new account: today in the user's short date format (without spaces, which
-// the account service's replies could not carry).
-std::string ShortDateToday();
+// The registration date of a new account as it is sent and shown: "dd.mm.yyyy", the form of the empty
+// date "00.00.0000".
+std::string RegistrationDateText(const QDate& date);
+std::string RegistrationDateToday();
 
 // Opens the account window modally over `parent` on the program-wide values (Online, AccountData) and
 // the shared client; returns when it has closed and been freed.

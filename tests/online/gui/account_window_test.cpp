@@ -360,6 +360,31 @@ TEST_F(AccountWindowOffline, TheEditsTakeOnlyWhatTheirFieldsAllow)
     EXPECT_EQ(w->Edit2->echoMode(), QLineEdit::Normal);
 }
 
+// The registration date goes out as day.month.year in fixed digits, the form of the empty "00.00.0000",
+// whatever the user's locale writes; a space would break the service's replies.
+TEST_F(AccountWindowOffline, ANewAccountIsSentTodayAsDayMonthYear)
+{
+    EXPECT_EQ(RegistrationDateText(QDate(2026, 12, 15)), "15.12.2026");
+    EXPECT_EQ(RegistrationDateText(QDate(2024, 4, 3)), "03.04.2024");
+
+    auto w = Open(false);
+    w->ImageN1MouseMove();
+    Type(w->Edit1, "Annika");
+    Type(w->Edit2, "pass1");
+    Type(w->Edit4, "Riga");
+    Type(w->Edit5, "ann@x.lv");
+    ASSERT_TRUE(w->Button1->isEnabled());
+    const QDate before = QDate::currentDate();
+    w->Button1->click();
+    const auto sent = FSender.With("dater");
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string dater = sent[0].Field("dater");
+    EXPECT_TRUE(dater == RegistrationDateText(before) || dater == RegistrationDateText(QDate::currentDate()))
+        << dater;
+    // The club is down: the account is not made and the date is the empty one again.
+    EXPECT_EQ(FState.User.DateR, "00.00.0000");
+}
+
 TEST_F(AccountWindowOffline, ContinentAndCountryChoicesWriteTheCode)
 {
     auto w = Open(false);
