@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,9 @@
 #include "shell/gui/sound.h"
 #include "shell/options.h"
 #include "shell/program_state.h"
+#include "tests/online/gui/club_server.h"
+#include "ui/codec.h"
+#include "ui/install_settings.h"
 
 namespace zandrel {
 namespace {
@@ -96,6 +100,55 @@ TEST_F(OptionsGlueTest, AMissingFolderIsReportedInTheCurrentLanguage)
     EXPECT_FALSE(SaveOptions(nullptr));
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0], QStringLiteral("Не могу сохранить опции!"));
+}
+
+// The options file that comes with the game is read to its end on the very first start: the built-in
+// defaults, a passport, the built-in addresses, and the two usage reports still to be sent. So the service
+// directory is consulted at once, and the world records are available when it answers.
+TEST_F(OptionsGlueTest, TheShippedFileLetsTheFirstStartGoOnline)
+{
+    const fs::path shipped = fs::path(std::getenv("ZANDREL_SOURCE_DIR")) / "resources" / "shipped" / kOptionsFileName;
+    const std::string bytes = ReadAll(shipped);
+    const TInstallSettings builtIn = BuiltInInstallSettings();
+    TOptionValues values;
+    ASSERT_EQ(ReadOptionValues(&bytes, {"", ""}, values), TOptionsStop::Complete);
+    EXPECT_EQ(values.Language, 0);
+    EXPECT_TRUE(values.SoundOn);
+    EXPECT_TRUE(values.MusicOn);
+    EXPECT_FALSE(values.UniqueStartSent);
+    EXPECT_FALSE(values.LikeSent);
+    EXPECT_EQ(values.PlayerName, "Incognito");
+    EXPECT_EQ(values.PassportNick, "Incognito");
+    EXPECT_EQ(values.PassportCountry, "1-001");
+    EXPECT_EQ(values.PassportCity, "Moscow");
+    EXPECT_EQ(values.PassportSex, "M");
+    EXPECT_EQ(values.RecordsEndpoint, builtIn.RecordsEndpoint);
+    EXPECT_EQ(values.StatsEndpoint, builtIn.StatsEndpoint);
+
+    // Started with that file beside it, against a club whose directory answers.
+    testing::ClubServer club;
+    ASSERT_TRUE(club.Ok()) << club.Problem();
+    const std::string base = club.BaseUrl();
+    const TInstallSettings savedSettings = InstallSettings;
+    const std::string savedAccount = AccountEndpoint;
+    InstallSettings = builtIn;
+    InstallSettings.ServiceDirectory = EncipherText(base + "/directory", ServiceKey);
+    fs::copy_file(shipped, FDir / kOptionsFileName);
+    RecordsAvailable = false;
+    LoadOptions(nullptr);
+    EXPECT_TRUE(RecordsAvailable);
+    EXPECT_EQ(RecordsEndpoint.Address, base + "/records");
+    EXPECT_EQ(StatsEndpoint.Address, base + "/stats");
+    EXPECT_EQ(PassportNick, "Incognito");
+    EXPECT_FALSE(UniqueStartSent);
+    EXPECT_TRUE(MusicOn);
+
+    InstallSettings = savedSettings;
+    AccountEndpoint = savedAccount;
+    RecordsAvailable = false;
+    RecordsEndpoint = {};
+    StatsEndpoint = {};
+    UniqueStartSent = LikeSent = true;
 }
 
 }  // namespace
