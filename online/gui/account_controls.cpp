@@ -242,7 +242,14 @@ void TAccountComboBox::paintEvent(QPaintEvent*)
 
 // --- drawing
 
-void StyleAccountButton(TNaxSuperButton* button, const QString& caption, bool grayDis, int captionHeight)
+QFont AccountButtonFont()
+{
+    QFont font(QStringLiteral("Comic Sans MS"));
+    font.setPixelSize(16);
+    return font;
+}
+
+void StyleAccountButton(TNaxSuperButton* button, const QString& caption, bool grayDis, const QFont& captionFont)
 {
     button->SetColorSB(DRed);
     button->SetColorMouse(QColor(0, 255, 0));
@@ -251,7 +258,7 @@ void StyleAccountButton(TNaxSuperButton* button, const QString& caption, bool gr
     button->SetKontur(true);
     button->SetGrayDis(grayDis);
     button->SetFontColor(kAccountYellow);
-    button->setFont(WindowFont(QStringLiteral("Comic Sans MS"), captionHeight));
+    button->setFont(captionFont);
     button->setCursor(Qt::PointingHandCursor);
     button->setText(caption);
 }

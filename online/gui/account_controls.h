@@ -109,9 +109,14 @@ private:
     const std::vector<QImage>* FPictures = nullptr;
 };
 
+// The caption font of the account window's super buttons: "Comic Sans MS" whose letters are 16 pixels
+// tall (a pixel size, not a character cell: a cell of 16 left the captions tiny on their 45-pixel faces).
+QFont AccountButtonFont();
+
 // The look of every super button of these windows: red, `height` 45 (or 30), lime under the pointer,
 // light font and rectangle, outlined, the hand cursor, a yellow "Comic Sans MS" caption.
-void StyleAccountButton(TNaxSuperButton* button, const QString& caption, bool grayDis, int captionHeight = 16);
+void StyleAccountButton(TNaxSuperButton* button, const QString& caption, bool grayDis,
+                        const QFont& captionFont = AccountButtonFont());
 
 // `FillVerticalGradient`: rows y1 .. y2 - 1 from `from` at the top to `to` at the bottom, x1 .. x2 - 1.
 void FillVerticalGradient(const QColor& from, const QColor& to, int x1, int y1, int x2, int y2, QPainter& canvas);

@@ -90,7 +90,7 @@ void TFAcc1::CreateOtherPages()
     ButtonNaxsAddUs = new TNaxSuperButton(points);
     ButtonNaxsAddUs->SetHeightSB(D30);
     ButtonNaxsAddUs->SetBounds(500, 187, 180, 30);
-    StyleAccountButton(ButtonNaxsAddUs, QString(), true, 13);
+    StyleAccountButton(ButtonNaxsAddUs, QString(), true, WindowFont(QStringLiteral("Comic Sans MS"), 13));
     RxGIFAnD = new QLabel(points);
     RxGIFAnD->setGeometry(630, 365, 60, 75);
     RxGIFAnD->setAttribute(Qt::WA_TranslucentBackground);

@@ -29,7 +29,7 @@ TNaxSuperButton* MakeButton(QWidget* parent, int top)
     auto* b = new TNaxSuperButton(parent);
     b->SetHeightSB(D45);
     b->SetBounds(5, top, 735, 45);
-    StyleAccountButton(b, QString(), true);
+    StyleAccountButton(b, QString(), true, WindowFont(QStringLiteral("Comic Sans MS"), 16));
     return b;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -383,6 +384,19 @@ TEST_F(AccountWindowOffline, ANewAccountIsSentTodayAsDayMonthYear)
         << dater;
     // The club is down: the account is not made and the date is the empty one again.
     EXPECT_EQ(FState.User.DateR, "00.00.0000");
+}
+
+// The window's push buttons carry 16-pixel "Comic Sans MS" captions; only the 30-pixel transfer button
+// has a smaller one.
+TEST_F(AccountWindowOffline, ButtonCaptionsAreSixteenPixelLetters)
+{
+    auto w = Open(false);
+    for (TNaxSuperButton* b : {w->ButtonOk, w->Button1, w->Button2, w->Button3, w->Button4, w->ButtonAva1}) {
+        const QFontInfo info(b->font());
+        EXPECT_EQ(info.family(), "Comic Relief") << b->text().toStdString();
+        EXPECT_EQ(info.pixelSize(), 16) << b->text().toStdString();
+    }
+    EXPECT_LT(QFontInfo(w->ButtonNaxsAddUs->font()).pixelSize(), 13);
 }
 
 TEST_F(AccountWindowOffline, ContinentAndCountryChoicesWriteTheCode)
