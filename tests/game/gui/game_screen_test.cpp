@@ -294,8 +294,10 @@ TEST(PanelName, LongNameWithoutSpacesTakesASmallerFontOrIsLeftOut)
     EXPECT_LT(height, 24);
     EXPECT_LT(QFontMetrics(PanelFont(height, false)).horizontalAdvance(longName), 120);
     EXPECT_GE(QFontMetrics(PanelFont(height + 3, false)).horizontalAdvance(longName), 120);
-    // Twenty wide letters fit at no height: the name is not drawn.
-    EXPECT_EQ(PanelNameHeight({QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QString()}), 0);
+    // Twenty wide letters fit only in the smallest cell; where even that is too wide, the name is not drawn.
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+    EXPECT_EQ(PanelNameHeight({wide, QString()}), 6);
+    EXPECT_EQ(PanelNameHeight({wide, QString()}, QFontMetrics(PanelFont(6, false)).horizontalAdvance(wide)), 0);
 }
 
 // Mode 3's "Player(s):" is the widest label; in both languages it starts right of the account lamp.
