@@ -11,6 +11,7 @@
 #include "shell/gui/window_font.h"
 #include "shell/gui/texts_qt.h"
 #include "ui/gui/drawing.h"
+#include "ui/gui/help.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
@@ -154,6 +155,8 @@ void TFormTopTen::DrawTable()
     }
     painter.end();
     Image1->setPixmap(QPixmap::fromImage(FPicture));
+    // F1 opens the page of the mode whose top ten is shown.
+    InstallHelpKey(this, HelpContextOfMode(FTopTenMode));
 }
 
 void TFormTopTen::showEvent(QShowEvent* event)

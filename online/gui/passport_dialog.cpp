@@ -15,6 +15,7 @@
 #include "shell/gui/texts_qt.h"
 #include "shell/program_state.h"
 #include "ui/gui/drawing.h"
+#include "ui/gui/help.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
@@ -192,6 +193,7 @@ TFormServerInfo::TFormServerInfo(QWidget* parent) : QDialog(parent)
     connect(ComboBox2, &QComboBox::activated, this, &TFormServerInfo::ComboBox2Change);
     connect(ComboBox3, &QComboBox::activated, this, &TFormServerInfo::ComboBox3Change);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    InstallHelpKey(this, kHelpContextWorldRecords);
 }
 
 void TFormServerInfo::FormShow()

@@ -17,6 +17,7 @@
 #include "shell/gui/texts_qt.h"
 #include "shell/program_state.h"
 #include "ui/gui/drawing.h"
+#include "ui/gui/help.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
@@ -61,6 +62,7 @@ TFormServerWrite::TFormServerWrite(TOnlineClient& client, TOnlineState& state, i
 
     OpenPassport = [](QWidget* owner) { ShowPassportDialog(owner); };
     ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
+    InstallHelpKey(this, kHelpContextWorldRecords);
 }
 
 void TFormServerWrite::FormShow()

@@ -16,6 +16,7 @@
 #include "online/world_records_view.h"
 #include "shell/gui/texts_qt.h"
 #include "ui/gui/drawing.h"
+#include "ui/gui/help.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
@@ -65,6 +66,7 @@ TFormServerRead::TFormServerRead(TOnlineClient& client, QWidget* parent) : QDial
     Timer1 = new QTimer(this);
     Timer1->setInterval(kTimer1Interval);
     connect(Timer1, &QTimer::timeout, this, &TFormServerRead::Timer1Timer);
+    InstallHelpKey(this, kHelpContextWorldRecords);
 }
 
 void TFormServerRead::FormShow()
