@@ -160,7 +160,7 @@ TEST_F(HelpTest, F1InTheTopTenOpensThePageOfItsMode)
     const std::string shipped = EnvDir("ZANDREL_SOURCE_DIR") + "resources/shipped";
     TFormTopTen form;
     EXPECT_EQ(HelpKeyContext(&form), 0) << "the context comes with the table";
-    for (const auto [mode, context] : {std::pair{3, 7}, std::pair{1, 5}}) {
+    for (const auto& [mode, context] : {std::pair{3, 7}, std::pair{1, 5}}) {
         SCOPED_TRACE(mode);
         opened.clear();
         form.SetTopTen(mode, shipped);
