@@ -104,7 +104,8 @@ TEST_F(OnlineSession, StartUpRoundStartAndEndReachTheClubOfTheProgramsAddresses)
     OnlineOfferWorldRecord(nullptr, 1, 130);
     EXPECT_EQ(submitted, 1);
     EXPECT_EQ(Online.SubmitPlace, 1);
-    EXPECT_EQ(SharedOnlineClient().ReadTimeoutMs(), 0);  // no records read yet
+    // The shared client lives for the whole test run, so an earlier test may already have read records;
+    // that the time-out starts at 0 on a fresh client is the client's own test.
     EXPECT_TRUE(SharedOnlineClient().SrvReadRecords(kRecordsMode1).Ok);
     EXPECT_EQ(SharedOnlineClient().ReadTimeoutMs(), kRecordsReadTimeoutMs);
 
