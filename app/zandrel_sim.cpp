@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/game_core.h"
+#include "game/null_game_view.h"
 
 namespace zandrel {
 namespace {
@@ -30,30 +31,19 @@ struct TOptions {
 
 // A view that draws nothing but keeps what the invariants need: the rows removed since the last check,
 // the timers and buttons the core asked for.
-class TSimView : public TGameView {
+class TSimView : public TNullGameView {
  public:
   std::vector<std::pair<TWellPicture, int>> Removed;
   long RowsRemoved[3] = {0, 0, 0};  // by picture, this round
   bool Tick = false, Quiet = false, Button7 = false, Button8 = false;
   int Interval = 0;
 
-  void DrawEmptyScreen(const TGameState&) override {}
-  void DrawPiece(TWellPicture, TPieceType, int, int) override {}
-  void EraseCells(TWellPicture, const TCellList&) override {}
   void MoveRowsDown(TWellPicture picture, int row) override {
     Removed.emplace_back(picture, row);
     RowsRemoved[static_cast<int>(picture)] += 1;
   }
-  void RefreshWell(TWellPicture) override {}
-  void DrawPreview(TNextPicture, TPieceType) override {}
-  void DrawLevelPanels(const TGameState&) override {}
-  void DrawInfoPanels(const TGameState&) override {}
-  void ShowPause(bool) override {}
-  void PlaySound(std::string_view, bool) override {}
-  void PlayMoveClick() override {}
   void EnableButton7(bool on) override { Button7 = on; }
   void EnableButton8(bool on) override { Button8 = on; }
-  void EnablePause1(bool) override {}
   void SetTickInterval(int ms) override { Interval = ms; }
   void EnableTick(bool on) override { Tick = on; }
   void EnableQuietTimer(bool on) override { Quiet = on; }

@@ -7,33 +7,13 @@
 #include <string_view>
 
 #include "game/game_core.h"
+#include "game/null_game_view.h"
 
 namespace zandrel {
 namespace {
 
-class TNullView : public TGameView {
- public:
-  void DrawEmptyScreen(const TGameState&) override {}
-  void DrawPiece(TWellPicture, TPieceType, int, int) override {}
-  void EraseCells(TWellPicture, const TCellList&) override {}
-  void MoveRowsDown(TWellPicture, int) override {}
-  void RefreshWell(TWellPicture) override {}
-  void DrawPreview(TNextPicture, TPieceType) override {}
-  void DrawLevelPanels(const TGameState&) override {}
-  void DrawInfoPanels(const TGameState&) override {}
-  void ShowPause(bool) override {}
-  void PlaySound(std::string_view, bool) override {}
-  void PlayMoveClick() override {}
-  void EnableButton7(bool) override {}
-  void EnableButton8(bool) override {}
-  void EnablePause1(bool) override {}
-  void SetTickInterval(int) override {}
-  void EnableTick(bool) override {}
-  void EnableQuietTimer(bool) override {}
-};
-
 struct TBench {
-  TNullView View;
+  TNullGameView View;
   std::mt19937 Random{1};
   TGameCore Core{View, [this] { return static_cast<TPieceType>(std::uniform_int_distribution<int>(1, 6)(Random)); }};
   TGameState& S = Core.State();
