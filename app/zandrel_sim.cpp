@@ -23,363 +23,438 @@ namespace zandrel {
 namespace {
 
 struct TOptions {
-  int Mode = 1;
-  long Rounds = 100;
-  std::uint32_t Seed = 1;
-  long MaxTicks = 20000;  // per round; a round that outlives it is ended by the simulator and counted
+    int Mode = 1;
+    long Rounds = 100;
+    std::uint32_t Seed = 1;
+    long MaxTicks = 20000;  // per round; a round that outlives it is ended by the simulator and counted
 };
 
 // A view that draws nothing but keeps what the invariants need: the rows removed since the last check,
 // the timers and buttons the core asked for.
 class TSimView : public TNullGameView {
- public:
-  std::vector<std::pair<TWellPicture, int>> Removed;
-  long RowsRemoved[3] = {0, 0, 0};  // by picture, this round
-  bool Tick = false, Quiet = false, Button7 = false, Button8 = false;
-  int Interval = 0;
+public:
+    std::vector<std::pair<TWellPicture, int>> Removed;
+    long RowsRemoved[3] = {0, 0, 0};  // by picture, this round
+    bool Tick = false, Quiet = false, Button7 = false, Button8 = false;
+    int Interval = 0;
 
-  void MoveRowsDown(TWellPicture picture, int row) override {
-    Removed.emplace_back(picture, row);
-    RowsRemoved[static_cast<int>(picture)] += 1;
-  }
-  void EnableButton7(bool on) override { Button7 = on; }
-  void EnableButton8(bool on) override { Button8 = on; }
-  void SetTickInterval(int ms) override { Interval = ms; }
-  void EnableTick(bool on) override { Tick = on; }
-  void EnableQuietTimer(bool on) override { Quiet = on; }
+    void MoveRowsDown(TWellPicture picture, int row) override
+    {
+        Removed.emplace_back(picture, row);
+        RowsRemoved[static_cast<int>(picture)] += 1;
+    }
+    void EnableButton7(bool on) override { Button7 = on; }
+    void EnableButton8(bool on) override { Button8 = on; }
+    void SetTickInterval(int ms) override { Interval = ms; }
+    void EnableTick(bool on) override { Tick = on; }
+    void EnableQuietTimer(bool on) override { Quiet = on; }
 };
 
 using TCellSet = std::array<bool, kWellColumns * kWellRows>;
 
-int Index(int x, int y) { return x * kWellRows + y; }
-
-TCellSet LandedOf(const TWell& well) {
-  TCellSet set{};
-  for (int x = kFirstColumn; x <= kLastColumn; ++x)
-    for (int y = kTopRow; y <= kBottomRow; ++y) set[Index(x, y)] = well.At(x, y) == CellLanded;
-  return set;
+int Index(int x, int y)
+{
+    return x * kWellRows + y;
 }
 
-bool RowFull(const TCellSet& set, int row) {
-  for (int x = kFirstColumn; x <= kLastColumn; ++x)
-    if (!set[Index(x, row)]) return false;
-  return true;
+TCellSet LandedOf(const TWell& well)
+{
+    TCellSet set{};
+    for (int x = kFirstColumn; x <= kLastColumn; ++x)
+        for (int y = kTopRow; y <= kBottomRow; ++y)
+            set[Index(x, y)] = well.At(x, y) == CellLanded;
+    return set;
 }
 
-void RemoveRow(TCellSet& set, int row) {
-  for (int k = row; k >= 2; --k)
-    for (int x = kFirstColumn; x <= kLastColumn; ++x) set[Index(x, k)] = set[Index(x, k - 1)];
-  for (int x = kFirstColumn; x <= kLastColumn; ++x) set[Index(x, 1)] = false;
+bool RowFull(const TCellSet& set, int row)
+{
+    for (int x = kFirstColumn; x <= kLastColumn; ++x)
+        if (!set[Index(x, row)])
+            return false;
+    return true;
+}
+
+void RemoveRow(TCellSet& set, int row)
+{
+    for (int k = row; k >= 2; --k)
+        for (int x = kFirstColumn; x <= kLastColumn; ++x)
+            set[Index(x, k)] = set[Index(x, k - 1)];
+    for (int x = kFirstColumn; x <= kLastColumn; ++x)
+        set[Index(x, 1)] = false;
 }
 
 // The level a line count reaches, counted from the table.
-int TableLevel(int lines) {
-  int level = 1;
-  for (int i = 2; i <= 10; ++i)
-    if (lines >= LevelThresholds[i]) level = i;
-  return level;
+int TableLevel(int lines)
+{
+    int level = 1;
+    for (int i = 2; i <= 10; ++i)
+        if (lines >= LevelThresholds[i])
+            level = i;
+    return level;
 }
 
 class TSimulator {
- public:
-  explicit TSimulator(const TOptions& o)
-      : FOptions(o), FPieces(o.Seed * 2654435761u + 1), FPlayer(o.Seed), FCore(FView, [this] { return NextType(); }) {}
+public:
+    explicit TSimulator(const TOptions& o)
+        : FOptions(o), FPieces(o.Seed * 2654435761u + 1), FPlayer(o.Seed), FCore(FView, [this] { return NextType(); })
+    {}
 
-  int Run() {
-    TGameState& s = FCore.State();
-    s.GameMode = FOptions.Mode;
-    s.PlayerSlot = kNewPlayerSlot;
-    for (long round = 0; round < FOptions.Rounds; ++round) PlayRound(round);
-    std::printf("mode=%d seed=%u rounds=%ld ticks=%ld keys=%ld lines=%ld max_level=%d capped=%ld "
-                "invariant_failures=%ld\n",
-                FOptions.Mode, FOptions.Seed, FOptions.Rounds, FTicks, FKeys, FLines, FMaxLevel, FCapped,
-                FFailures);
-    return FFailures == 0 ? 0 : 1;
-  }
+    int Run()
+    {
+        TGameState& s = FCore.State();
+        s.GameMode = FOptions.Mode;
+        s.PlayerSlot = kNewPlayerSlot;
+        for (long round = 0; round < FOptions.Rounds; ++round)
+            PlayRound(round);
+        std::printf(
+            "mode=%d seed=%u rounds=%ld ticks=%ld keys=%ld lines=%ld max_level=%d capped=%ld "
+            "invariant_failures=%ld\n",
+            FOptions.Mode, FOptions.Seed, FOptions.Rounds, FTicks, FKeys, FLines, FMaxLevel, FCapped, FFailures);
+        return FFailures == 0 ? 0 : 1;
+    }
 
- private:
-  TPieceType NextType() { return static_cast<TPieceType>(std::uniform_int_distribution<int>(1, 6)(FPieces)); }
+private:
+    TPieceType NextType() { return static_cast<TPieceType>(std::uniform_int_distribution<int>(1, 6)(FPieces)); }
 
-  void PlayRound(long round) {
-    TGameState& s = FCore.State();
-    const bool nextMatchRound = s.GameMode == 2 && FView.Button7 && !s.EndArmed && s.RoundOver;
-    if (!nextMatchRound) FCore.StartRound(false);
-    FView.RowsRemoved[1] = FView.RowsRemoved[2] = 0;
-    FCore.BeginPlay();  // in mode 2 after a won round this starts the match's next round
-    FView.RowsRemoved[1] = FView.RowsRemoved[2] = 0;
-    FView.Removed.clear();
-    Snapshot();
-    Check("begin");
+    void PlayRound(long round)
+    {
+        TGameState& s = FCore.State();
+        const bool nextMatchRound = s.GameMode == 2 && FView.Button7 && !s.EndArmed && s.RoundOver;
+        if (!nextMatchRound)
+            FCore.StartRound(false);
+        FView.RowsRemoved[1] = FView.RowsRemoved[2] = 0;
+        FCore.BeginPlay();  // in mode 2 after a won round this starts the match's next round
+        FView.RowsRemoved[1] = FView.RowsRemoved[2] = 0;
+        FView.Removed.clear();
+        Snapshot();
+        Check("begin");
 
-    long ticks = 0;
-    double now = 0;
-    double quietNext = 0;
-    bool quietWasOn = false;
-    while (s.GameRunning && !s.RoundOver) {
-      if (ticks >= FOptions.MaxTicks) {
-        ++FCapped;
-        break;
-      }
-      const int interval = FView.Interval;
-      const double tickAt = now + interval;
-      // Keys at random moments before the tick; the quiet timer fires in between.
-      std::vector<double> moments;
-      const int keys = std::uniform_int_distribution<int>(0, 3)(FPlayer);
-      for (int i = 0; i < keys; ++i) moments.push_back(now + std::uniform_real_distribution<double>(0, interval)(FPlayer));
-      std::sort(moments.begin(), moments.end());
-      moments.push_back(tickAt);
-      for (std::size_t i = 0; i < moments.size(); ++i) {
-        const double at = moments[i];
-        // Timer3 runs from the moment it was started, every 55 ms.
-        if (FView.Quiet && !quietWasOn) quietNext = now + kQuietTimerInterval;
-        quietWasOn = FView.Quiet;
-        while (FView.Quiet && quietNext <= at) {
-          FCore.Timer3Timer();
-          quietNext += kQuietTimerInterval;
+        long ticks = 0;
+        double now = 0;
+        double quietNext = 0;
+        bool quietWasOn = false;
+        while (s.GameRunning && !s.RoundOver) {
+            if (ticks >= FOptions.MaxTicks) {
+                ++FCapped;
+                break;
+            }
+            const int interval = FView.Interval;
+            const double tickAt = now + interval;
+            // Keys at random moments before the tick; the quiet timer fires in between.
+            std::vector<double> moments;
+            const int keys = std::uniform_int_distribution<int>(0, 3)(FPlayer);
+            for (int i = 0; i < keys; ++i)
+                moments.push_back(now + std::uniform_real_distribution<double>(0, interval)(FPlayer));
+            std::sort(moments.begin(), moments.end());
+            moments.push_back(tickAt);
+            for (std::size_t i = 0; i < moments.size(); ++i) {
+                const double at = moments[i];
+                // Timer3 runs from the moment it was started, every 55 ms.
+                if (FView.Quiet && !quietWasOn)
+                    quietNext = now + kQuietTimerInterval;
+                quietWasOn = FView.Quiet;
+                while (FView.Quiet && quietNext <= at) {
+                    FCore.Timer3Timer();
+                    quietNext += kQuietTimerInterval;
+                }
+                quietWasOn = FView.Quiet;
+                now = at;
+                if (i + 1 < moments.size()) {
+                    PressKey();
+                } else {
+                    const int level = s.Level;
+                    FCore.Timer1Timer();
+                    ++ticks;
+                    if (FView.Interval != LevelIntervals[level])
+                        Fail("tick interval is not the level's");
+                    Check("tick");
+                }
+                if (!s.GameRunning || s.RoundOver)
+                    break;
+            }
         }
-        quietWasOn = FView.Quiet;
-        now = at;
-        if (i + 1 < moments.size()) {
-          PressKey();
+        FTicks += ticks;
+        FLines += s.Lines1 + s.Lines2;
+        FMaxLevel = std::max(FMaxLevel, s.Level);
+        if (s.RoundOver && !(FView.Button8 || FView.Button7))
+            Fail("a round ended without a button to go on");
+        (void)round;
+        // Modes 1 and 3, and a finished mode 2 match, end the game; a mode 2 match otherwise goes on.
+        if (s.EndArmed)
+            FCore.FinishRound();
+        else if (!s.RoundOver)
+            FCore.AbandonGame();
+    }
+
+    // The automatic player: slide toward the column where the piece would land best, then drop.
+    void PressKey()
+    {
+        TGameState& s = FCore.State();
+        const int players = s.GameMode == 1 ? 1 : 2;
+        const int player = players == 1 ? 1 : std::uniform_int_distribution<int>(1, 2)(FPlayer);
+        const TPlayerPiece& p = s.PieceOf(player);
+        const int target = TargetColumn(s.WellOf(player), p);
+        TGameKey key;
+        if (p.X < target)
+            key = player == 1 ? TGameKey::Right1 : TGameKey::Right2;
+        else if (p.X > target)
+            key = player == 1 ? TGameKey::Left1 : TGameKey::Left2;
+        else if (std::uniform_int_distribution<int>(0, 1)(FPlayer) == 0)
+            key = player == 1 ? TGameKey::Drop1 : TGameKey::Drop2;
+        else
+            return;
+        FCore.FormKeyDown(key);
+        ++FKeys;
+        Check("key");
+    }
+
+    // Greedy: where the piece, dropped straight down, completes rows, lies low and leaves few holes.
+    static int TargetColumn(const TWell& well, const TPlayerPiece& piece)
+    {
+        TWell w = well;
+        for (TCell c : PieceCells(piece.Type, piece.X, piece.Y))
+            if (w.At(c.X, c.Y) == CellFalling)
+                w.Set(c.X, c.Y, CellEmpty);
+        int best = piece.X, bestScore = -1000000;
+        for (int x = kFirstColumn; x <= kLastColumn; ++x) {
+            bool fits = true;
+            for (TCell c : PieceCells(piece.Type, x, piece.Y))
+                if (!TWell::InPlayArea(c.X, c.Y) || w.At(c.X, c.Y) != CellEmpty)
+                    fits = false;
+            if (!fits)
+                continue;
+            int y = piece.Y;
+            while (CanFallAny(w, x, y, piece.Type))
+                ++y;
+            TWell landed = w;
+            const auto cells = PieceCells(piece.Type, x, y);
+            for (TCell c : cells)
+                landed.Set(c.X, c.Y, CellLanded);
+            int score = 0;
+            for (TCell c : cells) {
+                score += c.Y;
+                if (c.Y < kBottomRow && landed.At(c.X, c.Y + 1) == CellEmpty)
+                    score -= 8;
+                bool full = true;
+                for (int cx = kFirstColumn; cx <= kLastColumn; ++cx)
+                    full = full && landed.At(cx, c.Y) == CellLanded;
+                if (full)
+                    score += 30;
+            }
+            if (score > bestScore) {
+                bestScore = score;
+                best = x;
+            }
+        }
+        return best;
+    }
+
+    // --- Invariants
+
+    void Fail(const char* what)
+    {
+        if (FFailures < 10) {
+            const TGameState& s = FCore.State();
+            std::fprintf(stderr, "invariant failed after %s: mode %d, tick %ld, lines %d/%d, level %d\n", what,
+                         s.GameMode, FTicks, s.Lines1, s.Lines2, s.Level);
+        }
+        ++FFailures;
+    }
+
+    bool InPlay(int player) const
+    {
+        const TGameState& s = FCore.State();
+        if (player == 2 && s.GameMode == 1)
+            return false;
+        const TPlayerPiece& p = s.PieceOf(player);
+        return !p.Dropped && !p.Waiting;
+    }
+
+    void Snapshot()
+    {
+        const TGameState& s = FCore.State();
+        FLanded[0] = LandedOf(s.Well1);
+        FLanded[1] = LandedOf(s.Well2);
+        for (int p = 1; p <= 2; ++p) {
+            FWasInPlay[p - 1] = InPlay(p);
+            FBefore[p - 1] = s.PieceOf(p);
+        }
+    }
+
+    // The landed cells of one well after a step must be the cells before, plus the cells of some of the
+    // pieces that were in play (before or, after a drop, where they stopped), with every reported row
+    // removal taking away a row that was full.
+    bool LandedCellsExplained(int wellNo, const TWell& well, const std::vector<int>& removals)
+    {
+        const TGameState& s = FCore.State();
+        const TCellSet actual = LandedOf(well);
+        std::vector<std::array<TCell, 3>> candidates;
+        for (int p = 1; p <= 2; ++p) {
+            if (&s.WellOf(p) != &well)
+                continue;
+            if (p == 2 && s.GameMode == 1)
+                continue;
+            const TPlayerPiece& b = FBefore[p - 1];
+            const TPlayerPiece& a = s.PieceOf(p);
+            if (FWasInPlay[p - 1])
+                candidates.push_back(PieceCells(b.Type, b.X, b.Y));
+            if (a.Dropped && !FBefore[p - 1].Dropped)
+                candidates.push_back(PieceCells(a.Type, a.X, a.Y));
+        }
+        const int n = static_cast<int>(candidates.size());
+        for (int mask = 0; mask < (1 << n); ++mask) {
+            TCellSet expected = FLanded[wellNo];
+            bool ok = true;
+            for (int i = 0; i < n && ok; ++i) {
+                if (!(mask & (1 << i)))
+                    continue;
+                for (TCell c : candidates[i]) {
+                    if (expected[Index(c.X, c.Y)] || !TWell::InPlayArea(c.X, c.Y))
+                        ok = false;
+                    else
+                        expected[Index(c.X, c.Y)] = true;
+                }
+            }
+            for (int row : removals) {
+                if (!ok)
+                    break;
+                if (!RowFull(expected, row))
+                    ok = false;
+                else
+                    RemoveRow(expected, row);
+            }
+            if (ok && expected == actual)
+                return true;
+        }
+        return false;
+    }
+
+    void Check(const char* what)
+    {
+        const TGameState& s = FCore.State();
+        std::vector<int> removals[2];
+        for (auto [picture, row] : FView.Removed)
+            removals[picture == TWellPicture::Tab2 ? 1 : 0].push_back(row);
+        FView.Removed.clear();
+
+        if (!LandedCellsExplained(0, s.Well1, removals[0]))
+            Fail(what);
+        if (!LandedCellsExplained(1, s.Well2, removals[1]))
+            Fail(what);
+
+        // The scan leaves no full row below row 1.
+        for (const TWell* w : {&s.Well1, &s.Well2}) {
+            const TCellSet set = LandedOf(*w);
+            for (int r = 2; r <= kBottomRow; ++r)
+                if (RowFull(set, r))
+                    Fail(what);
+        }
+
+        // Falling marks: only in mode 3, only in well 1, exactly where the pieces in play are.
+        TCellSet pieces{};
+        for (int p = 1; p <= 2; ++p) {
+            if (!InPlay(p) || s.GameMode != 3)
+                continue;
+            const TPlayerPiece& pc = s.PieceOf(p);
+            for (TCell c : PieceCells(pc.Type, pc.X, pc.Y)) {
+                if (!TWell::InPlayArea(c.X, c.Y))
+                    Fail(what);
+                else if (pieces[Index(c.X, c.Y)] && !s.RoundOver)
+                    Fail(what);  // the two pieces overlap
+                else
+                    pieces[Index(c.X, c.Y)] = true;
+            }
+        }
+        for (int x = 0; x < kWellColumns; ++x)
+            for (int y = 0; y < kWellRows; ++y) {
+                const bool mark1 = s.Well1.At(x, y) == CellFalling;
+                if (s.Well2.At(x, y) == CellFalling)
+                    Fail(what);
+                if (s.GameMode != 3 && mark1)
+                    Fail(what);
+                if (s.GameMode == 3) {
+                    if (mark1 && !pieces[Index(x, y)])
+                        Fail(what);
+                    if (!mark1 && pieces[Index(x, y)] && !s.RoundOver)
+                        Fail(what);
+                }
+            }
+        // In modes 1 and 2 a piece in play never covers a landed block.
+        if (s.GameMode != 3 && !s.RoundOver)
+            for (int p = 1; p <= (s.GameMode == 2 ? 2 : 1); ++p) {
+                if (!InPlay(p))
+                    continue;
+                const TPlayerPiece& pc = s.PieceOf(p);
+                for (TCell c : PieceCells(pc.Type, pc.X, pc.Y))
+                    if (!TWell::InPlayArea(c.X, c.Y) || s.WellOf(p).At(c.X, c.Y) != CellEmpty)
+                        Fail(what);
+            }
+
+        // Line counters equal the rows removed; the level matches the table.
+        if (s.GameMode == 2) {
+            if (s.Lines1 != FView.RowsRemoved[1] || s.Lines2 != FView.RowsRemoved[2])
+                Fail(what);
+            if (s.Level != TableLevel(std::max(s.Lines1, s.Lines2)))
+                Fail(what);
         } else {
-          const int level = s.Level;
-          FCore.Timer1Timer();
-          ++ticks;
-          if (FView.Interval != LevelIntervals[level]) Fail("tick interval is not the level's");
-          Check("tick");
+            if (s.Lines1 != FView.RowsRemoved[1] || s.Lines2 != 0 || FView.RowsRemoved[2] != 0)
+                Fail(what);
+            if (s.Level != TableLevel(s.Lines1))
+                Fail(what);
         }
-        if (!s.GameRunning || s.RoundOver) break;
-      }
-    }
-    FTicks += ticks;
-    FLines += s.Lines1 + s.Lines2;
-    FMaxLevel = std::max(FMaxLevel, s.Level);
-    if (s.RoundOver && !(FView.Button8 || FView.Button7)) Fail("a round ended without a button to go on");
-    (void)round;
-    // Modes 1 and 3, and a finished mode 2 match, end the game; a mode 2 match otherwise goes on.
-    if (s.EndArmed) FCore.FinishRound();
-    else if (!s.RoundOver) FCore.AbandonGame();
-  }
-
-  // The automatic player: slide toward the column where the piece would land best, then drop.
-  void PressKey() {
-    TGameState& s = FCore.State();
-    const int players = s.GameMode == 1 ? 1 : 2;
-    const int player = players == 1 ? 1 : std::uniform_int_distribution<int>(1, 2)(FPlayer);
-    const TPlayerPiece& p = s.PieceOf(player);
-    const int target = TargetColumn(s.WellOf(player), p);
-    TGameKey key;
-    if (p.X < target)
-      key = player == 1 ? TGameKey::Right1 : TGameKey::Right2;
-    else if (p.X > target)
-      key = player == 1 ? TGameKey::Left1 : TGameKey::Left2;
-    else if (std::uniform_int_distribution<int>(0, 1)(FPlayer) == 0)
-      key = player == 1 ? TGameKey::Drop1 : TGameKey::Drop2;
-    else
-      return;
-    FCore.FormKeyDown(key);
-    ++FKeys;
-    Check("key");
-  }
-
-  // Greedy: where the piece, dropped straight down, completes rows, lies low and leaves few holes.
-  static int TargetColumn(const TWell& well, const TPlayerPiece& piece) {
-    TWell w = well;
-    for (TCell c : PieceCells(piece.Type, piece.X, piece.Y))
-      if (w.At(c.X, c.Y) == CellFalling) w.Set(c.X, c.Y, CellEmpty);
-    int best = piece.X, bestScore = -1000000;
-    for (int x = kFirstColumn; x <= kLastColumn; ++x) {
-      bool fits = true;
-      for (TCell c : PieceCells(piece.Type, x, piece.Y))
-        if (!TWell::InPlayArea(c.X, c.Y) || w.At(c.X, c.Y) != CellEmpty) fits = false;
-      if (!fits) continue;
-      int y = piece.Y;
-      while (CanFallAny(w, x, y, piece.Type)) ++y;
-      TWell landed = w;
-      const auto cells = PieceCells(piece.Type, x, y);
-      for (TCell c : cells) landed.Set(c.X, c.Y, CellLanded);
-      int score = 0;
-      for (TCell c : cells) {
-        score += c.Y;
-        if (c.Y < kBottomRow && landed.At(c.X, c.Y + 1) == CellEmpty) score -= 8;
-        bool full = true;
-        for (int cx = kFirstColumn; cx <= kLastColumn; ++cx) full = full && landed.At(cx, c.Y) == CellLanded;
-        if (full) score += 30;
-      }
-      if (score > bestScore) {
-        bestScore = score;
-        best = x;
-      }
-    }
-    return best;
-  }
-
-  // --- Invariants
-
-  void Fail(const char* what) {
-    if (FFailures < 10) {
-      const TGameState& s = FCore.State();
-      std::fprintf(stderr, "invariant failed after %s: mode %d, tick %ld, lines %d/%d, level %d\n", what, s.GameMode,
-                   FTicks, s.Lines1, s.Lines2, s.Level);
-    }
-    ++FFailures;
-  }
-
-  bool InPlay(int player) const {
-    const TGameState& s = FCore.State();
-    if (player == 2 && s.GameMode == 1) return false;
-    const TPlayerPiece& p = s.PieceOf(player);
-    return !p.Dropped && !p.Waiting;
-  }
-
-  void Snapshot() {
-    const TGameState& s = FCore.State();
-    FLanded[0] = LandedOf(s.Well1);
-    FLanded[1] = LandedOf(s.Well2);
-    for (int p = 1; p <= 2; ++p) {
-      FWasInPlay[p - 1] = InPlay(p);
-      FBefore[p - 1] = s.PieceOf(p);
-    }
-  }
-
-  // The landed cells of one well after a step must be the cells before, plus the cells of some of the
-  // pieces that were in play (before or, after a drop, where they stopped), with every reported row
-  // removal taking away a row that was full.
-  bool LandedCellsExplained(int wellNo, const TWell& well, const std::vector<int>& removals) {
-    const TGameState& s = FCore.State();
-    const TCellSet actual = LandedOf(well);
-    std::vector<std::array<TCell, 3>> candidates;
-    for (int p = 1; p <= 2; ++p) {
-      if (&s.WellOf(p) != &well) continue;
-      if (p == 2 && s.GameMode == 1) continue;
-      const TPlayerPiece& b = FBefore[p - 1];
-      const TPlayerPiece& a = s.PieceOf(p);
-      if (FWasInPlay[p - 1]) candidates.push_back(PieceCells(b.Type, b.X, b.Y));
-      if (a.Dropped && !FBefore[p - 1].Dropped) candidates.push_back(PieceCells(a.Type, a.X, a.Y));
-    }
-    const int n = static_cast<int>(candidates.size());
-    for (int mask = 0; mask < (1 << n); ++mask) {
-      TCellSet expected = FLanded[wellNo];
-      bool ok = true;
-      for (int i = 0; i < n && ok; ++i) {
-        if (!(mask & (1 << i))) continue;
-        for (TCell c : candidates[i]) {
-          if (expected[Index(c.X, c.Y)] || !TWell::InPlayArea(c.X, c.Y)) ok = false;
-          else expected[Index(c.X, c.Y)] = true;
-        }
-      }
-      for (int row : removals) {
-        if (!ok) break;
-        if (!RowFull(expected, row)) ok = false;
-        else RemoveRow(expected, row);
-      }
-      if (ok && expected == actual) return true;
-    }
-    return false;
-  }
-
-  void Check(const char* what) {
-    const TGameState& s = FCore.State();
-    std::vector<int> removals[2];
-    for (auto [picture, row] : FView.Removed) removals[picture == TWellPicture::Tab2 ? 1 : 0].push_back(row);
-    FView.Removed.clear();
-
-    if (!LandedCellsExplained(0, s.Well1, removals[0])) Fail(what);
-    if (!LandedCellsExplained(1, s.Well2, removals[1])) Fail(what);
-
-    // The scan leaves no full row below row 1.
-    for (const TWell* w : {&s.Well1, &s.Well2}) {
-      const TCellSet set = LandedOf(*w);
-      for (int r = 2; r <= kBottomRow; ++r)
-        if (RowFull(set, r)) Fail(what);
+        if (s.GameRunning && !s.RoundOver && !FView.Tick)
+            Fail(what);
+        Snapshot();
     }
 
-    // Falling marks: only in mode 3, only in well 1, exactly where the pieces in play are.
-    TCellSet pieces{};
-    for (int p = 1; p <= 2; ++p) {
-      if (!InPlay(p) || s.GameMode != 3) continue;
-      const TPlayerPiece& pc = s.PieceOf(p);
-      for (TCell c : PieceCells(pc.Type, pc.X, pc.Y)) {
-        if (!TWell::InPlayArea(c.X, c.Y)) Fail(what);
-        else if (pieces[Index(c.X, c.Y)] && !s.RoundOver) Fail(what);  // the two pieces overlap
-        else pieces[Index(c.X, c.Y)] = true;
-      }
-    }
-    for (int x = 0; x < kWellColumns; ++x)
-      for (int y = 0; y < kWellRows; ++y) {
-        const bool mark1 = s.Well1.At(x, y) == CellFalling;
-        if (s.Well2.At(x, y) == CellFalling) Fail(what);
-        if (s.GameMode != 3 && mark1) Fail(what);
-        if (s.GameMode == 3) {
-          if (mark1 && !pieces[Index(x, y)]) Fail(what);
-          if (!mark1 && pieces[Index(x, y)] && !s.RoundOver) Fail(what);
-        }
-      }
-    // In modes 1 and 2 a piece in play never covers a landed block.
-    if (s.GameMode != 3 && !s.RoundOver)
-      for (int p = 1; p <= (s.GameMode == 2 ? 2 : 1); ++p) {
-        if (!InPlay(p)) continue;
-        const TPlayerPiece& pc = s.PieceOf(p);
-        for (TCell c : PieceCells(pc.Type, pc.X, pc.Y))
-          if (!TWell::InPlayArea(c.X, c.Y) || s.WellOf(p).At(c.X, c.Y) != CellEmpty) Fail(what);
-      }
-
-    // Line counters equal the rows removed; the level matches the table.
-    if (s.GameMode == 2) {
-      if (s.Lines1 != FView.RowsRemoved[1] || s.Lines2 != FView.RowsRemoved[2]) Fail(what);
-      if (s.Level != TableLevel(std::max(s.Lines1, s.Lines2))) Fail(what);
-    } else {
-      if (s.Lines1 != FView.RowsRemoved[1] || s.Lines2 != 0 || FView.RowsRemoved[2] != 0) Fail(what);
-      if (s.Level != TableLevel(s.Lines1)) Fail(what);
-    }
-    if (s.GameRunning && !s.RoundOver && !FView.Tick) Fail(what);
-    Snapshot();
-  }
-
-  TOptions FOptions;
-  std::mt19937 FPieces;
-  std::mt19937 FPlayer;
-  TSimView FView;
-  TGameCore FCore;
-  TCellSet FLanded[2]{};
-  TPlayerPiece FBefore[2]{};
-  bool FWasInPlay[2] = {false, false};
-  long FTicks = 0, FKeys = 0, FLines = 0, FCapped = 0, FFailures = 0;
-  int FMaxLevel = 1;
+    TOptions FOptions;
+    std::mt19937 FPieces;
+    std::mt19937 FPlayer;
+    TSimView FView;
+    TGameCore FCore;
+    TCellSet FLanded[2]{};
+    TPlayerPiece FBefore[2]{};
+    bool FWasInPlay[2] = {false, false};
+    long FTicks = 0, FKeys = 0, FLines = 0, FCapped = 0, FFailures = 0;
+    int FMaxLevel = 1;
 };
 
-bool ParseNumber(std::string_view text, long& out) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return error == std::errc() && end == text.data() + text.size();
+bool ParseNumber(std::string_view text, long& out)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: zandrel-sim --mode 1|2|3 --rounds N --seed N [--max-ticks N]\n");
-  return 2;
+int Usage()
+{
+    std::fprintf(stderr, "usage: zandrel-sim --mode 1|2|3 --rounds N --seed N [--max-ticks N]\n");
+    return 2;
 }
 
 }  // namespace
 }  // namespace zandrel
 
-int main(int argc, char** argv) {
-  using namespace zandrel;
-  TOptions o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    long value = 0;
-    if (i + 1 >= argc || !ParseNumber(argv[i + 1], value)) return Usage();
-    ++i;
-    if (arg == "--mode" && value >= 1 && value <= 3)
-      o.Mode = static_cast<int>(value);
-    else if (arg == "--rounds" && value >= 0)
-      o.Rounds = value;
-    else if (arg == "--seed" && value >= 0 && value <= 0xFFFFFFFFL)
-      o.Seed = static_cast<std::uint32_t>(value);
-    else if (arg == "--max-ticks" && value > 0)
-      o.MaxTicks = value;
-    else
-      return Usage();
-  }
-  TSimulator sim(o);
-  return sim.Run();
+int main(int argc, char** argv)
+{
+    using namespace zandrel;
+    TOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        long value = 0;
+        if (i + 1 >= argc || !ParseNumber(argv[i + 1], value))
+            return Usage();
+        ++i;
+        if (arg == "--mode" && value >= 1 && value <= 3)
+            o.Mode = static_cast<int>(value);
+        else if (arg == "--rounds" && value >= 0)
+            o.Rounds = value;
+        else if (arg == "--seed" && value >= 0 && value <= 0xFFFFFFFFL)
+            o.Seed = static_cast<std::uint32_t>(value);
+        else if (arg == "--max-ticks" && value > 0)
+            o.MaxTicks = value;
+        else
+            return Usage();
+    }
+    TSimulator sim(o);
+    return sim.Run();
 }

@@ -12,113 +12,113 @@ namespace zandrel {
 namespace {
 
 struct TMusicState {
-  Mix_Music* Music = nullptr;
-  std::string SoundFont;
-  bool SoundFontChosen = false;
+    Mix_Music* Music = nullptr;
+    std::string SoundFont;
+    bool SoundFontChosen = false;
 };
 
 TMusicState& State()
 {
-  static TMusicState state;
-  return state;
+    static TMusicState state;
+    return state;
 }
 
 bool Readable(const std::string& path)
 {
-  std::ifstream f(path, std::ios::binary);
-  return f.good() && f.peek() != std::ifstream::traits_type::eof();
+    std::ifstream f(path, std::ios::binary);
+    return f.good() && f.peek() != std::ifstream::traits_type::eof();
 }
 
 // Tells SDL_mixer which sound font to render with, once, before the first tune is loaded.
 void ChooseSoundFont()
 {
-  TMusicState& s = State();
-  if (s.SoundFontChosen)
-    return;
-  s.SoundFontChosen = true;
-  const char* fromUser = std::getenv("SDL_SOUNDFONTS");
-  if (fromUser != nullptr && *fromUser != '\0')
-    return;  // the user's own choice; SDL_mixer reads it itself
-  s.SoundFont = FindSoundFont();
-  if (!s.SoundFont.empty())
-    Mix_SetSoundFonts(s.SoundFont.c_str());
+    TMusicState& s = State();
+    if (s.SoundFontChosen)
+        return;
+    s.SoundFontChosen = true;
+    const char* fromUser = std::getenv("SDL_SOUNDFONTS");
+    if (fromUser != nullptr && *fromUser != '\0')
+        return;  // the user's own choice; SDL_mixer reads it itself
+    s.SoundFont = FindSoundFont();
+    if (!s.SoundFont.empty())
+        Mix_SetSoundFonts(s.SoundFont.c_str());
 }
 
 // SDL_mixer takes any file named .mid for MIDI and then plays silence; only a real MIDI file (or one
 // wrapped in RIFF as RMID) counts as playable.
 bool LooksLikeMidi(const std::string& path)
 {
-  char head[12] = {};
-  std::ifstream f(path, std::ios::binary);
-  if (!f.read(head, sizeof head))
-    return false;
-  const std::string h(head, sizeof head);
-  return h.compare(0, 4, "MThd") == 0 || (h.compare(0, 4, "RIFF") == 0 && h.compare(8, 4, "RMID") == 0);
+    char head[12] = {};
+    std::ifstream f(path, std::ios::binary);
+    if (!f.read(head, sizeof head))
+        return false;
+    const std::string h(head, sizeof head);
+    return h.compare(0, 4, "MThd") == 0 || (h.compare(0, 4, "RIFF") == 0 && h.compare(8, 4, "RMID") == 0);
 }
 
 }  // namespace
 
 std::vector<std::string> SoundFontCandidates()
 {
-  return {
-      "/usr/share/sounds/sf2/default-GM.sf2",  // the alternative every GM font package registers
-      "/usr/share/sounds/sf3/default-GM.sf3",
-      "/usr/share/sounds/sf2/TimGM6mb.sf2",    // what the installation script brings
-      "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-  };
+    return {
+        "/usr/share/sounds/sf2/default-GM.sf2",  // the alternative every GM font package registers
+        "/usr/share/sounds/sf3/default-GM.sf3",
+        "/usr/share/sounds/sf2/TimGM6mb.sf2",  // what the installation script brings
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    };
 }
 
 std::string FindSoundFont(std::string_view root)
 {
-  for (const std::string& candidate : SoundFontCandidates()) {
-    const std::string path = std::string(root) + candidate;
-    if (Readable(path))
-      return path;
-  }
-  return {};
+    for (const std::string& candidate : SoundFontCandidates()) {
+        const std::string path = std::string(root) + candidate;
+        if (Readable(path))
+            return path;
+    }
+    return {};
 }
 
 std::string ActiveSoundFont()
 {
-  return State().SoundFont;
+    return State().SoundFont;
 }
 
 bool PlayMusicFile(const std::string& path, bool loop)
 {
-  TMusicState& s = State();
-  if (!AudioOutputOpen() || path.empty())
-    return false;
-  ChooseSoundFont();
-  // SDL_mixer 2.6 cannot seek a FluidSynth tune, and playing a stopped one resumes it in mid-bar with
-  // the held notes gone. A fresh load is the only way back to the first bar.
-  ReleaseMusic();
-  if (!LooksLikeMidi(path))
-    return false;
-  s.Music = Mix_LoadMUS(path.c_str());
-  if (s.Music == nullptr)
-    return false;
-  return Mix_PlayMusic(s.Music, loop ? -1 : 1) == 0;
+    TMusicState& s = State();
+    if (!AudioOutputOpen() || path.empty())
+        return false;
+    ChooseSoundFont();
+    // SDL_mixer 2.6 cannot seek a FluidSynth tune, and playing a stopped one resumes it in mid-bar with
+    // the held notes gone. A fresh load is the only way back to the first bar.
+    ReleaseMusic();
+    if (!LooksLikeMidi(path))
+        return false;
+    s.Music = Mix_LoadMUS(path.c_str());
+    if (s.Music == nullptr)
+        return false;
+    return Mix_PlayMusic(s.Music, loop ? -1 : 1) == 0;
 }
 
 void StopMusic()
 {
-  if (AudioOutputOpen())
-    Mix_HaltMusic();
+    if (AudioOutputOpen())
+        Mix_HaltMusic();
 }
 
 bool MusicActive()
 {
-  return AudioOutputOpen() && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return AudioOutputOpen() && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
 void ReleaseMusic()
 {
-  TMusicState& s = State();
-  if (s.Music != nullptr) {
-    Mix_HaltMusic();
-    Mix_FreeMusic(s.Music);
-  }
-  s.Music = nullptr;
+    TMusicState& s = State();
+    if (s.Music != nullptr) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(s.Music);
+    }
+    s.Music = nullptr;
 }
 
 }  // namespace zandrel

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "club/club_file.h"
 #include "club/club_format.h"

@@ -62,16 +62,46 @@ void Run(benchmark::State& state, const std::string& reply, Read read)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
 }
 
-void BM_ReadLogin(benchmark::State& s) { Run(s, kLogin, [](const std::string& r) { return ReadLoginReply(r, "Ann", "pw"); }); }
-void BM_ReadGame(benchmark::State& s) { Run(s, kGame, [](const std::string& r) { return ReadGameReply(r); }); }
-void BM_ReadInfo(benchmark::State& s) { Run(s, kInfo, [](const std::string& r) { return ReadInfoReply(r); }); }
-void BM_ReadTopTen(benchmark::State& s) { Run(s, TopTen(), [](const std::string& r) { return ReadTopTenReply(r); }); }
-void BM_ReadRecords(benchmark::State& s) { Run(s, Records(), [](const std::string& r) { return ReadRecordsReply(r, 3); }); }
-void BM_ReadStats(benchmark::State& s) { Run(s, kStats, [](const std::string& r) { return ReadStatsReply(r, 3); }); }
-void BM_ReadCount(benchmark::State& s) { Run(s, "$1234$", [](const std::string& r) { return ReadCountReply(r); }); }
-void BM_ReadPoints(benchmark::State& s) { Run(s, "$1234$", [](const std::string& r) { return ReadPointsReply(r); }); }
-void BM_ReadStatus(benchmark::State& s) { Run(s, "$ ok#", [](const std::string& r) { return ReadStatusReply(r); }); }
-void BM_ReadCreateAccount(benchmark::State& s) { Run(s, "ok", [](const std::string& r) { return ReadCreateAccountReply(r); }); }
+void BM_ReadLogin(benchmark::State& s)
+{
+    Run(s, kLogin, [](const std::string& r) { return ReadLoginReply(r, "Ann", "pw"); });
+}
+void BM_ReadGame(benchmark::State& s)
+{
+    Run(s, kGame, [](const std::string& r) { return ReadGameReply(r); });
+}
+void BM_ReadInfo(benchmark::State& s)
+{
+    Run(s, kInfo, [](const std::string& r) { return ReadInfoReply(r); });
+}
+void BM_ReadTopTen(benchmark::State& s)
+{
+    Run(s, TopTen(), [](const std::string& r) { return ReadTopTenReply(r); });
+}
+void BM_ReadRecords(benchmark::State& s)
+{
+    Run(s, Records(), [](const std::string& r) { return ReadRecordsReply(r, 3); });
+}
+void BM_ReadStats(benchmark::State& s)
+{
+    Run(s, kStats, [](const std::string& r) { return ReadStatsReply(r, 3); });
+}
+void BM_ReadCount(benchmark::State& s)
+{
+    Run(s, "$1234$", [](const std::string& r) { return ReadCountReply(r); });
+}
+void BM_ReadPoints(benchmark::State& s)
+{
+    Run(s, "$1234$", [](const std::string& r) { return ReadPointsReply(r); });
+}
+void BM_ReadStatus(benchmark::State& s)
+{
+    Run(s, "$ ok#", [](const std::string& r) { return ReadStatusReply(r); });
+}
+void BM_ReadCreateAccount(benchmark::State& s)
+{
+    Run(s, "ok", [](const std::string& r) { return ReadCreateAccountReply(r); });
+}
 BENCHMARK(BM_ReadLogin);
 BENCHMARK(BM_ReadGame);
 BENCHMARK(BM_ReadInfo);
@@ -94,7 +124,8 @@ std::string Opened(int64_t n, char c)
 // The costliest replies a server could send for the list and record readers: every reader stays linear.
 void BM_HostileRecordsDollars(benchmark::State& s)
 {
-    Run(s, std::string(static_cast<std::size_t>(s.range(0)), '$'), [](const std::string& r) { return ReadRecordsReply(r, 3); });
+    Run(s, std::string(static_cast<std::size_t>(s.range(0)), '$'),
+        [](const std::string& r) { return ReadRecordsReply(r, 3); });
 }
 void BM_HostileLoginOneField(benchmark::State& s)
 {
@@ -203,9 +234,10 @@ struct Connection {
     // The reply body, or nothing when the exchange failed.
     bool Post(const std::string& body, std::string& reply)
     {
-        const std::string request = "POST /account HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " + BuiltInClientTag() +
-                                    "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        const std::string request =
+            "POST /account HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: " + BuiltInClientTag() +
+            "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\n\r\n" + body;
         if (::send(Fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
             return false;
         std::string in;
@@ -240,9 +272,10 @@ void BM_LoginRoundTrip(benchmark::State& state)
     Connection c(club.Port);
     std::string reply;
     // the account (ASCII nick and password: no escaping needed in the form body)
-    c.Post("nick=Bench&pw=pw1234&city=Riga&country1=Latvia&country2=1-020&sex=W&email=b%40c.lv&dater=00.00.0000"
-           "&R01=xxx&R02=xxx&R03=xxx&R04=0&R05=0&R06=0",
-           reply);
+    c.Post(
+        "nick=Bench&pw=pw1234&city=Riga&country1=Latvia&country2=1-020&sex=W&email=b%40c.lv&dater=00.00.0000"
+        "&R01=xxx&R02=xxx&R03=xxx&R04=0&R05=0&R06=0",
+        reply);
     for (auto _ : state) {
         if (!c.Post("nick=Bench&pw=pw1234&label0=0", reply) || !ReadLoginReply(reply, "Bench", "pw1234").Ok) {
             state.SkipWithError("the login failed");

@@ -28,7 +28,8 @@ BENCHMARK(BM_EncipherText)->Arg(32)->Arg(1024)->Arg(64 * 1024);
 
 void BM_DecipherText(benchmark::State& state)
 {
-    const std::string text = zandrel::EncipherText(Bytes(static_cast<std::size_t>(state.range(0))), zandrel::AccountKey);
+    const std::string text =
+        zandrel::EncipherText(Bytes(static_cast<std::size_t>(state.range(0))), zandrel::AccountKey);
     for (auto _ : state)
         benchmark::DoNotOptimize(zandrel::DecipherText(text, zandrel::AccountKey));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
@@ -40,13 +41,20 @@ std::string Directory(int padding)
 {
     std::string text;
     for (int i = 0; i < padding; ++i)
-        text += "OtherGame" + std::to_string(i) + "=" + zandrel::EncipherText("http://example.org/x", zandrel::ServiceKey) + "#\r\n";
-    text += "Google_Play_Link_Zandrel=https://play.example.org/zandrel#\r\n"
-            "DownLoad_Link_Zandrel=https://example.org/zandrel.apk#\r\n"
-            "NewsZandrel3.0=Y#A new season starts on Monday#Join the club#https://example.org/news#\r\n"
-            "AccPath=" + zandrel::EncipherText("http://127.0.0.1:8717/account", zandrel::AccountKey) + "#\r\n"
-            "StatPath=" + zandrel::EncipherText("http://127.0.0.1:8717/stats", zandrel::ServiceKey) + "#\r\n"
-            "DEVedezPatt=" + zandrel::EncipherText("http://127.0.0.1:8717/records", zandrel::ServiceKey) + "#\r\n";
+        text += "OtherGame" + std::to_string(i) + "=" +
+                zandrel::EncipherText("http://example.org/x", zandrel::ServiceKey) + "#\r\n";
+    text +=
+        "Google_Play_Link_Zandrel=https://play.example.org/zandrel#\r\n"
+        "DownLoad_Link_Zandrel=https://example.org/zandrel.apk#\r\n"
+        "NewsZandrel3.0=Y#A new season starts on Monday#Join the club#https://example.org/news#\r\n"
+        "AccPath=" +
+        zandrel::EncipherText("http://127.0.0.1:8717/account", zandrel::AccountKey) +
+        "#\r\n"
+        "StatPath=" +
+        zandrel::EncipherText("http://127.0.0.1:8717/stats", zandrel::ServiceKey) +
+        "#\r\n"
+        "DEVedezPatt=" +
+        zandrel::EncipherText("http://127.0.0.1:8717/records", zandrel::ServiceKey) + "#\r\n";
     return text;
 }
 

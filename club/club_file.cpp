@@ -167,8 +167,7 @@ TStoreOutcome StoreResult(const std::filesystem::path& programDir, const std::st
     return outcome;
 }
 
-std::optional<TMemberInfo> ReadMemberLine(const std::filesystem::path& programDir, std::string_view fileName,
-                                          int slot)
+std::optional<TMemberInfo> ReadMemberLine(const std::filesystem::path& programDir, std::string_view fileName, int slot)
 {
     auto lines = ReadClubLines(ClubPath(programDir, fileName));
     if (!lines || slot < 1 || slot > kMemberSlots || lines->size() < static_cast<std::size_t>(slot)) {

@@ -77,8 +77,7 @@ TStoreOutcome StoreResult(const std::filesystem::path& programDir, const std::st
                           std::string_view fileName, bool seriesFinished, const TClubState& state);
 
 // Reads member slot 1..5 (no checks: the file passed the start-up check).
-std::optional<TMemberInfo> ReadMemberLine(const std::filesystem::path& programDir, std::string_view fileName,
-                                          int slot);
+std::optional<TMemberInfo> ReadMemberLine(const std::filesystem::path& programDir, std::string_view fileName, int slot);
 
 // The stored password of member slot 1..5, five characters.
 std::optional<std::u32string> ReadClubPassword(const std::filesystem::path& programDir, int slot,

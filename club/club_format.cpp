@@ -9,7 +9,7 @@ namespace zandrel {
 
 namespace {
 
-constexpr int kFirstTopTenLine = 6;                    // 1-based file line of place 1
+constexpr int kFirstTopTenLine = 6;  // 1-based file line of place 1
 
 std::string RightAligned(long long value, std::size_t width)
 {
@@ -317,8 +317,7 @@ int PlaceTopTenLine(std::vector<std::string>& lines, const std::string& memberLi
     for (int k = kTopTenPlaces; k > place; --k) {
         lines[kFirstTopTenLine - 2 + k] = lines[kFirstTopTenLine - 3 + k];
     }
-    lines[kFirstTopTenLine - 2 + place] =
-        TopTenLine(Positions(memberLine, 1, 20), Positions(memberLine, 35, 40));
+    lines[kFirstTopTenLine - 2 + place] = TopTenLine(Positions(memberLine, 1, 20), Positions(memberLine, 35, 40));
     return place;
 }
 

@@ -49,8 +49,7 @@ bool SeriesFinished(const TGameState& state)
     return HasClub(state) && state.RoundNo >= kSeriesRounds;
 }
 
-TStoreOutcome StoreRoundResult(const TGameState& state, const std::filesystem::path& programDir,
-                               const TClubState& club)
+TStoreOutcome StoreRoundResult(const TGameState& state, const std::filesystem::path& programDir, const TClubState& club)
 {
     if (!HasClub(state)) {
         return {};

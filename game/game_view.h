@@ -39,47 +39,47 @@ TGameKey GameKeyFromCode(int code);
 using TPieceRandom = std::function<TPieceType()>;
 
 class TGameView {
- public:
-  virtual ~TGameView() = default;
+public:
+    virtual ~TGameView() = default;
 
-  // --- Drawing. Cells are well coordinates (column 1..8, row 1..20); pixels are the painter's business.
-  // The empty screen of `StartRound`: the empty well(s) of the mode, the empty next-piece pictures in use,
-  // the mode's decoration.
-  virtual void DrawEmptyScreen(const TGameState& state) = 0;
-  // Draws a piece of `type` with reference cell (x, y) into a well picture (`DrawPiece` with inWell true).
-  // The mode 3 `CellFalling` marks are written by the core, not the view.
-  virtual void DrawPiece(TWellPicture picture, TPieceType type, int x, int y) = 0;
-  // Blacks out cells a piece has just left (the erase after a fall, a move left or a move right).
-  virtual void EraseCells(TWellPicture picture, const TCellList& cells) = 0;
-  // A cleared row: moves the picture of rows 1..row-1 one row down over it and blacks out row 1.
-  virtual void MoveRowsDown(TWellPicture picture, int row) = 0;
-  // Shows the well picture at once; the drop key calls it after each row so the piece visibly runs down.
-  virtual void RefreshWell(TWellPicture picture) = 0;
-  // Clears a next-piece picture and draws `type` in it.
-  virtual void DrawPreview(TNextPicture picture, TPieceType type) = 0;
-  // The level panels (level, lines) and the info panels (player, round, score; mode 2: the wins).
-  virtual void DrawLevelPanels(const TGameState& state) = 0;
-  virtual void DrawInfoPanels(const TGameState& state) = 0;
-  // Pause on: save the well pictures' play areas and cover them with the pause picture and "Pause".
-  // Pause off: put the saved areas back.
-  virtual void ShowPause(bool on) = 0;
+    // --- Drawing. Cells are well coordinates (column 1..8, row 1..20); pixels are the painter's business.
+    // The empty screen of `StartRound`: the empty well(s) of the mode, the empty next-piece pictures in use,
+    // the mode's decoration.
+    virtual void DrawEmptyScreen(const TGameState& state) = 0;
+    // Draws a piece of `type` with reference cell (x, y) into a well picture (`DrawPiece` with inWell true).
+    // The mode 3 `CellFalling` marks are written by the core, not the view.
+    virtual void DrawPiece(TWellPicture picture, TPieceType type, int x, int y) = 0;
+    // Blacks out cells a piece has just left (the erase after a fall, a move left or a move right).
+    virtual void EraseCells(TWellPicture picture, const TCellList& cells) = 0;
+    // A cleared row: moves the picture of rows 1..row-1 one row down over it and blacks out row 1.
+    virtual void MoveRowsDown(TWellPicture picture, int row) = 0;
+    // Shows the well picture at once; the drop key calls it after each row so the piece visibly runs down.
+    virtual void RefreshWell(TWellPicture picture) = 0;
+    // Clears a next-piece picture and draws `type` in it.
+    virtual void DrawPreview(TNextPicture picture, TPieceType type) = 0;
+    // The level panels (level, lines) and the info panels (player, round, score; mode 2: the wins).
+    virtual void DrawLevelPanels(const TGameState& state) = 0;
+    virtual void DrawInfoPanels(const TGameState& state) = 0;
+    // Pause on: save the well pictures' play areas and cover them with the pause picture and "Pause".
+    // Pause off: put the saved areas back.
+    virtual void ShowPause(bool on) = 0;
 
-  // --- Sound.
-  // A sound resource by name, subject to the sound option (the view checks `SoundOn`). With wait true the
-  // call returns when the sound has played to its end.
-  virtual void PlaySound(std::string_view name, bool wait) = 0;
-  // The move click of a successful slide; plays whether or not sound is on.
-  virtual void PlayMoveClick() = 0;
+    // --- Sound.
+    // A sound resource by name, subject to the sound option (the view checks `SoundOn`). With wait true the
+    // call returns when the sound has played to its end.
+    virtual void PlaySound(std::string_view name, bool wait) = 0;
+    // The move click of a successful slide; plays whether or not sound is on.
+    virtual void PlayMoveClick() = 0;
 
-  // --- Controls and timers the window owns.
-  virtual void EnableButton7(bool on) = 0;  // "To begin"
-  virtual void EnableButton8(bool on) = 0;  // "Exit to menu"
-  virtual void EnablePause1(bool on) = 0;   // the menu item "Pause"
-  // `Timer1`, the game tick: its interval in ms, and whether it runs.
-  virtual void SetTickInterval(int ms) = 0;
-  virtual void EnableTick(bool on) = 0;
-  // `Timer3`, the quiet period of the landing sound (55 ms); it calls TGameCore::Timer3Timer.
-  virtual void EnableQuietTimer(bool on) = 0;
+    // --- Controls and timers the window owns.
+    virtual void EnableButton7(bool on) = 0;  // "To begin"
+    virtual void EnableButton8(bool on) = 0;  // "Exit to menu"
+    virtual void EnablePause1(bool on) = 0;   // the menu item "Pause"
+    // `Timer1`, the game tick: its interval in ms, and whether it runs.
+    virtual void SetTickInterval(int ms) = 0;
+    virtual void EnableTick(bool on) = 0;
+    // `Timer3`, the quiet period of the landing sound (55 ms); it calls TGameCore::Timer3Timer.
+    virtual void EnableQuietTimer(bool on) = 0;
 };
 
 }  // namespace zandrel

@@ -7,24 +7,24 @@
 namespace zandrel {
 
 class TNullGameView : public TGameView {
- public:
-  void DrawEmptyScreen(const TGameState&) override {}
-  void DrawPiece(TWellPicture, TPieceType, int, int) override {}
-  void EraseCells(TWellPicture, const TCellList&) override {}
-  void MoveRowsDown(TWellPicture, int) override {}
-  void RefreshWell(TWellPicture) override {}
-  void DrawPreview(TNextPicture, TPieceType) override {}
-  void DrawLevelPanels(const TGameState&) override {}
-  void DrawInfoPanels(const TGameState&) override {}
-  void ShowPause(bool) override {}
-  void PlaySound(std::string_view, bool) override {}
-  void PlayMoveClick() override {}
-  void EnableButton7(bool) override {}
-  void EnableButton8(bool) override {}
-  void EnablePause1(bool) override {}
-  void SetTickInterval(int) override {}
-  void EnableTick(bool) override {}
-  void EnableQuietTimer(bool) override {}
+public:
+    void DrawEmptyScreen(const TGameState&) override {}
+    void DrawPiece(TWellPicture, TPieceType, int, int) override {}
+    void EraseCells(TWellPicture, const TCellList&) override {}
+    void MoveRowsDown(TWellPicture, int) override {}
+    void RefreshWell(TWellPicture) override {}
+    void DrawPreview(TNextPicture, TPieceType) override {}
+    void DrawLevelPanels(const TGameState&) override {}
+    void DrawInfoPanels(const TGameState&) override {}
+    void ShowPause(bool) override {}
+    void PlaySound(std::string_view, bool) override {}
+    void PlayMoveClick() override {}
+    void EnableButton7(bool) override {}
+    void EnableButton8(bool) override {}
+    void EnablePause1(bool) override {}
+    void SetTickInterval(int) override {}
+    void EnableTick(bool) override {}
+    void EnableQuietTimer(bool) override {}
 };
 
 }  // namespace zandrel

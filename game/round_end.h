@@ -14,10 +14,10 @@ inline constexpr int kMemberLineLength = 55;
 
 // The fields of a member line that a round start reads (8-bit text).
 struct TMemberFields {
-  std::string Name;      // characters 1-20, as stored (padded with spaces)
-  int RoundNo = 0;       // characters 31-33
-  int TotalScore = 0;    // characters 35-40
-  std::string Password;  // characters 41-55, the stored password digits
+    std::string Name;      // characters 1-20, as stored (padded with spaces)
+    int RoundNo = 0;       // characters 31-33
+    int TotalScore = 0;    // characters 35-40
+    std::string Password;  // characters 41-55, the stored password digits
 };
 
 // Reads the fields of a member line (club/club_format.h holds the format); a field that is not a number

@@ -23,48 +23,57 @@ inline constexpr int kBottomRow = 20;
 // One well: 11 columns of 23 bytes, stored column after column (cell (x, y) is byte x * 23 + y).
 // Only the play area is ever written; walls and floor are tested by coordinates.
 struct TWell {
-  std::array<std::uint8_t, kWellColumns * kWellRows> Cells{};
+    std::array<std::uint8_t, kWellColumns * kWellRows> Cells{};
 
-  static constexpr bool Inside(int x, int y) { return x >= 0 && x < kWellColumns && y >= 0 && y < kWellRows; }
-  static constexpr bool InPlayArea(int x, int y) {
-    return x >= kFirstColumn && x <= kLastColumn && y >= kTopRow && y <= kBottomRow;
-  }
-  // Outside the stored 11 x 23 block every cell reads as empty, so a stray probe never reads past it.
-  std::uint8_t At(int x, int y) const { return Inside(x, y) ? Cells[x * kWellRows + y] : CellEmpty; }
-  // Writes outside the play area are ignored: the border stays empty.
-  void Set(int x, int y, std::uint8_t value) {
-    if (InPlayArea(x, y)) Cells[x * kWellRows + y] = value;
-  }
-  void Clear() { Cells.fill(CellEmpty); }
-  friend bool operator==(const TWell&, const TWell&) = default;
+    static constexpr bool Inside(int x, int y) { return x >= 0 && x < kWellColumns && y >= 0 && y < kWellRows; }
+    static constexpr bool InPlayArea(int x, int y)
+    {
+        return x >= kFirstColumn && x <= kLastColumn && y >= kTopRow && y <= kBottomRow;
+    }
+    // Outside the stored 11 x 23 block every cell reads as empty, so a stray probe never reads past it.
+    std::uint8_t At(int x, int y) const { return Inside(x, y) ? Cells[x * kWellRows + y] : CellEmpty; }
+    // Writes outside the play area are ignored: the border stays empty.
+    void Set(int x, int y, std::uint8_t value)
+    {
+        if (InPlayArea(x, y))
+            Cells[x * kWellRows + y] = value;
+    }
+    void Clear() { Cells.fill(CellEmpty); }
+    friend bool operator==(const TWell&, const TWell&) = default;
 };
 
 // Piece types 1..6; they never rotate.
 using TPieceType = std::uint8_t;
 inline constexpr int kPieceTypeCount = 6;
-constexpr bool IsPieceType(int type) { return type >= 1 && type <= kPieceTypeCount; }
+constexpr bool IsPieceType(int type)
+{
+    return type >= 1 && type <= kPieceTypeCount;
+}
 
 // A cell of the well, or an offset from a piece's reference cell (leftmost column, bottom row).
 struct TCell {
-  int X = 0;
-  int Y = 0;
-  friend bool operator==(const TCell&, const TCell&) = default;
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const TCell&, const TCell&) = default;
 };
 
 // A short list of cells (a piece's cells, its probes, the cells it leaves on a move): at most three.
 struct TCellList {
-  std::array<TCell, 3> Items{};
-  int Count = 0;
-  const TCell* begin() const { return Items.data(); }
-  const TCell* end() const { return Items.data() + Count; }
-  int size() const { return Count; }
-  const TCell& operator[](int i) const { return Items[i]; }
-  friend bool operator==(const TCellList& a, const TCellList& b) {
-    if (a.Count != b.Count) return false;
-    for (int i = 0; i < a.Count; ++i)
-      if (!(a.Items[i] == b.Items[i])) return false;
-    return true;
-  }
+    std::array<TCell, 3> Items{};
+    int Count = 0;
+    const TCell* begin() const { return Items.data(); }
+    const TCell* end() const { return Items.data() + Count; }
+    int size() const { return Count; }
+    const TCell& operator[](int i) const { return Items[i]; }
+    friend bool operator==(const TCellList& a, const TCellList& b)
+    {
+        if (a.Count != b.Count)
+            return false;
+        for (int i = 0; i < a.Count; ++i)
+            if (!(a.Items[i] == b.Items[i]))
+                return false;
+        return true;
+    }
 };
 
 // The three cells of a piece of the given type whose reference cell is (x, y).

@@ -41,8 +41,8 @@ bool IsPlainHost(std::string_view host)
     return !host.empty() && host.find_first_of("/@?#[] \\") == std::string_view::npos && !HasControl(host);
 }
 
-// The address of the file, with the names in UTF-8 as FTP servers expect them today. Libcurl (asked not to change folders) sends the path as it stands after the
-// host, so an absolute folder keeps its leading "/" as %2F.
+// The address of the file, with the names in UTF-8 as FTP servers expect them today. Libcurl (asked not to change
+// folders) sends the path as it stands after the host, so an absolute folder keeps its leading "/" as %2F.
 std::string FileUrl(const TFtpTarget& t, std::string_view fileName)
 {
     std::string url = "ftp://" + t.Host + ":" + std::to_string(t.Port) + "/";

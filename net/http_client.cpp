@@ -75,8 +75,7 @@ struct THttpClient::Handle {
     }
 };
 
-THttpClient::THttpClient(TNetTimeouts timeouts)
-    : FHandle(std::make_unique<Handle>()), FTimeouts(timeouts)
+THttpClient::THttpClient(TNetTimeouts timeouts) : FHandle(std::make_unique<Handle>()), FTimeouts(timeouts)
 {
     EnsureCurlInitialised();
     FHandle->Curl = curl_easy_init();

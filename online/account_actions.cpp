@@ -195,20 +195,13 @@ TTransferOutcome TransferPoints(TAccountContext& c, int amount, const std::strin
             user.R04 = after.Value;
     }
     switch (moved) {
-    case TTransferResult::Done:
-        c.Ui.ShowAttention(Text(Tx::TransferSuccessful));
-        return TTransferOutcome::Done;
+    case TTransferResult::Done: c.Ui.ShowAttention(Text(Tx::TransferSuccessful)); return TTransferOutcome::Done;
     case TTransferResult::NoSuchMember:
         c.Ui.ShowAttention(Text(Tx::NoSuchMember));
         return TTransferOutcome::NoSuchMember;
-    case TTransferResult::NotEnough:
-        c.Ui.ShowAttention(Text(Tx::NotEnoughNaxs));
-        return TTransferOutcome::NotEnough;
-    case TTransferResult::ToSelf:
-        c.Ui.ShowAttention(Text(Tx::EmptyTransfer));
-        return TTransferOutcome::Refused;
-    case TTransferResult::Failed:
-        break;
+    case TTransferResult::NotEnough: c.Ui.ShowAttention(Text(Tx::NotEnoughNaxs)); return TTransferOutcome::NotEnough;
+    case TTransferResult::ToSelf: c.Ui.ShowAttention(Text(Tx::EmptyTransfer)); return TTransferOutcome::Refused;
+    case TTransferResult::Failed: break;
     }
     c.Ui.ShowAttention(kNoConnectMessage);
     return TTransferOutcome::NoConnect;

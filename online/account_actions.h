@@ -70,10 +70,10 @@ void RefreshPoints(TAccountContext& c);
 
 // How "Transfer Naxs" ended.
 enum class TTransferOutcome {
-    Refused,      // too little balance or nothing to move: said so, nothing sent
-    Declined,     // the member answered No
-    NoConnect,    // the balance could not be read, or the service did not confirm
-    NotEnough,    // the balance read back (or the service) says it is too small
+    Refused,    // too little balance or nothing to move: said so, nothing sent
+    Declined,   // the member answered No
+    NoConnect,  // the balance could not be read, or the service did not confirm
+    NotEnough,  // the balance read back (or the service) says it is too small
     NoSuchMember,
     Done,
 };

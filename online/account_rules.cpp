@@ -22,10 +22,16 @@ bool IsAcceptable(unsigned char c)
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
         return true;
     switch (c) {
-    case '!': case '(': case ')': case ',': case '-': case '.': case '?': case '@': case '_':
-        return true;
-    default:
-        return IsRussianLetter(c);
+    case '!':
+    case '(':
+    case ')':
+    case ',':
+    case '-':
+    case '.':
+    case '?':
+    case '@':
+    case '_': return true;
+    default: return IsRussianLetter(c);
     }
 }
 
@@ -182,8 +188,8 @@ TBalanceFont BalanceFont(int balance)
     static constexpr struct {
         int Below;
         TBalanceFont Font;
-    } kSteps[] = {{10, {48, 0}},      {100, {44, 2}},     {1000, {40, 4}},     {10000, {36, 6}},
-                  {100000, {32, 8}}, {1000000, {28, 10}}};
+    } kSteps[] = {{10, {48, 0}},    {100, {44, 2}},    {1000, {40, 4}},
+                  {10000, {36, 6}}, {100000, {32, 8}}, {1000000, {28, 10}}};
     for (const auto& step : kSteps)
         if (balance < step.Below)
             return step.Font;
@@ -226,8 +232,8 @@ namespace {
 
 // The rows of the profile: the editor's order, which the "About me" page shares.
 constexpr std::string TInfo14::*kInfoRows[14] = {
-    &TInfo14::Name1,    &TInfo14::Name2,  &TInfo14::About, &TInfo14::Telephone, &TInfo14::EMailO,
-    &TInfo14::WebSite,  &TInfo14::Skype,  &TInfo14::OK,    &TInfo14::VK,        &TInfo14::Telegram,
+    &TInfo14::Name1,    &TInfo14::Name2,   &TInfo14::About,      &TInfo14::Telephone, &TInfo14::EMailO,
+    &TInfo14::WebSite,  &TInfo14::Skype,   &TInfo14::OK,         &TInfo14::VK,        &TInfo14::Telegram,
     &TInfo14::FaceBook, &TInfo14::Twitter, &TInfo14::Instagramm, &TInfo14::YouTube,
 };
 

@@ -12,23 +12,16 @@ TEndpoints ProgramEndpoints()
 
 TOnlineClient::TOnlineClient(TRequestSender& sender, std::function<TEndpoints()> endpoints)
     : FSender(sender), FEndpoints(std::move(endpoints))
-{
-}
+{}
 
 TReply TOnlineClient::Send(const TRequest& request)
 {
     const TEndpoints e = FEndpoints ? FEndpoints() : TEndpoints{};
     TPostSettings settings;
     switch (request.Service) {
-    case TService::Account:
-        settings.Url = DecipherText(e.AccountEnciphered, AccountKey);
-        break;
-    case TService::Records:
-        settings.Url = e.Records;
-        break;
-    case TService::Stats:
-        settings.Url = e.Stats;
-        break;
+    case TService::Account: settings.Url = DecipherText(e.AccountEnciphered, AccountKey); break;
+    case TService::Records: settings.Url = e.Records; break;
+    case TService::Stats: settings.Url = e.Stats; break;
     }
     settings.UserAgent = e.ClientTag;
     settings.ReadTimeoutMs = FReadTimeoutMs;

@@ -23,9 +23,9 @@ struct TPostSettings {
 };
 
 struct TReply {
-    bool Ok = false;     // the exchange completed with a success status
-    std::string Body;    // Windows-1251 bytes
-    std::string Error;   // why it did not, for a log or a test; never shown to the user
+    bool Ok = false;    // the exchange completed with a success status
+    std::string Body;   // Windows-1251 bytes
+    std::string Error;  // why it did not, for a log or a test; never shown to the user
 };
 
 class TRequestSender {

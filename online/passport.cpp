@@ -14,10 +14,16 @@ bool IsLatin(unsigned char c)
 bool IsSignOrDigit(unsigned char c)
 {
     switch (c) {
-    case '!': case '(': case ')': case ',': case '-': case '.': case '?': case '@': case '_':
-        return true;
-    default:
-        return c >= '0' && c <= '9';
+    case '!':
+    case '(':
+    case ')':
+    case ',':
+    case '-':
+    case '.':
+    case '?':
+    case '@':
+    case '_': return true;
+    default: return c >= '0' && c <= '9';
     }
 }
 

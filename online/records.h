@@ -61,11 +61,11 @@ struct TNaxGame {
     int Sessions = 0;
     double Rating = 0.0;
     char PlayNow = 'N';
-    int R1 = 0;           // carried back unchanged
+    int R1 = 0;            // carried back unchanged
     std::string R2 = "#";  // carried back unchanged
-    int Place = -1;       // place of Rating among all players; -1 while unknown
-    int Best = 0;         // best round of mode 1 (lines)
-    int Best5 = 0;        // best round of mode 3 (lines)
+    int Place = -1;        // place of Rating among all players; -1 while unknown
+    int Best = 0;          // best round of mode 1 (lines)
+    int Best5 = 0;         // best round of mode 3 (lines)
     // Declared by the record but left at zero and never sent by this game.
     int Best6 = 0, Best7 = 0, Best8 = 0, KonL = 0, Bank = 0, Win = 0, WinL = 0, Won = 0, WonL = 0;
     int Nih = 0, NihL = 0, Sco = 0, ScoL = 0;
@@ -114,10 +114,10 @@ inline constexpr int kStatsGame = 3;
 
 struct TNaxStat {
     int GID = 0;
-    int Stat1 = 0;  // starts
-    int Stat2 = 0;  // unique starts
-    int Stat3 = 0;  // likes
-    std::string Stat4;  // nick of the last like
+    int Stat1 = 0;                // starts
+    int Stat2 = 0;                // unique starts
+    int Stat3 = 0;                // likes
+    std::string Stat4;            // nick of the last like
     std::array<int, 12> StatX{};  // StatX[k - 1] counts the rounds sent with outcome flag k
     int StatY = 0;
     std::string StatZ;

@@ -155,8 +155,8 @@ TRequest BuildCountRecords(int gid)
     return Make(TService::Records, TBodyForm::FieldList, {{"rgid", Int(gid)}});
 }
 
-TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country,
-                          int score, std::string_view r7, std::string_view r9, std::string_view r10)
+TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country, int score,
+                          std::string_view r7, std::string_view r9, std::string_view r10)
 {
     // The body ends with "*" straight after the R10 value; the service drops that one "*" from R10.
     return Make(TService::Records, TBodyForm::Raw,

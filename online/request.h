@@ -59,8 +59,8 @@ TRequest BuildReadPlace(double rating);
 // Records service.
 TRequest BuildReadRecords(int gid);
 TRequest BuildCountRecords(int gid);
-TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country,
-                          int score, std::string_view r7, std::string_view r9, std::string_view r10);
+TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country, int score,
+                          std::string_view r7, std::string_view r9, std::string_view r10);
 
 // Statistics service.
 TRequest BuildReadStats(int gid);

@@ -6,11 +6,20 @@
 namespace zandrel {
 
 const std::array<Tx, kStatRows> kStatRowLabels{
-    Tx::NumberOfStarts,        Tx::NumberOfUniqueStarts, Tx::Likes,
-    Tx::LastLike,              Tx::StatMode1Round1Low,   Tx::StatMode1Round1Mid,
-    Tx::StatMode1Round1High,   Tx::StatMode1Rounds10Low, Tx::StatMode1Rounds10High,
-    Tx::StatMode3Round1Low,    Tx::StatMode3Round1Mid,   Tx::StatMode3Round1High,
-    Tx::StatMode3Rounds10Low,  Tx::StatMode3Rounds10High,
+    Tx::NumberOfStarts,
+    Tx::NumberOfUniqueStarts,
+    Tx::Likes,
+    Tx::LastLike,
+    Tx::StatMode1Round1Low,
+    Tx::StatMode1Round1Mid,
+    Tx::StatMode1Round1High,
+    Tx::StatMode1Rounds10Low,
+    Tx::StatMode1Rounds10High,
+    Tx::StatMode3Round1Low,
+    Tx::StatMode3Round1Mid,
+    Tx::StatMode3Round1High,
+    Tx::StatMode3Rounds10Low,
+    Tx::StatMode3Rounds10High,
 };
 
 std::array<std::string, kStatRows> StatisticsValues(const TNaxStat& stat)

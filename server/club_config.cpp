@@ -177,9 +177,7 @@ const std::map<std::string, TSetter, std::less<>>& Setters()
 }  // namespace
 
 TClubConfig::TClubConfig()
-    : ClientTag(BuiltInClientTag()),
-      ServiceKey(zandrel::ServiceKey),
-      AccountKey(zandrel::AccountKey),
+    : ClientTag(BuiltInClientTag()), ServiceKey(zandrel::ServiceKey), AccountKey(zandrel::AccountKey),
       PasswordCost(InteractivePasswordCost())
 {
     // Measured on two processors: 16 connections gave the same throughput as 4 with a p99 fifty times
@@ -298,7 +296,7 @@ std::string ClubUsage()
 std::vector<std::string> CheckClubConfig(const TClubConfig& config)
 {
     std::vector<std::string> problems;
-    const std::string* paths[] = {&config.DirectoryPath, &config.AccountPath, &config.RecordsPath,
+    const std::string* paths[] = {&config.DirectoryPath, &config.AccountPath,  &config.RecordsPath,
                                   &config.StatsPath,     &config.PicturesPath, &config.HealthPath};
     for (std::size_t i = 0; i < std::size(paths); ++i)
         for (std::size_t k = i + 1; k < std::size(paths); ++k)

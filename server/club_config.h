@@ -43,7 +43,7 @@ struct TClubConfig {
     int KeepAliveTimeoutSeconds = 5;
     int ListenBacklog = 1024;
     std::size_t MaxBodyBytes = 16384;
-    int DatabaseConnections = 4;  // PostgreSQL; default twice the processors (more only queue inside the database)
+    int DatabaseConnections = 4;   // PostgreSQL; default twice the processors (more only queue inside the database)
     TPasswordCost PasswordCost{};  // default: libsodium's interactive limits
     int PasswordParallel = 4;      // hashes computed at once
 

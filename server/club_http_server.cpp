@@ -60,7 +60,8 @@ public:
     explicit TImpl(const TClubConfig& config) : FConfig(config)
     {
         namespace fs = std::filesystem;
-        FPicturesDir = config.PicturesDir.empty() ? (fs::path(config.DataDir) / "pictures").string() : config.PicturesDir;
+        FPicturesDir =
+            config.PicturesDir.empty() ? (fs::path(config.DataDir) / "pictures").string() : config.PicturesDir;
         std::error_code error;
         if (config.DatabaseUrl.empty())
             fs::create_directories(config.DataDir, error);
@@ -80,13 +81,13 @@ public:
 
     int Bind()
     {
-        const int port = FConfig.ListenPort == 0 ? FServer.bind_to_any_port(FConfig.ListenHost)
-                                                 : (FServer.bind_to_port(FConfig.ListenHost, FConfig.ListenPort)
-                                                        ? FConfig.ListenPort
-                                                        : -1);
+        const int port = FConfig.ListenPort == 0
+                             ? FServer.bind_to_any_port(FConfig.ListenHost)
+                             : (FServer.bind_to_port(FConfig.ListenHost, FConfig.ListenPort) ? FConfig.ListenPort : -1);
         if (port < 0)
             throw std::runtime_error("cannot listen on " + FConfig.ListenHost + ":" +
-                                     std::to_string(FConfig.ListenPort) + " (in use, or not an address of this machine)");
+                                     std::to_string(FConfig.ListenPort) +
+                                     " (in use, or not an address of this machine)");
         FServer.RaiseBacklog(FConfig.ListenBacklog);
         FPort = port;
         BuildDirectory();
@@ -193,13 +194,15 @@ private:
     void ServePicture(const httplib::Request& req, httplib::Response& res)
     {
         // The raw target, not the parsed path: a nick may hold "?", which an unencoding client sends as is.
-        std::string target = req.target.rfind(FConfig.PicturesPath, 0) == 0 ? req.target.substr(FConfig.PicturesPath.size())
-                                                                            : std::string();
+        std::string target = req.target.rfind(FConfig.PicturesPath, 0) == 0
+                                 ? req.target.substr(FConfig.PicturesPath.size())
+                                 : std::string();
         target = PercentDecoded(target);
         constexpr std::string_view kSuffix = ".jpg";
         res.status = 404;
         res.set_content("no", "text/plain");
-        if (target.size() <= kSuffix.size() || target.compare(target.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+        if (target.size() <= kSuffix.size() ||
+            target.compare(target.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
             return;
         const std::string nick = target.substr(0, target.size() - kSuffix.size());
         // A nick is letters, digits and a few signs, never "/" or "\", so the name stays in the folder.
@@ -226,7 +229,8 @@ private:
     std::atomic<bool> FStopRequested{false};
 };
 
-TClubHttpServer::TClubHttpServer(const TClubConfig& config) : FImpl(std::make_unique<TImpl>(config)) {}
+TClubHttpServer::TClubHttpServer(const TClubConfig& config) : FImpl(std::make_unique<TImpl>(config))
+{}
 
 TClubHttpServer::~TClubHttpServer() = default;
 

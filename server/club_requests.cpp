@@ -16,8 +16,9 @@ std::vector<TRequestShape> MakeShapes()
     using S = TClubServiceKind;
     using R = TClubRequest;
     using F = TClubBodyForm;
-    const std::vector<std::string> profile = {"namei", "name2", "about", "telephone", "emailo", "website", "skype",
-                                              "ok", "vk", "telegram", "facebook", "twitter", "instagramm", "youtube"};
+    const std::vector<std::string> profile = {"namei",    "name2",   "about",      "telephone", "emailo",
+                                              "website",  "skype",   "ok",         "vk",        "telegram",
+                                              "facebook", "twitter", "instagramm", "youtube"};
     std::vector<std::string> saveInfo = {"nick", "labelinfosave"};
     saveInfo.insert(saveInfo.end(), profile.begin(), profile.end());
     saveInfo.push_back("pw");
@@ -28,7 +29,9 @@ std::vector<TRequestShape> MakeShapes()
         gameStats.push_back(flag);
     }
     return {
-        {S::Account, R::CreateAccount, F::Raw,
+        {S::Account,
+         R::CreateAccount,
+         F::Raw,
          {"nick", "pw", "city", "country1", "country2", "sex", "email", "dater", "R01", "R02", "R03", "R04", "R05",
           "R06"}},
         {S::Account, R::Login, F::FieldList, {"nick", "pw", "label0"}},
@@ -39,7 +42,9 @@ std::vector<TRequestShape> MakeShapes()
         {S::Account, R::ReadInfo, F::FieldList, {"nick", "labelinforead"}},
         {S::Account, R::SaveInfo, F::Raw, saveInfo},
         {S::Account, R::ReadGame, F::FieldList, {"nick", "pw", Game("best")}},
-        {S::Account, R::SaveGame, F::Raw,
+        {S::Account,
+         R::SaveGame,
+         F::Raw,
          {"nick", "pw", Game("kon"), Game("best"), Game("best5"), Game("rating"), Game("R1"), Game("R2")}},
         {S::Account, R::ReadTopTen, F::FieldList, {Game("kon")}},
         {S::Account, R::ReadPlace, F::Raw, {Game("rating")}},

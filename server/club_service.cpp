@@ -118,8 +118,7 @@ private:
 
 TClubService::TClubService(TClubStorage& storage, TPasswordHasher& hasher, std::string clientTag)
     : FStorage(storage), FHasher(hasher), FClientTag(std::move(clientTag))
-{
-}
+{}
 
 TClubReply TClubService::Handle(TClubServiceKind service, std::string_view userAgent, std::string_view body)
 {
@@ -286,8 +285,8 @@ TClubReply TClubService::ReadInfo(const TFields& f)
 
 TClubReply TClubService::SaveInfo(const TFields& f)
 {
-    static const char* const kNames[] = {"namei", "name2",    "about",   "telephone",  "emailo",  "website", "skype",
-                                         "ok",    "vk",       "telegram", "facebook", "twitter", "instagramm", "youtube"};
+    static const char* const kNames[] = {"namei", "name2", "about",    "telephone", "emailo",  "website",    "skype",
+                                         "ok",    "vk",    "telegram", "facebook",  "twitter", "instagramm", "youtube"};
     TProfileTexts texts;
     for (std::size_t k = 0; k < texts.size(); ++k)
         texts[k] = Checked(f[kNames[k]], IsProfileText(f[kNames[k]]));
@@ -331,7 +330,8 @@ TClubReply TClubService::ReadTopTen()
     std::string reply;
     int place = 0;
     for (const TRatedMember& m : FStorage.ReadTopTen(std::string(kClubGamePrefix)))
-        reply += Enclosed('$', Joined({Decimal(++place), m.Nick, m.City, m.Country1, m.Country2, m.Sex, RatingText(m.Rating)}), '*');
+        reply += Enclosed(
+            '$', Joined({Decimal(++place), m.Nick, m.City, m.Country1, m.Country2, m.Sex, RatingText(m.Rating)}), '*');
     return Text(reply);
 }
 
@@ -360,8 +360,9 @@ TClubReply TClubService::ReadRecords(const TFields& f)
 {
     std::string reply;
     for (const TWorldRecord& r : FStorage.ReadRecords(RecordTable(f["gid"]), kListLength))
-        reply += Enclosed('$', Joined({Decimal(r.Place), Decimal(r.Rid), Decimal(r.Score), r.Nick, r.Country, r.City, r.R07,
-                                       r.R08, r.R09, r.R10}),
+        reply += Enclosed('$',
+                          Joined({Decimal(r.Place), Decimal(r.Rid), Decimal(r.Score), r.Nick, r.Country, r.City, r.R07,
+                                  r.R08, r.R09, r.R10}),
                           '*');
     return Text(reply);
 }

@@ -8,8 +8,8 @@ namespace zandrel {
 
 namespace {
 
-constexpr std::string_view kKeys[] = {kDirectoryAccountKey, kDirectoryStatsKey,    kDirectoryRecordsKey,
-                                      kDirectoryPauseKey,   kDirectoryNewsKey,     kDirectoryStoreLinkKey,
+constexpr std::string_view kKeys[] = {kDirectoryAccountKey, kDirectoryStatsKey, kDirectoryRecordsKey,
+                                      kDirectoryPauseKey,   kDirectoryNewsKey,  kDirectoryStoreLinkKey,
                                       kDirectoryApkLinkKey};
 
 std::string Entry(std::string_view key, const std::string& value)

@@ -97,8 +97,8 @@ bool IsSex(std::string_view text)
 bool IsCountryCode(std::string_view text)
 {
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    return text.size() == 5 && text[0] >= '1' && text[0] <= '6' && text[1] == '-' && digit(text[2]) &&
-           digit(text[3]) && digit(text[4]);
+    return text.size() == 5 && text[0] >= '1' && text[0] <= '6' && text[1] == '-' && digit(text[2]) && digit(text[3]) &&
+           digit(text[4]);
 }
 
 std::optional<std::int64_t> ParseInteger(std::string_view text, std::int64_t min, std::int64_t max)

@@ -37,7 +37,8 @@ public:
             throw TStorageError("cannot connect to " + RedactedDatabaseUrl(url) + ": " + message);
         }
         // Notices ("relation already exists" at every start) are not faults; they would only flood the log.
-        PQsetNoticeProcessor(FConn, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            FConn, [](void*, const char*) {}, nullptr);
         Command("SET client_encoding TO 'UTF8'");
     }
 
@@ -75,8 +76,8 @@ public:
             }
             values[i] = texts[i].c_str();
         }
-        PGresult* result = PQexecPrepared(FConn, name.c_str(), static_cast<int>(params.size()), values.data(),
-                                          nullptr, nullptr, 0);
+        PGresult* result =
+            PQexecPrepared(FConn, name.c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr, 0);
         Check(result);
         std::vector<TSqlRow> rows;
         const int rowCount = PQntuples(result);
@@ -125,7 +126,8 @@ private:
 
 class TPostgresDatabase : public TSqlDatabase {
 public:
-    TPostgresDatabase(std::string url, int connections) : FUrl(std::move(url)), FLimit(connections < 1 ? 1 : connections)
+    TPostgresDatabase(std::string url, int connections)
+        : FUrl(std::move(url)), FLimit(connections < 1 ? 1 : connections)
     {
         // Connect once now, so a wrong URL or a database that is down is reported at start.
         GiveBack(std::make_unique<TPostgresConnection>(FUrl));
@@ -256,8 +258,7 @@ std::int64_t SqlInteger(const std::optional<std::string>& cell)
         const long long value = std::stoll(*cell, &used);
         if (used == cell->size())
             return value;
-    } catch (...) {
-    }
+    } catch (...) {}
     throw TStorageError("the database gave a bad integer: " + *cell);
 }
 
@@ -270,8 +271,7 @@ double SqlDouble(const std::optional<std::string>& cell)
         const double value = std::stod(*cell, &used);
         if (used == cell->size())
             return value;
-    } catch (...) {
-    }
+    } catch (...) {}
     throw TStorageError("the database gave a bad number: " + *cell);
 }
 

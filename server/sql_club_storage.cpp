@@ -13,8 +13,8 @@ namespace zandrel {
 namespace {
 
 // The profile texts' columns, in the wire order of TProfileTexts.
-constexpr std::array<const char*, 14> kInfoColumns = {"name1", "name2", "about", "telephone", "emailo",
-                                                      "website", "skype", "ok", "vk", "telegram",
+constexpr std::array<const char*, 14> kInfoColumns = {"name1",    "name2",   "about",      "telephone", "emailo",
+                                                      "website",  "skype",   "ok",         "vk",        "telegram",
                                                       "facebook", "twitter", "instagramm", "youtube"};
 
 std::string InfoColumnList(const std::string& prefix)
@@ -31,30 +31,33 @@ std::vector<std::string> SchemaStatements(TSqlDialect dialect)
     // Nicks compare byte for byte in both engines (SQLite's default), so the same nicks collide.
     const std::string nick = pg ? "TEXT COLLATE \"C\"" : "TEXT";
     const std::string serial = pg ? "BIGSERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT";
-    std::string info = "CREATE TABLE IF NOT EXISTS member_info (nick " + nick +
-                       " PRIMARY KEY REFERENCES members(nick)";
+    std::string info = "CREATE TABLE IF NOT EXISTS member_info (nick " + nick + " PRIMARY KEY REFERENCES members(nick)";
     for (const char* column : kInfoColumns)
         info += std::string(", ") + column + " TEXT NOT NULL DEFAULT ''";
     info += ")";
-    std::string stats = "CREATE TABLE IF NOT EXISTS game_stats (gid BIGINT PRIMARY KEY, stat1 BIGINT NOT NULL DEFAULT 0, "
-                        "stat2 BIGINT NOT NULL DEFAULT 0, stat3 BIGINT NOT NULL DEFAULT 0, stat4 TEXT";
+    std::string stats =
+        "CREATE TABLE IF NOT EXISTS game_stats (gid BIGINT PRIMARY KEY, stat1 BIGINT NOT NULL DEFAULT 0, "
+        "stat2 BIGINT NOT NULL DEFAULT 0, stat3 BIGINT NOT NULL DEFAULT 0, stat4 TEXT";
     for (int k = 1; k <= 12; ++k)
         stats += ", x" + std::to_string(k) + " BIGINT NOT NULL DEFAULT 0";
     stats += ", staty BIGINT NOT NULL DEFAULT 0, statz TEXT)";
     return {
-        "CREATE TABLE IF NOT EXISTS members (nick " + nick + " PRIMARY KEY, pw_hash TEXT NOT NULL, "
-        "city TEXT NOT NULL, country1 TEXT NOT NULL, country2 TEXT NOT NULL, sex TEXT NOT NULL, "
-        "email TEXT NOT NULL, dater TEXT NOT NULL, r01 TEXT NOT NULL, r02 TEXT NOT NULL, r03 TEXT NOT NULL, "
-        "points BIGINT NOT NULL DEFAULT 0 CHECK (points >= 0 AND points <= 2147483647), "
-        "r05 BIGINT NOT NULL DEFAULT 0, r06 BIGINT NOT NULL DEFAULT 0)",
+        "CREATE TABLE IF NOT EXISTS members (nick " + nick +
+            " PRIMARY KEY, pw_hash TEXT NOT NULL, "
+            "city TEXT NOT NULL, country1 TEXT NOT NULL, country2 TEXT NOT NULL, sex TEXT NOT NULL, "
+            "email TEXT NOT NULL, dater TEXT NOT NULL, r01 TEXT NOT NULL, r02 TEXT NOT NULL, r03 TEXT NOT NULL, "
+            "points BIGINT NOT NULL DEFAULT 0 CHECK (points >= 0 AND points <= 2147483647), "
+            "r05 BIGINT NOT NULL DEFAULT 0, r06 BIGINT NOT NULL DEFAULT 0)",
         info,
-        "CREATE TABLE IF NOT EXISTS member_games (nick " + nick + " NOT NULL REFERENCES members(nick), "
-        "game TEXT NOT NULL, kon BIGINT NOT NULL, best BIGINT NOT NULL, best5 BIGINT NOT NULL, "
-        "rating DOUBLE PRECISION NOT NULL, r1 BIGINT NOT NULL, r2 TEXT NOT NULL, PRIMARY KEY (nick, game))",
+        "CREATE TABLE IF NOT EXISTS member_games (nick " + nick +
+            " NOT NULL REFERENCES members(nick), "
+            "game TEXT NOT NULL, kon BIGINT NOT NULL, best BIGINT NOT NULL, best5 BIGINT NOT NULL, "
+            "rating DOUBLE PRECISION NOT NULL, r1 BIGINT NOT NULL, r2 TEXT NOT NULL, PRIMARY KEY (nick, game))",
         "CREATE INDEX IF NOT EXISTS member_games_by_rating ON member_games (game, rating)",
-        "CREATE TABLE IF NOT EXISTS world_records (id " + serial + ", gid BIGINT NOT NULL, "
-        "score BIGINT NOT NULL, nick TEXT NOT NULL, country TEXT NOT NULL, city TEXT NOT NULL, "
-        "r07 TEXT NOT NULL, r08 TEXT NOT NULL, r09 TEXT NOT NULL, r10 TEXT NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS world_records (id " + serial +
+            ", gid BIGINT NOT NULL, "
+            "score BIGINT NOT NULL, nick TEXT NOT NULL, country TEXT NOT NULL, city TEXT NOT NULL, "
+            "r07 TEXT NOT NULL, r08 TEXT NOT NULL, r09 TEXT NOT NULL, r10 TEXT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS world_records_by_score ON world_records (gid, score, id)",
         stats,
     };
@@ -75,8 +78,8 @@ public:
                 "INSERT INTO members (nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02, r03, "
                 "points, r05, r06) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, 0, $12, $13) "
                 "ON CONFLICT (nick) DO NOTHING RETURNING nick",
-                {m.Nick, m.PasswordHash, m.City, m.Country1, m.Country2, m.Sex, m.EMail, m.DateR, m.R01, m.R02,
-                 m.R03, m.R05, m.R06});
+                {m.Nick, m.PasswordHash, m.City, m.Country1, m.Country2, m.Sex, m.EMail, m.DateR, m.R01, m.R02, m.R03,
+                 m.R05, m.R06});
             result = rows.empty() ? TCreateOutcome::NickTaken : TCreateOutcome::Created;
         });
         return result;
@@ -86,15 +89,28 @@ public:
     {
         std::optional<TMemberRecord> member;
         FDb->Read([&](TSqlSession& s) {
-            const auto rows = s.Query("SELECT nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02, "
-                                      "r03, points, r05, r06 FROM members WHERE nick = $1",
-                                      {nick});
+            const auto rows = s.Query(
+                "SELECT nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02, "
+                "r03, points, r05, r06 FROM members WHERE nick = $1",
+                {nick});
             member.reset();
             if (rows.empty())
                 return;
             const TSqlRow& r = rows.front();
-            member = TMemberRecord{*r[0], *r[1], *r[2], *r[3], *r[4], *r[5], *r[6], *r[7], *r[8], *r[9], *r[10],
-                                   SqlInteger(r[11]), SqlInteger(r[12]), SqlInteger(r[13])};
+            member = TMemberRecord{*r[0],
+                                   *r[1],
+                                   *r[2],
+                                   *r[3],
+                                   *r[4],
+                                   *r[5],
+                                   *r[6],
+                                   *r[7],
+                                   *r[8],
+                                   *r[9],
+                                   *r[10],
+                                   SqlInteger(r[11]),
+                                   SqlInteger(r[12]),
+                                   SqlInteger(r[13])};
         });
         return member;
     }
@@ -109,10 +125,7 @@ public:
         return hash;
     }
 
-    std::int64_t CountMembers() override
-    {
-        return ReadCount("SELECT COUNT(*) FROM members", {});
-    }
+    std::int64_t CountMembers() override { return ReadCount("SELECT COUNT(*) FROM members", {}); }
 
     std::optional<std::int64_t> ReadPoints(const std::string& nick) override
     {
@@ -128,9 +141,10 @@ public:
     {
         TPointsOutcome result = TPointsOutcome::UnknownNick;
         FDb->Write([&](TSqlSession& s) {
-            const auto changed = s.Query("UPDATE members SET points = points + $2 WHERE nick = $1 "
-                                         "AND points + $2 >= 0 AND points + $2 <= $3 RETURNING points",
-                                         {nick, amount, kMaxPoints});
+            const auto changed = s.Query(
+                "UPDATE members SET points = points + $2 WHERE nick = $1 "
+                "AND points + $2 >= 0 AND points + $2 <= $3 RETURNING points",
+                {nick, amount, kMaxPoints});
             if (!changed.empty()) {
                 result = TPointsOutcome::Done;
                 return;
@@ -148,7 +162,8 @@ public:
         // holds the whole database for the transaction anyway.
         const std::string lock = FDb->Dialect() == TSqlDialect::PostgreSQL ? " ORDER BY nick FOR UPDATE" : "";
         FDb->Write([&](TSqlSession& s) {
-            const auto rows = s.Query("SELECT nick, points FROM members WHERE nick = $1 OR nick = $2" + lock, {from, to});
+            const auto rows =
+                s.Query("SELECT nick, points FROM members WHERE nick = $1 OR nick = $2" + lock, {from, to});
             std::map<std::string, std::int64_t> balance;
             for (const TSqlRow& row : rows)
                 balance[*row[0]] = SqlInteger(row[1]);
@@ -174,9 +189,10 @@ public:
         std::optional<TProfileTexts> texts;
         FDb->Read([&](TSqlSession& s) {
             texts.reset();
-            const auto rows = s.Query("SELECT m.nick, " + InfoColumnList("i.") +
-                                          " FROM members m LEFT JOIN member_info i ON i.nick = m.nick WHERE m.nick = $1",
-                                      {nick});
+            const auto rows =
+                s.Query("SELECT m.nick, " + InfoColumnList("i.") +
+                            " FROM members m LEFT JOIN member_info i ON i.nick = m.nick WHERE m.nick = $1",
+                        {nick});
             if (rows.empty())
                 return;
             texts.emplace();
@@ -214,17 +230,18 @@ public:
         std::optional<TMemberGame> record;
         FDb->Read([&](TSqlSession& s) {
             record.reset();
-            const auto rows = s.Query("SELECT m.nick, g.kon, g.best, g.best5, g.rating, g.r1, g.r2 FROM members m "
-                                      "LEFT JOIN member_games g ON g.nick = m.nick AND g.game = $2 WHERE m.nick = $1",
-                                      {nick, game});
+            const auto rows = s.Query(
+                "SELECT m.nick, g.kon, g.best, g.best5, g.rating, g.r1, g.r2 FROM members m "
+                "LEFT JOIN member_games g ON g.nick = m.nick AND g.game = $2 WHERE m.nick = $1",
+                {nick, game});
             if (rows.empty())
                 return;
             const TSqlRow& r = rows.front();
             record.emplace();
             if (!r[1])
                 return;  // a member who never stored this game
-            *record = TMemberGame{SqlInteger(r[1]), SqlInteger(r[2]), SqlInteger(r[3]), SqlDouble(r[4]),
-                                  SqlInteger(r[5]), r[6].value_or("#")};
+            *record = TMemberGame{SqlInteger(r[1]), SqlInteger(r[2]), SqlInteger(r[3]),
+                                  SqlDouble(r[4]),  SqlInteger(r[5]), r[6].value_or("#")};
         });
         return record;
     }
@@ -236,11 +253,12 @@ public:
             saved = !s.Query("SELECT 1 FROM members WHERE nick = $1", {nick}).empty();
             if (!saved)
                 return;
-            s.Query("INSERT INTO member_games (nick, game, kon, best, best5, rating, r1, r2) "
-                    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (nick, game) DO UPDATE SET "
-                    "kon = excluded.kon, best = excluded.best, best5 = excluded.best5, rating = excluded.rating, "
-                    "r1 = excluded.r1, r2 = excluded.r2",
-                    {nick, game, g.Kon, g.Best, g.Best5, g.Rating, g.R1, g.R2});
+            s.Query(
+                "INSERT INTO member_games (nick, game, kon, best, best5, rating, r1, r2) "
+                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (nick, game) DO UPDATE SET "
+                "kon = excluded.kon, best = excluded.best, best5 = excluded.best5, rating = excluded.rating, "
+                "r1 = excluded.r1, r2 = excluded.r2",
+                {nick, game, g.Kon, g.Best, g.Best5, g.Rating, g.R1, g.R2});
         });
         return saved;
     }
@@ -250,11 +268,12 @@ public:
         std::vector<TRatedMember> top;
         FDb->Read([&](TSqlSession& s) {
             top.clear();
-            const auto rows = s.Query("SELECT m.nick, m.city, m.country1, m.country2, m.sex, g.kon, g.rating "
-                                      "FROM member_games g JOIN members m ON m.nick = g.nick "
-                                      "WHERE g.game = $1 AND g.kon >= 1 "
-                                      "ORDER BY g.rating DESC, g.kon DESC, g.nick ASC LIMIT 10",
-                                      {game});
+            const auto rows = s.Query(
+                "SELECT m.nick, m.city, m.country1, m.country2, m.sex, g.kon, g.rating "
+                "FROM member_games g JOIN members m ON m.nick = g.nick "
+                "WHERE g.game = $1 AND g.kon >= 1 "
+                "ORDER BY g.rating DESC, g.kon DESC, g.nick ASC LIMIT 10",
+                {game});
             for (const TSqlRow& r : rows)
                 top.push_back({*r[0], *r[1], *r[2], *r[3], *r[4], SqlInteger(r[5]), SqlDouble(r[6])});
         });
@@ -279,9 +298,10 @@ public:
                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
                 {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
             const std::int64_t id = SqlInteger(inserted.at(0)[0]);
-            const auto count = s.Query("SELECT COUNT(*) FROM world_records WHERE gid = $1 AND "
-                                       "(score > $2 OR (score = $2 AND id <= $3))",
-                                       {r.Gid, r.Score, id});
+            const auto count = s.Query(
+                "SELECT COUNT(*) FROM world_records WHERE gid = $1 AND "
+                "(score > $2 OR (score = $2 AND id <= $3))",
+                {r.Gid, r.Score, id});
             place = SqlInteger(count.at(0)[0]);
         });
         return place;
@@ -292,12 +312,13 @@ public:
         std::vector<TWorldRecord> records;
         FDb->Read([&](TSqlSession& s) {
             records.clear();
-            const auto rows = s.Query("SELECT id, score, nick, country, city, r07, r08, r09, r10 FROM world_records "
-                                      "WHERE gid = $1 ORDER BY score DESC, id ASC LIMIT $2",
-                                      {gid, std::int64_t(limit)});
+            const auto rows = s.Query(
+                "SELECT id, score, nick, country, city, r07, r08, r09, r10 FROM world_records "
+                "WHERE gid = $1 ORDER BY score DESC, id ASC LIMIT $2",
+                {gid, std::int64_t(limit)});
             for (const TSqlRow& r : rows) {
-                TWorldRecord record{SqlInteger(r[0]), gid, SqlInteger(r[1]), *r[2], *r[3], *r[4],
-                                    *r[5], *r[6], *r[7], *r[8], 0};
+                TWorldRecord record{
+                    SqlInteger(r[0]), gid, SqlInteger(r[1]), *r[2], *r[3], *r[4], *r[5], *r[6], *r[7], *r[8], 0};
                 record.Place = static_cast<std::int64_t>(records.size()) + 1;
                 records.push_back(std::move(record));
             }
@@ -314,9 +335,10 @@ public:
     {
         std::string columns = "gid, stat1, stat2, stat3, stat4";
         std::string values = "$1, $2, $3, $4, $5";
-        std::string update = "stat1 = game_stats.stat1 + excluded.stat1, stat2 = game_stats.stat2 + excluded.stat2, "
-                             "stat3 = game_stats.stat3 + excluded.stat3, "
-                             "stat4 = COALESCE(excluded.stat4, game_stats.stat4)";
+        std::string update =
+            "stat1 = game_stats.stat1 + excluded.stat1, stat2 = game_stats.stat2 + excluded.stat2, "
+            "stat3 = game_stats.stat3 + excluded.stat3, "
+            "stat4 = COALESCE(excluded.stat4, game_stats.stat4)";
         std::vector<TSqlParam> params{gid, inc.Stat1, inc.Stat2, inc.Stat3};
         params.emplace_back(inc.LastLike ? TSqlParam(*inc.LastLike) : TSqlParam(nullptr));
         for (int k = 1; k <= 12; ++k) {
@@ -328,8 +350,8 @@ public:
             params.emplace_back(inc.StatX[k - 1]);
         }
         FDb->Write([&](TSqlSession& s) {
-            s.Query("INSERT INTO game_stats (" + columns + ") VALUES (" + values + ") ON CONFLICT (gid) DO UPDATE SET " +
-                        update,
+            s.Query("INSERT INTO game_stats (" + columns + ") VALUES (" + values +
+                        ") ON CONFLICT (gid) DO UPDATE SET " + update,
                     params);
         });
     }

@@ -93,7 +93,8 @@ public:
                     row[c] = buffer;
                 } else {
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                    row[c] = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+                    row[c] =
+                        std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
                 }
             }
             rows.push_back(std::move(row));
@@ -109,8 +110,8 @@ private:
             return found->second;
         const std::string text = SqliteText(sql);
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v3(FDb, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
-                               &statement, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v3(FDb, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                               nullptr) != SQLITE_OK)
             Fail("prepare");
         FStatements.emplace(sql, statement);
         return statement;

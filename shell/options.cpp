@@ -123,9 +123,9 @@ std::string BuildOptionsText(const TOptionValues& v)
         flags[4] = 'R';
     if (v.LikeSent)
         flags[5] = 'L';
-    const std::string lines[12] = {kHeading1,          flags,          kHeading3,         v.PlayerName,
-                                   kHeading5,          v.RecordsEndpoint, v.PassportNick, v.PassportCountry,
-                                   v.PassportCity,     v.PassportSex,  kHeading11,        v.StatsEndpoint};
+    const std::string lines[12] = {kHeading1,         flags,          kHeading3,         v.PlayerName,   kHeading5,
+                                   v.RecordsEndpoint, v.PassportNick, v.PassportCountry, v.PassportCity, v.PassportSex,
+                                   kHeading11,        v.StatsEndpoint};
     std::string out;
     for (const std::string& l : lines) {
         out += l;

@@ -29,13 +29,13 @@ inline bool LikeSent = true;
 inline std::string PassportNick;
 inline std::string PassportCountry;  // "c-nnn"
 inline std::string PassportCity;
-inline std::string PassportSex;      // "M" or "W"
+inline std::string PassportSex;  // "M" or "W"
 
 // A server address kept twice: enciphered as stored (options file, service directory) and deciphered
 // for requests.
 struct TEndpoint {
-  std::string Enciphered;
-  std::string Address;
+    std::string Enciphered;
+    std::string Address;
 };
 inline TEndpoint RecordsEndpoint;
 inline TEndpoint StatsEndpoint;
@@ -53,9 +53,9 @@ inline TDirectoryNews DirectoryNews;
 
 // A colour of the windows, as red, green, blue.
 struct TRgb {
-  int Red = 0;
-  int Green = 0;
-  int Blue = 0;
+    int Red = 0;
+    int Green = 0;
+    int Blue = 0;
 };
 // The background of input fields and panels in the password window, the about box and the passport.
 inline constexpr TRgb FieldColor{255, 200, 200};

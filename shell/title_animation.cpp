@@ -4,13 +4,13 @@ namespace zandrel {
 
 namespace {
 
-constexpr std::array<TTitlePoint, 6> kStartPoints = {
-    TTitlePoint{155, 68}, TTitlePoint{388, 68}, TTitlePoint{550, 135},
-    TTitlePoint{550, 362}, TTitlePoint{322, 362}, TTitlePoint{155, 301}};
+constexpr std::array<TTitlePoint, 6> kStartPoints = {TTitlePoint{155, 68},  TTitlePoint{388, 68},
+                                                     TTitlePoint{550, 135}, TTitlePoint{550, 362},
+                                                     TTitlePoint{322, 362}, TTitlePoint{155, 301}};
 
 constexpr std::array<TRgb, 10> kStartColours = {
-    TRgb{128, 0, 0},   TRgb{0, 0, 255},   TRgb{255, 255, 0}, TRgb{0, 128, 0},    TRgb{255, 0, 0},
-    TRgb{0, 0, 128},   TRgb{255, 128, 64}, TRgb{0, 255, 255}, TRgb{128, 0, 128}, TRgb{64, 128, 255}};
+    TRgb{128, 0, 0}, TRgb{0, 0, 255},    TRgb{255, 255, 0}, TRgb{0, 128, 0},   TRgb{255, 0, 0},
+    TRgb{0, 0, 128}, TRgb{255, 128, 64}, TRgb{0, 255, 255}, TRgb{128, 0, 128}, TRgb{64, 128, 255}};
 
 }  // namespace
 

@@ -12,9 +12,9 @@
 namespace zandrel {
 
 struct TTitlePoint {
-  int X = 0;
-  int Y = 0;
-  bool operator==(const TTitlePoint&) const = default;
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TTitlePoint&) const = default;
 };
 
 // The rectangle the points run round.
@@ -29,9 +29,9 @@ inline constexpr int kTitleMaxLetters = 10;
 
 // One letter of the title: its 8-bit character, left edge and index into the ten colours.
 struct TTitleLetter {
-  char Character = 0;
-  int X = 0;
-  int ColourIndex = 0;
+    char Character = 0;
+    int X = 0;
+    int ColourIndex = 0;
 };
 
 // The letters of a title (Windows-1251 bytes), cut to ten. Each Latin capital "I" draws the letters after
@@ -39,27 +39,27 @@ struct TTitleLetter {
 std::vector<TTitleLetter> TitleLetters(std::string_view title8);
 
 class TTitleAnimation {
- public:
-  TTitleAnimation() { Reset(); }
+public:
+    TTitleAnimation() { Reset(); }
 
-  // Starting points, colours and counter.
-  void Reset();
-  // The part of one tick after the drawing: the colours rotate when the counter has reached 11 (then it
-  // returns to 0), the counter grows by one, and every point moves one pixel clockwise.
-  void Step();
+    // Starting points, colours and counter.
+    void Reset();
+    // The part of one tick after the drawing: the colours rotate when the counter has reached 11 (then it
+    // returns to 0), the counter grows by one, and every point moves one pixel clockwise.
+    void Step();
 
-  const std::array<TTitlePoint, 6>& Points() const { return FPoints; }
-  const std::array<TRgb, 10>& Colours() const { return FColours; }
-  int Counter() const { return FCounter; }
+    const std::array<TTitlePoint, 6>& Points() const { return FPoints; }
+    const std::array<TRgb, 10>& Colours() const { return FColours; }
+    int Counter() const { return FCounter; }
 
-  // One step of a point clockwise round the rectangle; a point turns a corner within the step in which
-  // it reaches it.
-  static TTitlePoint MoveClockwise(TTitlePoint p);
+    // One step of a point clockwise round the rectangle; a point turns a corner within the step in which
+    // it reaches it.
+    static TTitlePoint MoveClockwise(TTitlePoint p);
 
- private:
-  std::array<TTitlePoint, 6> FPoints{};
-  std::array<TRgb, 10> FColours{};
-  int FCounter = 0;
+private:
+    std::array<TTitlePoint, 6> FPoints{};
+    std::array<TRgb, 10> FColours{};
+    int FCounter = 0;
 };
 
 }  // namespace zandrel

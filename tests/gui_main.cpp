@@ -1,6 +1,6 @@
 // The window tests share one QApplication, created before any test runs.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "ui/gui/app_init.h"
 

@@ -22,14 +22,13 @@ struct Entry {
 
 // Mode 1 series run to about a hundred lines a round for a good player.
 const Entry kTopMode1[zandrel::kTopTenPlaces] = {
-    {"Magister Vlad", 1184}, {"Ирина", 1032},  {"RED FOX", 917},   {"Sergey K.", 843}, {"Alice", 760},
-    {"Дед Мороз", 702},      {"Tom & Jerry", 655}, {"Nadia", 590}, {"Kolobok", 512},   {"Guest", 437},
+    {"Magister Vlad", 1184}, {"Ирина", 1032},      {"RED FOX", 917}, {"Sergey K.", 843}, {"Alice", 760},
+    {"Дед Мороз", 702},      {"Tom & Jerry", 655}, {"Nadia", 590},   {"Kolobok", 512},   {"Guest", 437},
 };
 // Mode 3 is played by two in one well and scores lower.
 const Entry kTopMode3[zandrel::kTopTenPlaces] = {
-    {"Brothers Grimm", 688}, {"Маша и Миша", 612}, {"Twin Peaks", 540}, {"Alex & Olga", 487},
-    {"Ёжики", 430},         {"Team Rocket", 391},  {"Пётр, Павел", 344}, {"Mum & Dad", 298},
-    {"Lazy Cats", 241},     {"Newcomers", 180},
+    {"Brothers Grimm", 688}, {"Маша и Миша", 612}, {"Twin Peaks", 540}, {"Alex & Olga", 487}, {"Ёжики", 430},
+    {"Team Rocket", 391},    {"Пётр, Павел", 344}, {"Mum & Dad", 298},  {"Lazy Cats", 241},   {"Newcomers", 180},
 };
 
 std::vector<std::string> ClubLines(const Entry (&top)[zandrel::kTopTenPlaces], const char* tagText)

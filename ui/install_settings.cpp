@@ -17,17 +17,17 @@ namespace {
 // The local club of `make run`: http://127.0.0.1:8717 with /directory, /account, /records, /stats and
 // /pictures/, the photo server on 127.0.0.1:8721 (user "zandrel", folder "/"). Enciphered with the key
 // each address is deciphered with; the club server's own defaults match these.
-constexpr std::string_view kDirectory = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gP/XA1m7JTaH9C";   // ServiceKey
-constexpr std::string_view kAccount = "DtzP9HeEcLq1tqrLmN3twQxGkrPjDx25a9J7ivH";        // AccountKey
-constexpr std::string_view kRecords = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gXOLpCAJLSC";        // ServiceKey
-constexpr std::string_view kStats = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gTeq8zmR";             // ServiceKey
-constexpr std::string_view kPictures = "DtzP9HeEcLq1tqrLmN3twQxGkrPjD1H33HDeZ1TheD";    // AccountKey
-constexpr std::string_view kClientTag = "A8cPn4o5qCT3RlG";                              // ServiceKey
-constexpr std::string_view kPhotoHost = "aQc5tDnIH0Oc";                                 // AccountKey
+constexpr std::string_view kDirectory = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gP/XA1m7JTaH9C";  // ServiceKey
+constexpr std::string_view kAccount = "DtzP9HeEcLq1tqrLmN3twQxGkrPjDx25a9J7ivH";       // AccountKey
+constexpr std::string_view kRecords = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gXOLpCAJLSC";       // ServiceKey
+constexpr std::string_view kStats = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gTeq8zmR";            // ServiceKey
+constexpr std::string_view kPictures = "DtzP9HeEcLq1tqrLmN3twQxGkrPjD1H33HDeZ1TheD";   // AccountKey
+constexpr std::string_view kClientTag = "A8cPn4o5qCT3RlG";                             // ServiceKey
+constexpr std::string_view kPhotoHost = "aQc5tDnIH0Oc";                                // AccountKey
 constexpr int kPhotoPort = 8721;
-constexpr std::string_view kPhotoUser = "RplUPkQK4B";                                   // AccountKey
-constexpr std::string_view kPhotoPassword = "RplUPkQK416L+qPOq2B";                      // AccountKey
-constexpr std::string_view kPhotoFolder = "EA";                                         // AccountKey
+constexpr std::string_view kPhotoUser = "RplUPkQK4B";               // AccountKey
+constexpr std::string_view kPhotoPassword = "RplUPkQK416L+qPOq2B";  // AccountKey
+constexpr std::string_view kPhotoFolder = "EA";                     // AccountKey
 
 std::string_view Trim(std::string_view s)
 {
@@ -71,10 +71,8 @@ struct PlainKey {
 };
 
 constexpr PlainKey kPlainKeys[] = {
-    {"client_tag", &TInstallSettings::ClientTag},
-    {"photo_host", &TInstallSettings::PhotoHost},
-    {"photo_user", &TInstallSettings::PhotoUser},
-    {"photo_password", &TInstallSettings::PhotoPassword},
+    {"client_tag", &TInstallSettings::ClientTag},     {"photo_host", &TInstallSettings::PhotoHost},
+    {"photo_user", &TInstallSettings::PhotoUser},     {"photo_password", &TInstallSettings::PhotoPassword},
     {"photo_folder", &TInstallSettings::PhotoFolder},
 };
 
@@ -107,7 +105,8 @@ TInstallSettings ApplyInstallSettings(TInstallSettings base, std::string_view ut
 {
     auto problem = [&](int lineNo, const std::string& what) {
         if (problems)
-            problems->push_back(std::string(kInstallSettingsFileName) + " line " + std::to_string(lineNo) + ": " + what);
+            problems->push_back(std::string(kInstallSettingsFileName) + " line " + std::to_string(lineNo) + ": " +
+                                what);
     };
     if (utf8Text.substr(0, 3) == "\xEF\xBB\xBF")
         utf8Text.remove_prefix(3);

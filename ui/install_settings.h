@@ -24,12 +24,12 @@ struct TInstallSettings {
     std::string StatsEndpoint;     // ServiceKey
     std::string AvatarBase;        // AccountKey; a member's picture is AvatarBase + nick + ".jpg"
     // Plain values (Windows-1251 bytes).
-    std::string ClientTag;         // the User-Agent of every service request
+    std::string ClientTag;  // the User-Agent of every service request
     std::string PhotoHost;
     int PhotoPort = 0;
     std::string PhotoUser;
     std::string PhotoPassword;
-    std::string PhotoFolder;       // a member's photo goes to PhotoFolder + nick + ".jpg"
+    std::string PhotoFolder;  // a member's photo goes to PhotoFolder + nick + ".jpg"
 };
 
 // The values built into the program.

@@ -10,16 +10,14 @@
 namespace zandrel {
 
 TClubWindows::TClubWindows(QWidget* mainWindow)
-    : FormPassword(std::make_unique<TFormPassword>(mainWindow)),
-      FormTopTen(std::make_unique<TFormTopTen>(mainWindow)),
+    : FormPassword(std::make_unique<TFormPassword>(mainWindow)), FormTopTen(std::make_unique<TFormTopTen>(mainWindow)),
       FormEndGame(std::make_unique<TFormEndGame>(mainWindow))
-{
-}
+{}
 
 TClubWindows::~TClubWindows() = default;
 
 bool OpenPlayerDialog(TFormPassword& dialog, TGameState& game, int mode, int slot, const std::string& memberName8,
-                     const std::filesystem::path& programDir)
+                      const std::filesystem::path& programDir)
 {
     game.GameMode = mode;
     game.PlayerSlot = slot;
@@ -39,7 +37,7 @@ bool OpenPlayerDialog(TFormPassword& dialog, TGameState& game, int mode, int slo
 }
 
 bool OpenChangeNameDialog(TFormPassword& dialog, TGameState& game, TGameView& painter,
-                           const std::filesystem::path& programDir)
+                          const std::filesystem::path& programDir)
 {
     game.PlayerSlot = kNewPlayerSlot;
     dialog.SetClub(game.GameMode, programDir);

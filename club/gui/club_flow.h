@@ -34,13 +34,13 @@ struct TClubWindows {
 // prepared (a member by slot 1..5 with characters 1-20 of the member line; slot 6 a new player), the
 // click, the modal dialog. Accepted: the player's name and password digits are in the game state.
 bool OpenPlayerDialog(TFormPassword& dialog, TGameState& game, int mode, int slot, const std::string& memberName8,
-                     const std::filesystem::path& programDir);
+                      const std::filesystem::path& programDir);
 
 // `ChangeNames1Click`: slot 6, the dialog as for Change name, the click, the modal dialog; when
 // accepted the new name and password go into the game state (the series' round and total stay) and the
 // info panels are drawn again.
 bool OpenChangeNameDialog(TFormPassword& dialog, TGameState& game, TGameView& painter,
-                           const std::filesystem::path& programDir);
+                          const std::filesystem::path& programDir);
 
 // `TopTen1Click` / `TopTen3Click`'s window: the top ten of mode 1 or 3, modal.
 void OpenTopTen(TFormTopTen& window, int topTenMode, const std::filesystem::path& programDir);

@@ -15,7 +15,7 @@ class TNaxSuperButton;
 
 // An animated picture of the club windows (`RxGIFAn...`): a GIF resource in a label of its own.
 class TClubAnimation {
- public:
+public:
     TClubAnimation(QWidget* parent, const QString& resourceName, QRect geometry);
     QLabel* Label() const { return FLabel; }
     QMovie* Movie() const { return FMovie; }
@@ -24,7 +24,7 @@ class TClubAnimation {
     void ShowAt(QPoint position);
     void Hide();
 
- private:
+private:
     QLabel* FLabel = nullptr;
     QMovie* FMovie = nullptr;
 };
@@ -32,7 +32,7 @@ class TClubAnimation {
 class TFormTopTen : public QDialog {
     Q_OBJECT
 
- public:
+public:
     explicit TFormTopTen(QWidget* parent = nullptr);
     ~TFormTopTen() override;
 
@@ -51,13 +51,13 @@ class TFormTopTen : public QDialog {
     TClubAnimation* RxGIFAn1 = nullptr;
     TClubAnimation* RxGIFAn2 = nullptr;
 
- protected:
+protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;  // `FormClose`
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;  // `FormKeyDown`: Escape closes
 
- private:
+private:
     int FTopTenMode = 1;
     std::filesystem::path FProgramDir;
     QImage FPicture;
@@ -66,7 +66,7 @@ class TFormTopTen : public QDialog {
 class TFormEndGame : public QDialog {
     Q_OBJECT
 
- public:
+public:
     explicit TFormEndGame(QWidget* parent = nullptr);
     ~TFormEndGame() override;
 
@@ -85,12 +85,12 @@ class TFormEndGame : public QDialog {
     TClubAnimation* RxGIFAnGut2 = nullptr;
     TClubAnimation* RxGIFAnBad = nullptr;
 
- protected:
+protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;  // `FormClose`
     void paintEvent(QPaintEvent* event) override;
 
- private:
+private:
     int FLastPlace = 0;
     int FLastTotal = 0;
     QImage FPicture;

@@ -199,23 +199,12 @@ void TFormPassword::Button1Click()
         PlayerName = entry.RememberedName;
     }
     switch (entry.Error) {
-    case TPlayerEntryError::None:
-        break;
-    case TPlayerEntryError::IncorrectName:
-        ShowError(Tr(Tx::IncorrectName));
-        return;
-    case TPlayerEntryError::PasswordsDiffer:
-        ShowError(Tr(Tx::PasswordsDoNotCoincide));
-        return;
-    case TPlayerEntryError::PasswordCharacters:
-        ShowError(ClubText(kPasswordCharactersText));
-        return;
-    case TPlayerEntryError::IncorrectPassword:
-        ShowError(Tr(Tx::IncorrectPassword));
-        return;
-    case TPlayerEntryError::ClubFileUnreadable:
-        ShowError(ClubText(kClubFileNotReadText));
-        return;
+    case TPlayerEntryError::None: break;
+    case TPlayerEntryError::IncorrectName: ShowError(Tr(Tx::IncorrectName)); return;
+    case TPlayerEntryError::PasswordsDiffer: ShowError(Tr(Tx::PasswordsDoNotCoincide)); return;
+    case TPlayerEntryError::PasswordCharacters: ShowError(ClubText(kPasswordCharactersText)); return;
+    case TPlayerEntryError::IncorrectPassword: ShowError(Tr(Tx::IncorrectPassword)); return;
+    case TPlayerEntryError::ClubFileUnreadable: ShowError(ClubText(kClubFileNotReadText)); return;
     }
     FFields = entry.Fields;
     FAccepted = true;

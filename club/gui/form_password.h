@@ -18,7 +18,7 @@ class TNaxSuperButton;
 class TFormPassword : public QDialog {
     Q_OBJECT
 
- public:
+public:
     // `FormCreate`.
     explicit TFormPassword(QWidget* parent = nullptr);
 
@@ -56,13 +56,13 @@ class TFormPassword : public QDialog {
     TNaxSuperButton* Button1 = nullptr;
     TNaxSuperButton* Button2 = nullptr;
 
- protected:
-    void showEvent(QShowEvent* event) override;   // `FormShow`
+protected:
+    void showEvent(QShowEvent* event) override;    // `FormShow`
     void paintEvent(QPaintEvent* event) override;  // `FormPaint`
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
- private:
+private:
     void ShowError(const QString& text);
 
     int FGameMode = 1;

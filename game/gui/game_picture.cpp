@@ -5,8 +5,7 @@
 
 namespace zandrel {
 
-TGamePicture::TGamePicture(QSize size, QWidget* parent)
-    : QWidget(parent), FCanvas(size, QImage::Format_RGB32)
+TGamePicture::TGamePicture(QSize size, QWidget* parent) : QWidget(parent), FCanvas(size, QImage::Format_RGB32)
 {
     FCanvas.fill(Qt::black);
     resize(size);

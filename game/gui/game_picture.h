@@ -11,7 +11,7 @@ namespace zandrel {
 class TGamePicture : public QWidget {
     Q_OBJECT
 
- public:
+public:
     TGamePicture(QSize size, QWidget* parent = nullptr);
 
     QImage& Canvas() { return FCanvas; }
@@ -24,10 +24,10 @@ class TGamePicture : public QWidget {
     // The region still waiting to be painted (for the tests and benchmarks).
     const QRegion& Pending() const { return FPending; }
 
- protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
- private:
+private:
     QImage FCanvas;
     QRegion FPending;
 };

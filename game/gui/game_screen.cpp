@@ -257,7 +257,8 @@ void TGameScreen::DrawInfoPanels(const TGameState& state)
 
 void TGameScreen::ShowPause(bool on)
 {
-    static const QImage pausePicture = ResourceImage(QStringLiteral("ImagePause")).convertToFormat(QImage::Format_RGB32);
+    static const QImage pausePicture =
+        ResourceImage(QStringLiteral("ImagePause")).convertToFormat(QImage::Format_RGB32);
     if (on) {
         FPauseSave1 = ImageTab1->Canvas().copy(kPauseArea);
         FPauseSave2 = ImageTab2->Canvas().copy(kPauseArea);

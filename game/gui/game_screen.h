@@ -25,7 +25,7 @@ namespace zandrel {
 class TGameScreen : public QWidget, public TGameView, public TGameScreenSlot {
     Q_OBJECT
 
- public:
+public:
     // What the window lends the screen.
     struct THost {
         std::function<void(bool)> EnablePause1;      // the menu item `Pause1`
@@ -103,12 +103,12 @@ class TGameScreen : public QWidget, public TGameView, public TGameScreenSlot {
     TNaxSuperButton* Button7 = nullptr;  // "To begin"
     TNaxSuperButton* Button8 = nullptr;  // "Exit to menu"
 
- signals:
+signals:
     // The buttons were clicked: the window runs `Button7Click` (BeginPlay) and `Button8Click` (EndGame).
     void Button7Clicked();
     void Button8Clicked();
 
- private:
+private:
     TGamePicture* Well(TWellPicture picture) const;
     TGamePicture* Next(TNextPicture picture) const;
     void PlacePanels(int mode);

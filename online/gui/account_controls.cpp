@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionTabWidgetFrame>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 
 #include "online/account_rules.h"
@@ -123,8 +123,8 @@ void TAccountEdit::keyPressEvent(QKeyEvent* event)
 {
     // the clipboard shortcuts arrive as control characters, which these edits drop
     if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Copy) ||
-        event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo) ||
-        event->matches(QKeySequence::Redo) || event->matches(QKeySequence::SelectAll)) {
+        event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+        event->matches(QKeySequence::SelectAll)) {
         event->accept();
         return;
     }

@@ -159,13 +159,20 @@ struct TProfileRow {
     int MaxLength;
 };
 inline constexpr TProfileRow kProfileRows[14] = {
-    {"GAcName1", Tx::YourName, 20},          {"GAcName2", Tx::YourLastName, 20},
-    {"GAcAbout", Tx::BriefInformation, 50},  {"GAcTelephone", Tx::YourPhone, 20},
-    {"GAcEMail", Tx::YourEMail, 50},         {"GAcWebSite", Tx::YourWebSite, 50},
-    {"GAcSkype", Tx::YourSkype, 50},         {"GAcOK", Tx::YourOK, 50},
-    {"GAcVK", Tx::YourVK, 50},               {"GAcTelegram", Tx::YourTelegram, 50},
-    {"GAcFaceBook", Tx::YourFacebook, 60},   {"GAcTwitter", Tx::YourTwitter, 50},
-    {"GAcInstagramm", Tx::YourInstagramm, 50}, {"GAcYouTube", Tx::YourYouTube, 50},
+    {"GAcName1", Tx::YourName, 20},
+    {"GAcName2", Tx::YourLastName, 20},
+    {"GAcAbout", Tx::BriefInformation, 50},
+    {"GAcTelephone", Tx::YourPhone, 20},
+    {"GAcEMail", Tx::YourEMail, 50},
+    {"GAcWebSite", Tx::YourWebSite, 50},
+    {"GAcSkype", Tx::YourSkype, 50},
+    {"GAcOK", Tx::YourOK, 50},
+    {"GAcVK", Tx::YourVK, 50},
+    {"GAcTelegram", Tx::YourTelegram, 50},
+    {"GAcFaceBook", Tx::YourFacebook, 60},
+    {"GAcTwitter", Tx::YourTwitter, 50},
+    {"GAcInstagramm", Tx::YourInstagramm, 50},
+    {"GAcYouTube", Tx::YourYouTube, 50},
 };
 
 // The icon of profile row 1..14 scaled to 27 x 27 for the pages' rows.

@@ -143,9 +143,9 @@ void TFAcc1::PaintResultsPage()
     const TNaxGame& game = FContext.State.Game;
     if (!user.Nick.empty() && FContext.Data.GameReadOk && FContext.State.AccountState > kSignedOut) {
         const QString right[6] = {
-            FromCp1251(user.Nick),           QString::fromStdString(FormatRating(game.Rating)),
-            QString::number(game.Place),     QString::number(game.Kon),
-            QString::number(game.Best),      QString::number(game.Best5),
+            FromCp1251(user.Nick),       QString::fromStdString(FormatRating(game.Rating)),
+            QString::number(game.Place), QString::number(game.Kon),
+            QString::number(game.Best),  QString::number(game.Best5),
         };
         for (int i = 1; i <= 6; ++i)
             DrawShadowText(right[i - 1], 682, 682, 'r', kAccountRed, p, 60 + 45 * i + 7);
@@ -182,8 +182,8 @@ void TFAcc1::PaintTopTenPage()
         for (int c = 0; c < 6; ++c)
             OutlineRect(p, kLeft[c], t, kRight[c] + 1, t + 31);
     }
-    const QString header[6] = {QStringLiteral("\u2116"), Tr(Tx::Nick), QStringLiteral("C"),
-                               Tr(Tx::Sex),              Tr(Tx::City), Tr(Tx::Rating)};
+    const QString header[6] = {
+        QStringLiteral("\u2116"), Tr(Tx::Nick), QStringLiteral("C"), Tr(Tx::Sex), Tr(Tx::City), Tr(Tx::Rating)};
     for (int c = 0; c < 6; ++c)
         DrawShadowText(header[c], kLeft[c], kRight[c], 'c', kAccountRed, p, 65);
     const TAccountData& data = FContext.Data;

@@ -15,11 +15,11 @@
 #include "shell/gui/texts_qt.h"
 #include "shell/gui/window_font.h"
 #include "shell/program_state.h"
+#include "ui/codec.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
-#include "ui/codec.h"
 
 namespace zandrel {
 
@@ -34,9 +34,10 @@ enum { kNickField, kPasswordField, kCityField, kEMailField };
 
 QString FieldStyle()
 {
-    return QStringLiteral("QLineEdit { background: rgb(255,255,200); color: rgb(255,0,0); border: 1px solid gray;"
-                          " padding: 0px; lineedit-password-character: 35; }"
-                          " QLineEdit:disabled { color: rgb(128,128,128); }");
+    return QStringLiteral(
+        "QLineEdit { background: rgb(255,255,200); color: rgb(255,0,0); border: 1px solid gray;"
+        " padding: 0px; lineedit-password-character: 35; }"
+        " QLineEdit:disabled { color: rgb(128,128,128); }");
 }
 
 TAccountEdit* MakeEdit(QWidget* parent, int left, int top, int maxLength)
@@ -278,7 +279,7 @@ void TFAcc1::DrawHeader()
 
 void TFAcc1::SetStar(int state)
 {
-    FStarName = state == kSignedOut ? QStringLiteral("StarR0")
+    FStarName = state == kSignedOut  ? QStringLiteral("StarR0")
                 : state == kSignedIn ? QStringLiteral("StarY0")
                                      : QStringLiteral("StarG0");
     QMovie* old = RxGIFAn1->movie();
@@ -323,8 +324,8 @@ void TFAcc1::PaintAccountPage()
         QString Text;
         int X, Y;
     } labels[] = {
-        {Label(Tx::Nick), 10, 60},         {Label(Tx::Password), 10, 135}, {Label(Tx::Country), 10, 222},
-        {Label(Tx::City), 240, 60},        {Tr(Tx::EMailLabel), 240, 135}, {Label(Tx::Sex), 240, 222},
+        {Label(Tx::Nick), 10, 60},           {Label(Tx::Password), 10, 135}, {Label(Tx::Country), 10, 222},
+        {Label(Tx::City), 240, 60},          {Tr(Tx::EMailLabel), 240, 135}, {Label(Tx::Sex), 240, 222},
         {Label(Tx::Registration), 240, 285},
     };
     for (const auto& l : labels)

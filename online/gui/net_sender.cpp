@@ -5,8 +5,7 @@
 namespace zandrel {
 
 TNetRequestSender::TNetRequestSender(THttpClient& client, bool responsive) : FClient(client), FResponsive(responsive)
-{
-}
+{}
 
 TReply TNetRequestSender::Post(const TRequest& request, const TPostSettings& settings)
 {

@@ -24,7 +24,8 @@ TOnlineClient& SharedOnlineClient()
     return client;
 }
 
-TQtOnlineUi::TQtOnlineUi(QWidget* parent) : FParent(parent) {}
+TQtOnlineUi::TQtOnlineUi(QWidget* parent) : FParent(parent)
+{}
 
 void TQtOnlineUi::ShowAttention(const std::string& line1, const std::string& line2)
 {

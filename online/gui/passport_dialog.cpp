@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include "online/country_tables.h"
 #include "online/gui/country_flags.h"

@@ -35,8 +35,7 @@ TNaxSuperButton* MakeButton(QWidget* parent, int top)
 
 QString ChoosePhotoByDialog(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                        QStringLiteral("JPEG (*.jpg *.jpeg);;* (*)"));
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("JPEG (*.jpg *.jpeg);;* (*)"));
 }
 
 }  // namespace
@@ -189,8 +188,8 @@ void TFAcc2::ButtonOKFClick()
     }
     const TFtpTarget target = PhotoServer ? PhotoServer() : InstallationPhotoServer();
     const std::string name = FContext.State.User.Nick + ".jpg";
-    const TNetResult put = RunResponsive(
-        [&] { return FtpUpload(target, name, std::string_view(bytes.constData(), bytes.size())); });
+    const TNetResult put =
+        RunResponsive([&] { return FtpUpload(target, name, std::string_view(bytes.constData(), bytes.size())); });
     if (!put.Ok) {
         FContext.Ui.ShowAttention(Text(Tx::PhotoUploadFailed));
         return;

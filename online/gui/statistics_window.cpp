@@ -1,8 +1,8 @@
 #include "online/gui/statistics_window.h"
 
 #include <QInputDialog>
-#include <QShowEvent>
 #include <QPainter>
+#include <QShowEvent>
 
 #include "online/client.h"
 #include "online/gui/online_session.h"
@@ -39,7 +39,8 @@ TNaxSuperButton* MakeButton(QWidget* parent, const QRect& geometry)
 
 // --- TStatGrid
 
-TStatGrid::TStatGrid(QWidget* parent) : QWidget(parent) {}
+TStatGrid::TStatGrid(QWidget* parent) : QWidget(parent)
+{}
 
 void TStatGrid::SetCell(int col, int row, const QString& text)
 {
@@ -133,8 +134,8 @@ TFStat::TFStat(TOnlineClient& client, QWidget* parent) : QDialog(parent), FClien
 
     AskNick = [this](const QString& defaultNick) {
         bool ok = false;
-        const QString answer = QInputDialog::getText(this, Tr(Tx::Nick), Tr(Tx::Nick), QLineEdit::Normal,
-                                                     defaultNick, &ok);
+        const QString answer =
+            QInputDialog::getText(this, Tr(Tx::Nick), Tr(Tx::Nick), QLineEdit::Normal, defaultNick, &ok);
         return ok ? answer : defaultNick;
     };
     SaveOptionsNow = [this] { SaveOptions(this); };

@@ -26,7 +26,7 @@ public:
     QLabel* Image1;
     QLabel* Image3;
     QFrame* Panel1;
-    QLabel* Image2;  // the result card
+    QLabel* Image2;            // the result card
     TNaxSuperButton* Button1;  // Send
     TNaxSuperButton* Button2;  // Passport
     TNaxSuperButton* Button3;  // Close

@@ -5,8 +5,8 @@
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShowEvent>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "online/client.h"
@@ -102,8 +102,8 @@ void TFormServerRead::DrawWorldTable()
 
     canvas.setPen(QPen(kRecordRed, 2));
     canvas.setBrush(Qt::NoBrush);
-    const QRect frame = WorldTableDesktop ? QRect(QPoint(145, 348), QPoint(196, 399))
-                                          : QRect(QPoint(433, 348), QPoint(484, 399));
+    const QRect frame =
+        WorldTableDesktop ? QRect(QPoint(145, 348), QPoint(196, 399)) : QRect(QPoint(433, 348), QPoint(484, 399));
     canvas.drawRoundedRect(frame, 3.5, 3.5);
     canvas.setRenderHint(QPainter::Antialiasing, false);
 

@@ -22,18 +22,15 @@ bool VerifyOne(QWidget* parent, std::string_view fileName)
 {
     TClubState& state = ProgramClubState();
     const TClubCheck check = VerifyClubFile(std::filesystem::path(ProgramDir), fileName, state);
-    const QString quoted = QStringLiteral(" \"") + QString::fromUtf8(fileName.data(), int(fileName.size())) +
-                           QStringLiteral("\"!");
+    const QString quoted =
+        QStringLiteral(" \"") + QString::fromUtf8(fileName.data(), int(fileName.size())) + QStringLiteral("\"!");
     const QString title = parent ? parent->windowTitle() : QString();
     switch (check.Result) {
-    case TClubCheckResult::Missing:
-        QMessageBox::critical(parent, title, Tr(Tx::CannotFindFile) + quoted);
-        return false;
+    case TClubCheckResult::Missing: QMessageBox::critical(parent, title, Tr(Tx::CannotFindFile) + quoted); return false;
     case TClubCheckResult::Incorrect:
         QMessageBox::critical(parent, title, Tr(Tx::IncorrectFile) + quoted);
         return false;
-    case TClubCheckResult::Ok:
-        break;
+    case TClubCheckResult::Ok: break;
     }
     if (check.ShowAttributeMessage) {
         QMessageBox::critical(parent, title, Tr(Tx::IncorrectAttributes));

@@ -9,8 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -20,9 +20,9 @@
 #include "club/club_file.h"
 #include "club/gui/club_flow.h"
 #include "game/gui/game_screen.h"
+#include "net/directory_fetch.h"
 #include "online/gui/online_session.h"
 #include "online/gui/submit_record.h"
-#include "net/directory_fetch.h"
 #include "online/online_state.h"
 #include "shell/gui/club_hooks.h"
 #include "shell/gui/menu_screen.h"
@@ -32,11 +32,11 @@
 #include "shell/gui/sound.h"
 #include "shell/gui/texts_qt.h"
 #include "shell/gui/title_screen.h"
-#include "ui/gui/responsive.h"
 #include "shell/program_state.h"
 #include "shell/rules_page.h"
 #include "ui/gui/about_box.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/responsive.h"
 
 namespace zandrel {
 
@@ -54,18 +54,13 @@ const QColor kSilver(192, 192, 192);
 TGameKey GameKeyOf(const QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_Left:
-        return GameKeyFromCode(37);
-    case Qt::Key_Right:
-        return GameKeyFromCode(39);
-    case Qt::Key_Down:
-        return GameKeyFromCode(40);
+    case Qt::Key_Left: return GameKeyFromCode(37);
+    case Qt::Key_Right: return GameKeyFromCode(39);
+    case Qt::Key_Down: return GameKeyFromCode(40);
     case Qt::Key_Z:
     case Qt::Key_C:
-    case Qt::Key_X:
-        return GameKeyFromCode(e->key());
-    default:
-        return TGameKey::None;
+    case Qt::Key_X: return GameKeyFromCode(e->key());
+    default: return TGameKey::None;
     }
 }
 
@@ -82,54 +77,89 @@ QList<QPixmap> OptionPictures()
 // The rules' view as the main window answers it: drawing and the game buttons go to the game screen,
 // sounds to the audio glue, `Pause1` and the timers are the window's own.
 class TForm1::TFormGameView : public TGameView {
- public:
-  explicit TFormGameView(TForm1& form) : FForm(form) {}
+public:
+    explicit TFormGameView(TForm1& form) : FForm(form) {}
 
-  void DrawEmptyScreen(const TGameState& state) override { if (auto* p = Painter()) p->DrawEmptyScreen(state); }
-  void DrawPiece(TWellPicture picture, TPieceType type, int x, int y) override
-  {
-      if (auto* p = Painter()) p->DrawPiece(picture, type, x, y);
-  }
-  void EraseCells(TWellPicture picture, const TCellList& cells) override
-  {
-      if (auto* p = Painter()) p->EraseCells(picture, cells);
-  }
-  void MoveRowsDown(TWellPicture picture, int row) override { if (auto* p = Painter()) p->MoveRowsDown(picture, row); }
-  void RefreshWell(TWellPicture picture) override { if (auto* p = Painter()) p->RefreshWell(picture); }
-  void DrawPreview(TNextPicture picture, TPieceType type) override
-  {
-      if (auto* p = Painter()) p->DrawPreview(picture, type);
-  }
-  void DrawLevelPanels(const TGameState& state) override { if (auto* p = Painter()) p->DrawLevelPanels(state); }
-  void DrawInfoPanels(const TGameState& state) override { if (auto* p = Painter()) p->DrawInfoPanels(state); }
-  void ShowPause(bool on) override { if (auto* p = Painter()) p->ShowPause(on); }
-  void PlaySound(std::string_view name, bool wait) override
-  {
-      PlayResourceSound(QString::fromLatin1(name.data(), int(name.size())), wait, SoundOn);
-  }
-  void PlayMoveClick() override { zandrel::PlayMoveClick(); }
-  void EnableButton7(bool on) override { if (auto* p = Painter()) p->EnableButton7(on); }
-  void EnableButton8(bool on) override { if (auto* p = Painter()) p->EnableButton8(on); }
-  void EnablePause1(bool on) override { FForm.Pause1->setEnabled(on); }
-  void SetTickInterval(int ms) override { FForm.Timer1->setInterval(ms); }
-  void EnableTick(bool on) override
-  {
-      if (on)
-          FForm.Timer1->start();
-      else
-          FForm.Timer1->stop();
-  }
-  void EnableQuietTimer(bool on) override
-  {
-      if (on)
-          FForm.Timer3->start();
-      else
-          FForm.Timer3->stop();
-  }
+    void DrawEmptyScreen(const TGameState& state) override
+    {
+        if (auto* p = Painter())
+            p->DrawEmptyScreen(state);
+    }
+    void DrawPiece(TWellPicture picture, TPieceType type, int x, int y) override
+    {
+        if (auto* p = Painter())
+            p->DrawPiece(picture, type, x, y);
+    }
+    void EraseCells(TWellPicture picture, const TCellList& cells) override
+    {
+        if (auto* p = Painter())
+            p->EraseCells(picture, cells);
+    }
+    void MoveRowsDown(TWellPicture picture, int row) override
+    {
+        if (auto* p = Painter())
+            p->MoveRowsDown(picture, row);
+    }
+    void RefreshWell(TWellPicture picture) override
+    {
+        if (auto* p = Painter())
+            p->RefreshWell(picture);
+    }
+    void DrawPreview(TNextPicture picture, TPieceType type) override
+    {
+        if (auto* p = Painter())
+            p->DrawPreview(picture, type);
+    }
+    void DrawLevelPanels(const TGameState& state) override
+    {
+        if (auto* p = Painter())
+            p->DrawLevelPanels(state);
+    }
+    void DrawInfoPanels(const TGameState& state) override
+    {
+        if (auto* p = Painter())
+            p->DrawInfoPanels(state);
+    }
+    void ShowPause(bool on) override
+    {
+        if (auto* p = Painter())
+            p->ShowPause(on);
+    }
+    void PlaySound(std::string_view name, bool wait) override
+    {
+        PlayResourceSound(QString::fromLatin1(name.data(), int(name.size())), wait, SoundOn);
+    }
+    void PlayMoveClick() override { zandrel::PlayMoveClick(); }
+    void EnableButton7(bool on) override
+    {
+        if (auto* p = Painter())
+            p->EnableButton7(on);
+    }
+    void EnableButton8(bool on) override
+    {
+        if (auto* p = Painter())
+            p->EnableButton8(on);
+    }
+    void EnablePause1(bool on) override { FForm.Pause1->setEnabled(on); }
+    void SetTickInterval(int ms) override { FForm.Timer1->setInterval(ms); }
+    void EnableTick(bool on) override
+    {
+        if (on)
+            FForm.Timer1->start();
+        else
+            FForm.Timer1->stop();
+    }
+    void EnableQuietTimer(bool on) override
+    {
+        if (on)
+            FForm.Timer3->start();
+        else
+            FForm.Timer3->stop();
+    }
 
- private:
-  TGameView* Painter() { return FForm.FGameScreen ? &FForm.FGameScreen->Painter() : nullptr; }
-  TForm1& FForm;
+private:
+    TGameView* Painter() { return FForm.FGameScreen ? &FForm.FGameScreen->Painter() : nullptr; }
+    TForm1& FForm;
 };
 
 TClientArea::TClientArea(TForm1* form) : QWidget(form), FForm(form)
@@ -169,8 +199,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     setWindowTitle(TrTitle(TTitleText::Window));
     AskYesNo = [this](const QString& text) {
-        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+        return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
 
@@ -187,9 +216,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     FView = std::make_unique<TFormGameView>(*this);
     auto random = std::make_shared<std::mt19937>(
         static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    FCore = std::make_unique<TGameCore>(*FView, [random] {
-        return static_cast<TPieceType>(std::uniform_int_distribution<int>(1, 6)(*random));
-    });
+    FCore = std::make_unique<TGameCore>(
+        *FView, [random] { return static_cast<TPieceType>(std::uniform_int_distribution<int>(1, 6)(*random)); });
 
     CreateMenus();
 

@@ -30,194 +30,194 @@ struct TClubWindows;
 // What the main window needs of the game screen widget. The game screen implements it beside QWidget
 // and is handed over with TForm1::SetGameScreen.
 class TGameScreenSlot {
- public:
-  virtual ~TGameScreenSlot() = default;
-  // The widget itself; the main window makes it a child of its client area.
-  virtual QWidget* ScreenWidget() = 0;
-  // `ShowGameScreen`: place and show the wells, next-piece pictures and decoration of the mode.
-  virtual void PlaceForMode(int mode, const TGameScreenLayout& layout) = 0;
-  // `LeaveGameScreen`: hide `Button7`, `Button8`, both wells, both next pictures, the level and info
-  // panels and the decoration.
-  virtual void HideGameControls() = 0;
-  // The drawing half of the rules' view: the wells, previews and panels, `Button7`/`Button8`, the pause
-  // pictures. The main window answers the other half itself (sounds, `Pause1`, the timers).
-  virtual TGameView& Painter() = 0;
+public:
+    virtual ~TGameScreenSlot() = default;
+    // The widget itself; the main window makes it a child of its client area.
+    virtual QWidget* ScreenWidget() = 0;
+    // `ShowGameScreen`: place and show the wells, next-piece pictures and decoration of the mode.
+    virtual void PlaceForMode(int mode, const TGameScreenLayout& layout) = 0;
+    // `LeaveGameScreen`: hide `Button7`, `Button8`, both wells, both next pictures, the level and info
+    // panels and the decoration.
+    virtual void HideGameControls() = 0;
+    // The drawing half of the rules' view: the wells, previews and panels, `Button7`/`Button8`, the pause
+    // pictures. The main window answers the other half itself (sounds, `Pause1`, the timers).
+    virtual TGameView& Painter() = 0;
 };
 
 // The client area: paints "BG2" behind the main menu and "BG" behind the title and the game screen.
 class TClientArea : public QWidget {
-  Q_OBJECT
- public:
-  explicit TClientArea(class TForm1* form);
+    Q_OBJECT
+public:
+    explicit TClientArea(class TForm1* form);
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
- private:
-  class TForm1* FForm;
+private:
+    class TForm1* FForm;
 };
 
 class TForm1 : public QMainWindow {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  // `FormCreate`.
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
+public:
+    // `FormCreate`.
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
-  // --- Which screen is shown (neither: the game screen).
-  bool TitleShown() const { return FTitleShown; }
-  bool MenuShown() const { return FMenuShown; }
-  void SetMenuShown(bool value) { FMenuShown = value; }
-  // The window has been allowed to close: no paint draws a background any more.
-  bool Closing() const { return FClosing; }
-  // The first paint's start-up sequence has run.
-  bool Started() const { return FStarted; }
+    // --- Which screen is shown (neither: the game screen).
+    bool TitleShown() const { return FTitleShown; }
+    bool MenuShown() const { return FMenuShown; }
+    void SetMenuShown(bool value) { FMenuShown = value; }
+    // The window has been allowed to close: no paint draws a background any more.
+    bool Closing() const { return FClosing; }
+    // The first paint's start-up sequence has run.
+    bool Started() const { return FStarted; }
 
-  // --- The rules and the game state the window owns.
-  TGameCore& Core() { return *FCore; }
-  TGameState& Game() { return FCore->State(); }
-  const TGameState& Game() const { return FCore->State(); }
-  // `TopTenMode`: which local top ten the top-ten window shows (1 or 3).
-  int TopTenMode = 1;
+    // --- The rules and the game state the window owns.
+    TGameCore& Core() { return *FCore; }
+    TGameState& Game() { return FCore->State(); }
+    const TGameState& Game() const { return FCore->State(); }
+    // `TopTenMode`: which local top ten the top-ten window shows (1 or 3).
+    int TopTenMode = 1;
 
-  // --- Controls. Menu bar `MainMenu1`: the four menus and their twelve items.
-  QMenu* Game1 = nullptr;
-  QMenu* Club1 = nullptr;
-  QMenu* Options1 = nullptr;
-  QMenu* Help1 = nullptr;
-  QAction* Pause1 = nullptr;         // F3
-  QAction* ExitToMenu1 = nullptr;    // F11
-  QAction* ExitToSystem1 = nullptr;  // F12
-  QAction* TopTen1 = nullptr;        // F4
-  QAction* TopTen3 = nullptr;        // F5
-  QAction* ChangeNames1 = nullptr;   // F6
-  QAction* OSound = nullptr;         // F7
-  QAction* OMusik = nullptr;         // F8
-  QAction* OEnglish = nullptr;       // F9
-  QAction* ORussian = nullptr;       // F10
-  QAction* Rules1 = nullptr;         // F1
-  QAction* About1 = nullptr;         // F2
-  // `Timer1`: title animation (10 ms), idle on the menu (165 ms), the game tick during a round.
-  // `Timer2`: 1 s, restarts the menu music. `Timer3`: 55 ms, the landing sound's quiet period.
-  QTimer* Timer1 = nullptr;
-  QTimer* Timer2 = nullptr;
-  QTimer* Timer3 = nullptr;
+    // --- Controls. Menu bar `MainMenu1`: the four menus and their twelve items.
+    QMenu* Game1 = nullptr;
+    QMenu* Club1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* Pause1 = nullptr;         // F3
+    QAction* ExitToMenu1 = nullptr;    // F11
+    QAction* ExitToSystem1 = nullptr;  // F12
+    QAction* TopTen1 = nullptr;        // F4
+    QAction* TopTen3 = nullptr;        // F5
+    QAction* ChangeNames1 = nullptr;   // F6
+    QAction* OSound = nullptr;         // F7
+    QAction* OMusik = nullptr;         // F8
+    QAction* OEnglish = nullptr;       // F9
+    QAction* ORussian = nullptr;       // F10
+    QAction* Rules1 = nullptr;         // F1
+    QAction* About1 = nullptr;         // F2
+    // `Timer1`: title animation (10 ms), idle on the menu (165 ms), the game tick during a round.
+    // `Timer2`: 1 s, restarts the menu music. `Timer3`: 55 ms, the landing sound's quiet period.
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
 
-  TClientArea* ClientArea() const { return FClientArea; }
-  TTitleScreen* Image1() const { return FTitle; }
-  TMainMenuScreen* MenuScreen() const { return FMenu; }
-  TFormAbout* FormAbout() const { return FAbout; }
-  // The player dialog, the top-ten and the end-of-game windows, made once with the window.
-  TClubWindows& ClubWindows() const { return *FClubWindows; }
-  // The game screen the window made for itself (SetGameScreen may put another in the slot).
-  TGameScreen* OwnGameScreen() const { return FOwnScreen; }
-  // The help context of the window: 1 outside a game, 5, 6 or 7 during a game of mode 1, 2 or 3.
-  int HelpContext = 1;
+    TClientArea* ClientArea() const { return FClientArea; }
+    TTitleScreen* Image1() const { return FTitle; }
+    TMainMenuScreen* MenuScreen() const { return FMenu; }
+    TFormAbout* FormAbout() const { return FAbout; }
+    // The player dialog, the top-ten and the end-of-game windows, made once with the window.
+    TClubWindows& ClubWindows() const { return *FClubWindows; }
+    // The game screen the window made for itself (SetGameScreen may put another in the slot).
+    TGameScreen* OwnGameScreen() const { return FOwnScreen; }
+    // The help context of the window: 1 outside a game, 5, 6 or 7 during a game of mode 1, 2 or 3.
+    int HelpContext = 1;
 
-  // The game screen slot: the widget that shows the wells and panels during a round. The window takes
-  // the widget as a child of its client area; the slot object must outlive the window or be cleared.
-  // The rules draw through its Painter() from then on (before, through a view that draws nothing).
-  void SetGameScreen(TGameScreenSlot* screen);
-  TGameScreenSlot* GameScreen() const { return FGameScreen; }
+    // The game screen slot: the widget that shows the wells and panels during a round. The window takes
+    // the widget as a child of its client area; the slot object must outlive the window or be cleared.
+    // The rules draw through its Painter() from then on (before, through a view that draws nothing).
+    void SetGameScreen(TGameScreenSlot* screen);
+    TGameScreenSlot* GameScreen() const { return FGameScreen; }
 
-  // The menu backgrounds "BG" (title, game) and "BG2" (menu), loaded on the first paint.
-  const QImage& BackgroundGame() const { return FBG; }
-  const QImage& BackgroundMenu() const { return FBG2; }
+    // The menu backgrounds "BG" (title, game) and "BG2" (menu), loaded on the first paint.
+    const QImage& BackgroundGame() const { return FBG; }
+    const QImage& BackgroundMenu() const { return FBG2; }
 
-  // --- Start-up and shutdown.
-  // The first paint's sequence: options, title, club file check, music, captions, backgrounds,
-  // announcement, start report, automatic sign-in. Runs once; TForm1 calls it itself right after the
-  // window is first shown.
-  void FirstPaint();
-  // `FormCloseQuery`: true when the window may close. During a game it asks first.
-  bool FormCloseQuery();
-  // What the window does once it may close: options saved, music stopped and deleted, animations stopped.
-  void CloseWindow();
+    // --- Start-up and shutdown.
+    // The first paint's sequence: options, title, club file check, music, captions, backgrounds,
+    // announcement, start report, automatic sign-in. Runs once; TForm1 calls it itself right after the
+    // window is first shown.
+    void FirstPaint();
+    // `FormCloseQuery`: true when the window may close. During a game it asks first.
+    bool FormCloseQuery();
+    // What the window does once it may close: options saved, music stopped and deleted, animations stopped.
+    void CloseWindow();
 
-  // --- Screens.
-  void ShowTitleScreen();
-  void AnimateTitle();
-  void Image1Click();
-  void ShowMainMenu();
-  void ShowGameScreen();
-  void LeaveGameScreen();
-  void DrawMenuAccountIcon(int state);
+    // --- Screens.
+    void ShowTitleScreen();
+    void AnimateTitle();
+    void Image1Click();
+    void ShowMainMenu();
+    void ShowGameScreen();
+    void LeaveGameScreen();
+    void DrawMenuAccountIcon(int state);
 
-  // --- Texts.
-  void SetCaptions();
-  void UpdateLanguageItems();
+    // --- Texts.
+    void SetCaptions();
+    void UpdateLanguageItems();
 
-  // --- Timers.
-  void Timer1Timer();
-  void Timer2Timer();
+    // --- Timers.
+    void Timer1Timer();
+    void Timer2Timer();
 
-  // --- Menu items.
-  void Pause1Click();
-  void TogglePause(bool on);
-  void ExitToMenu1Click();
-  void ExitToSystem1Click();
-  void TopTen1Click();
-  void TopTen3Click();
-  void ChangeNames1Click();
-  void OSoundClick();
-  void OMusikClick();
-  void OEnglishClick();
-  void ORussianClick();
-  void Rules1Click();
-  void About1Click();
+    // --- Menu items.
+    void Pause1Click();
+    void TogglePause(bool on);
+    void ExitToMenu1Click();
+    void ExitToSystem1Click();
+    void TopTen1Click();
+    void TopTen3Click();
+    void ChangeNames1Click();
+    void OSoundClick();
+    void OMusikClick();
+    void OEnglishClick();
+    void ORussianClick();
+    void Rules1Click();
+    void About1Click();
 
-  // Opens the rules page in the browser: one of its two addresses, each with an equal chance.
-  void OpenRulesPage();
-  // The menu's start of a game: `MenuShown` := false, `Timer1` stopped, `StartRound`(false).
-  void StartGameFromMenu();
-  // `StartRound`: the rated-game start, the menus, the game screen and the member's data, then the
-  // rules' part of the round and the focus on "To begin".
-  void StartRound(bool nextRound);
-  // `Button7Click` ("To begin"): the rules begin the round (or the next round of a match).
-  void Button7Click();
-  // `Button8Click` ("Exit to menu"), `EndGame`: statistics, the rated-game end, the club file, the
-  // end-of-game window, the world records, then back to the menu. Does nothing unless the round's end
-  // armed it.
-  void Button8Click();
-  // After a menu window: unless a game runs with its keys enabled, no control keeps the focus.
-  void ReleaseControlFocus();
+    // Opens the rules page in the browser: one of its two addresses, each with an equal chance.
+    void OpenRulesPage();
+    // The menu's start of a game: `MenuShown` := false, `Timer1` stopped, `StartRound`(false).
+    void StartGameFromMenu();
+    // `StartRound`: the rated-game start, the menus, the game screen and the member's data, then the
+    // rules' part of the round and the focus on "To begin".
+    void StartRound(bool nextRound);
+    // `Button7Click` ("To begin"): the rules begin the round (or the next round of a match).
+    void Button7Click();
+    // `Button8Click` ("Exit to menu"), `EndGame`: statistics, the rated-game end, the club file, the
+    // end-of-game window, the world records, then back to the menu. Does nothing unless the round's end
+    // armed it.
+    void Button8Click();
+    // After a menu window: unless a game runs with its keys enabled, no control keeps the focus.
+    void ReleaseControlFocus();
 
-  // Asks a Yes/No question in a message box; tests replace it.
-  std::function<bool(const QString& text)> AskYesNo;
-  // Shows an error message box; tests replace it.
-  std::function<void(const QString& text)> ShowError;
+    // Asks a Yes/No question in a message box; tests replace it.
+    std::function<bool(const QString& text)> AskYesNo;
+    // Shows an error message box; tests replace it.
+    std::function<void(const QString& text)> ShowError;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
- private:
-  void CreateMenus();
-  void PauseForWindow();
-  // The steps shared by the end of a game and Exit to menu: the menu screen back with its timer and music.
-  void ReturnToMenu();
+private:
+    void CreateMenus();
+    void PauseForWindow();
+    // The steps shared by the end of a game and Exit to menu: the menu screen back with its timer and music.
+    void ReturnToMenu();
 
-  class TFormGameView;
-  std::unique_ptr<TFormGameView> FView;
-  std::unique_ptr<TGameCore> FCore;
-  bool FTitleShown = true;
-  bool FMenuShown = false;
-  bool FClosing = false;
-  bool FStarted = false;
-  bool FFirstPaintQueued = false;
+    class TFormGameView;
+    std::unique_ptr<TFormGameView> FView;
+    std::unique_ptr<TGameCore> FCore;
+    bool FTitleShown = true;
+    bool FMenuShown = false;
+    bool FClosing = false;
+    bool FStarted = false;
+    bool FFirstPaintQueued = false;
 
-  TClientArea* FClientArea = nullptr;
-  TTitleScreen* FTitle = nullptr;
-  TMainMenuScreen* FMenu = nullptr;
-  TGameScreenSlot* FGameScreen = nullptr;
-  TFormAbout* FAbout = nullptr;
-  TGameScreen* FOwnScreen = nullptr;
-  std::unique_ptr<TClubWindows> FClubWindows;
-  QImage FBG;
-  QImage FBG2;
+    TClientArea* FClientArea = nullptr;
+    TTitleScreen* FTitle = nullptr;
+    TMainMenuScreen* FMenu = nullptr;
+    TGameScreenSlot* FGameScreen = nullptr;
+    TFormAbout* FAbout = nullptr;
+    TGameScreen* FOwnScreen = nullptr;
+    std::unique_ptr<TClubWindows> FClubWindows;
+    QImage FBG;
+    QImage FBG2;
 };
 
 }  // namespace zandrel

@@ -69,8 +69,7 @@ QString Text8ToQString(const std::string& text8)
 // The title between double quotes: "Zandrel" or "Зандрел".
 QString QuotedTitle(int language)
 {
-    return QStringLiteral("\"") + QString::fromUtf8(TitleText(TTitleText::Window, language)) +
-           QStringLiteral("\"");
+    return QStringLiteral("\"") + QString::fromUtf8(TitleText(TTitleText::Window, language)) + QStringLiteral("\"");
 }
 
 }  // namespace
@@ -261,12 +260,16 @@ void TMainMenuScreen::FillTexts()
     FLines1 = ReadMenuClubLines(dir + "Zandrel.clb");
     FLines3 = ReadMenuClubLines(dir + "Zandrel.cl3");
     for (int k = 0; k < 5; ++k) {
-        Buttons1[k]->setText(Text8ToQString(FitMenuText(MemberButtonText(FLines1[k]), kMemberTextLimit, MenuTextWidth)));
-        Buttons3[k]->setText(Text8ToQString(FitMenuText(MemberButtonText(FLines3[k]), kMemberTextLimit, MenuTextWidth)));
+        Buttons1[k]->setText(
+            Text8ToQString(FitMenuText(MemberButtonText(FLines1[k]), kMemberTextLimit, MenuTextWidth)));
+        Buttons3[k]->setText(
+            Text8ToQString(FitMenuText(MemberButtonText(FLines3[k]), kMemberTextLimit, MenuTextWidth)));
     }
     for (int k = 0; k < 3; ++k) {
-        Panels1[k]->setText(Text8ToQString(FitMenuText(TopTenPanelText(FLines1[5 + k]), kPanelTextLimit, MenuTextWidth)));
-        Panels3[k]->setText(Text8ToQString(FitMenuText(TopTenPanelText(FLines3[5 + k]), kPanelTextLimit, MenuTextWidth)));
+        Panels1[k]->setText(
+            Text8ToQString(FitMenuText(TopTenPanelText(FLines1[5 + k]), kPanelTextLimit, MenuTextWidth)));
+        Panels3[k]->setText(
+            Text8ToQString(FitMenuText(TopTenPanelText(FLines3[5 + k]), kPanelTextLimit, MenuTextWidth)));
     }
 }
 
@@ -308,8 +311,14 @@ void TMainMenuScreen::NewPlayerClick(int mode)
     FForm.StartGameFromMenu();
 }
 
-void TMainMenuScreen::Button6Click() { NewPlayerClick(1); }
-void TMainMenuScreen::Button6nClick() { NewPlayerClick(3); }
+void TMainMenuScreen::Button6Click()
+{
+    NewPlayerClick(1);
+}
+void TMainMenuScreen::Button6nClick()
+{
+    NewPlayerClick(3);
+}
 
 void TMainMenuScreen::BitBtn1Click()
 {
@@ -330,8 +339,14 @@ void TMainMenuScreen::TopTenClick(int mode)
     ShowTopTenWindow(FForm, mode);
 }
 
-void TMainMenuScreen::RxGIFAnLClick() { TopTenClick(1); }
-void TMainMenuScreen::RxGIFAnRClick() { TopTenClick(3); }
+void TMainMenuScreen::RxGIFAnLClick()
+{
+    TopTenClick(1);
+}
+void TMainMenuScreen::RxGIFAnRClick()
+{
+    TopTenClick(3);
+}
 
 void TMainMenuScreen::HoverEnter(TAnimatedPicture* animation)
 {
@@ -352,7 +367,8 @@ void TMainMenuScreen::mouseMoveEvent(QMouseEvent* event)
 void TMainMenuScreen::ImAndroidClick()
 {
     if (DirectoryNews.ApkLink.empty()) {
-        ShowAttentionLines(&FForm, QuotedTitle(Language) + QStringLiteral(" ") + Tr(Tx::ApkUnavailable), QString(), QString());
+        ShowAttentionLines(&FForm, QuotedTitle(Language) + QStringLiteral(" ") + Tr(Tx::ApkUnavailable), QString(),
+                           QString());
         return;
     }
     DownloadPhoneVersion();
@@ -369,8 +385,8 @@ void TMainMenuScreen::DownloadPhoneVersion()
         name = QStringLiteral("Zandrel.apk");
     const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
     const QString filter = ext + QStringLiteral(" (*.") + ext + QStringLiteral(")");
-    const QString target = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(ProgramDir) + name,
-                                                        filter);
+    const QString target =
+        QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(ProgramDir) + name, filter);
     if (target.isEmpty())
         return;
     DownloadToFile(this, link, target);
@@ -383,7 +399,8 @@ void TMainMenuScreen::ImGPClick()
         OpenWebAddress(QString::fromStdString(DirectoryNews.StoreLink));
         return;
     }
-    ShowAttentionLines(&FForm, QuotedTitle(Language) + Tr(Tx::On) + Tr(Tx::GooglePlayUnavailable), QString(), QString());
+    ShowAttentionLines(&FForm, QuotedTitle(Language) + Tr(Tx::On) + Tr(Tx::GooglePlayUnavailable), QString(),
+                       QString());
 }
 
 void TMainMenuScreen::ImHelpClick()

@@ -7,10 +7,10 @@
 #include "net/directory_fetch.h"
 #include "shell/gui/sound.h"
 #include "shell/gui/texts_qt.h"
-#include "ui/gui/responsive.h"
 #include "shell/options.h"
 #include "shell/program_state.h"
 #include "ui/codec.h"
+#include "ui/gui/responsive.h"
 
 namespace zandrel {
 

@@ -13,39 +13,39 @@ namespace zandrel {
 
 // A picture drawn at (0, 0) over whatever the parent shows; a click calls OnClick.
 class TPictureBox : public QWidget {
-  Q_OBJECT
- public:
-  explicit TPictureBox(QWidget* parent = nullptr);
-  void SetPicture(const QImage& picture);
-  const QImage& Picture() const { return FPicture; }
-  std::function<void()> OnClick;
+    Q_OBJECT
+public:
+    explicit TPictureBox(QWidget* parent = nullptr);
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return FPicture; }
+    std::function<void()> OnClick;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
- private:
-  QImage FPicture;
+private:
+    QImage FPicture;
 };
 
 // An animated GIF. Hover animations stop themselves on chosen frames (see TMainMenuScreen).
 class TAnimatedPicture : public QLabel {
-  Q_OBJECT
- public:
-  // `resourceName` names the GIF among the resources.
-  TAnimatedPicture(const QString& resourceName, QWidget* parent = nullptr);
-  QMovie* Movie() const { return FMovie; }
-  void Start();
-  void Stop();
-  std::function<void()> OnClick;
-  std::function<void()> OnEnter;
+    Q_OBJECT
+public:
+    // `resourceName` names the GIF among the resources.
+    TAnimatedPicture(const QString& resourceName, QWidget* parent = nullptr);
+    QMovie* Movie() const { return FMovie; }
+    void Start();
+    void Stop();
+    std::function<void()> OnClick;
+    std::function<void()> OnEnter;
 
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
 
- private:
-  QMovie* FMovie = nullptr;
+private:
+    QMovie* FMovie = nullptr;
 };
 
 }  // namespace zandrel

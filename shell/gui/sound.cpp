@@ -17,8 +17,8 @@
 #include <QTimer>
 #include <QTimerEvent>
 
-#include <cerrno>
 #include <unistd.h>
+#include <cerrno>
 
 #include <vector>
 
@@ -48,83 +48,83 @@ constexpr int kMusicOffPicture = 5;
 constexpr int kItemPictureSize = 16;
 
 struct TGlueState {
-  TSoundSource Source;
-  QString MusicFile;  // the player's file; empty while there is none
+    TSoundSource Source;
+    QString MusicFile;  // the player's file; empty while there is none
 };
 
 TGlueState& Glue()
 {
-  static TGlueState state;
-  return state;
+    static TGlueState state;
+    return state;
 }
 
 QByteArray SoundData(const QString& name)
 {
-  const TSoundSource& source = Glue().Source;
-  return source ? source(name) : ResourceData(name);
+    const TSoundSource& source = Glue().Source;
+    return source ? source(name) : ResourceData(name);
 }
 
 // While a waiting effect plays, the program's timers stand still as they would if the thread were
 // blocked: their ticks are held back, and each timer that ticked gets one tick once the sound has ended.
 class TTimerHold : public QObject {
- public:
-  explicit TTimerHold(const QObject* allowed) : FAllowed(allowed) {}
+public:
+    explicit TTimerHold(const QObject* allowed) : FAllowed(allowed) {}
 
-  void Release()
-  {
-    for (const THeld& h : FHeld)
-      if (h.Target)
-        QCoreApplication::postEvent(h.Target, new QTimerEvent(h.TimerId));
-    FHeld.clear();
-  }
+    void Release()
+    {
+        for (const THeld& h : FHeld)
+            if (h.Target)
+                QCoreApplication::postEvent(h.Target, new QTimerEvent(h.TimerId));
+        FHeld.clear();
+    }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override
-  {
-    if (event->type() != QEvent::Timer || watched == FAllowed)
-      return false;
-    const int id = static_cast<QTimerEvent*>(event)->timerId();
-    for (const THeld& h : FHeld)
-      if (h.Target == watched && h.TimerId == id)
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Timer || watched == FAllowed)
+            return false;
+        const int id = static_cast<QTimerEvent*>(event)->timerId();
+        for (const THeld& h : FHeld)
+            if (h.Target == watched && h.TimerId == id)
+                return true;
+        FHeld.push_back({QPointer<QObject>(watched), id});
         return true;
-    FHeld.push_back({QPointer<QObject>(watched), id});
-    return true;
-  }
+    }
 
- private:
-  struct THeld {
-    QPointer<QObject> Target;
-    int TimerId;
-  };
-  const QObject* FAllowed;
-  std::vector<THeld> FHeld;
+private:
+    struct THeld {
+        QPointer<QObject> Target;
+        int TimerId;
+    };
+    const QObject* FAllowed;
+    std::vector<THeld> FHeld;
 };
 
 // Waits for the effect channel to fall silent. The window keeps painting; input waits in the queue and
 // timers are held (TTimerHold), so the game stands still until the sound has played.
 void WaitForEffect()
 {
-  const QDeadlineTimer deadline(EffectLengthMs() + kWaitSlackMs);
-  if (QCoreApplication::instance() == nullptr) {
-    while (EffectPlaying() && !deadline.hasExpired())
-      QThread::msleep(kWaitPollMs);
-    return;
-  }
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(kWaitPollMs);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &deadline] {
-    if (!EffectPlaying() || deadline.hasExpired())
-      loop.quit();
-  });
-  TTimerHold hold(&poll);
-  QCoreApplication::instance()->installEventFilter(&hold);
-  poll.start();
-  if (EffectPlaying())
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  poll.stop();
-  QCoreApplication::instance()->removeEventFilter(&hold);
-  hold.Release();
+    const QDeadlineTimer deadline(EffectLengthMs() + kWaitSlackMs);
+    if (QCoreApplication::instance() == nullptr) {
+        while (EffectPlaying() && !deadline.hasExpired())
+            QThread::msleep(kWaitPollMs);
+        return;
+    }
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(kWaitPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &deadline] {
+        if (!EffectPlaying() || deadline.hasExpired())
+            loop.quit();
+    });
+    TTimerHold hold(&poll);
+    QCoreApplication::instance()->installEventFilter(&hold);
+    poll.start();
+    if (EffectPlaying())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    poll.stop();
+    QCoreApplication::instance()->removeEventFilter(&hold);
+    hold.Release();
 }
 
 // A file left at the music file's place is used only when it is plainly ours: a regular file, not a
@@ -132,188 +132,188 @@ void WaitForEffect()
 // another user's file.
 bool IsOwnMusicFile(const QFileInfo& info)
 {
-  return !info.isSymLink() && info.isFile() && info.ownerId() == ::getuid() && info.isReadable();
+    return !info.isSymLink() && info.isFile() && info.ownerId() == ::getuid() && info.isReadable();
 }
 
 // Writes the tune next to its final place and links it in: the name appears only when the file is
 // complete, and never replaces or follows anything that got there first.
 bool WriteMusicFile(const QString& path, const QByteArray& data)
 {
-  QTemporaryFile tmp(QFileInfo(path).absolutePath() + "/temp03_13-XXXXXX.part");
-  if (data.isEmpty() || !tmp.open())
+    QTemporaryFile tmp(QFileInfo(path).absolutePath() + "/temp03_13-XXXXXX.part");
+    if (data.isEmpty() || !tmp.open())
+        return false;
+    if (tmp.write(data) != data.size() || !tmp.flush())
+        return false;
+    const QByteArray from = QFile::encodeName(tmp.fileName());
+    const QByteArray to = QFile::encodeName(path);
+    if (::link(from.constData(), to.constData()) == 0)
+        return true;
+    if (errno == EEXIST)  // someone (another run of ours, racing) made the file meanwhile
+        return IsOwnMusicFile(QFileInfo(path));
+    // A file system without hard links: create the name exclusively (never through a link) and fill it.
+    QFile direct(path);
+    if (!direct.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    if (direct.write(data) == data.size() && direct.flush())
+        return true;
+    direct.remove();
     return false;
-  if (tmp.write(data) != data.size() || !tmp.flush())
-    return false;
-  const QByteArray from = QFile::encodeName(tmp.fileName());
-  const QByteArray to = QFile::encodeName(path);
-  if (::link(from.constData(), to.constData()) == 0)
-    return true;
-  if (errno == EEXIST)  // someone (another run of ours, racing) made the file meanwhile
-    return IsOwnMusicFile(QFileInfo(path));
-  // A file system without hard links: create the name exclusively (never through a link) and fill it.
-  QFile direct(path);
-  if (!direct.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-    return false;
-  if (direct.write(data) == data.size() && direct.flush())
-    return true;
-  direct.remove();
-  return false;
 }
 
 QPixmap ItemPicture(const QList<QPixmap>& imageList4, int index)
 {
-  QPixmap picture(kItemPictureSize, kItemPictureSize);
-  picture.fill(QApplication::palette().color(QPalette::Button));
-  if (index < imageList4.size() && !imageList4[index].isNull()) {
-    QPainter p(&picture);
-    p.drawPixmap(0, 0, imageList4[index]);
-  }
-  return picture;
+    QPixmap picture(kItemPictureSize, kItemPictureSize);
+    picture.fill(QApplication::palette().color(QPalette::Button));
+    if (index < imageList4.size() && !imageList4[index].isNull()) {
+        QPainter p(&picture);
+        p.drawPixmap(0, 0, imageList4[index]);
+    }
+    return picture;
 }
 
 QString ItemCaption(bool on, Tx word, int language)
 {
-  return QString::fromLatin1(on ? "+ " : "   ") + Tr(word, language);
+    return QString::fromLatin1(on ? "+ " : "   ") + Tr(word, language);
 }
 
 }  // namespace
 
 bool InitAudio()
 {
-  if (!OpenAudioOutput())
-    return false;
-  const QByteArray click = SoundData(kClickResource);
-  SetClickSound(click.constData(), static_cast<std::size_t>(click.size()));  // a bad click stays silent
-  return true;
+    if (!OpenAudioOutput())
+        return false;
+    const QByteArray click = SoundData(kClickResource);
+    SetClickSound(click.constData(), static_cast<std::size_t>(click.size()));  // a bad click stays silent
+    return true;
 }
 
 void ShutdownAudio()
 {
-  CloseAudioOutput();
+    CloseAudioOutput();
 }
 
 void PlayResourceSound(const QString& name, bool wait, bool enabled)
 {
-  if (!enabled)
-    return;
-  const QByteArray data = SoundData(name);
-  if (data.isEmpty())
-    return;
-  if (!PlayEffect(data.constData(), static_cast<std::size_t>(data.size()), false))
-    return;
-  if (wait)
-    WaitForEffect();
+    if (!enabled)
+        return;
+    const QByteArray data = SoundData(name);
+    if (data.isEmpty())
+        return;
+    if (!PlayEffect(data.constData(), static_cast<std::size_t>(data.size()), false))
+        return;
+    if (wait)
+        WaitForEffect();
 }
 
 void PlayMoveClick()
 {
-  PlayClick();
+    PlayClick();
 }
 
 bool PrepareMusic(QWidget* parent, int language)
 {
-  TGlueState& g = Glue();
-  g.MusicFile.clear();
-  // Qt gives an empty path when the folder named by TMPDIR is missing; that must not become the
-  // current directory.
-  const QString folder = QDir::tempPath();
-  const QString path = QDir(folder).filePath(QString::fromLatin1(kMusicFileName));
-  const QFileInfo info(path);
-  bool ready = false;
-  if (folder.isEmpty() || !QFileInfo(folder).isDir())
-    ready = false;
-  else if (info.exists() || info.isSymLink())
-    ready = IsOwnMusicFile(info);  // a file of an earlier run is reused unchanged
-  else
-    ready = WriteMusicFile(path, SoundData(kMusicResource));
-  if (!ready) {
-    QMessageBox::critical(parent, QCoreApplication::applicationName(), Tr(Tx::CannotCreateMusicFile, language));
-    return false;
-  }
-  g.MusicFile = path;
-  return true;
+    TGlueState& g = Glue();
+    g.MusicFile.clear();
+    // Qt gives an empty path when the folder named by TMPDIR is missing; that must not become the
+    // current directory.
+    const QString folder = QDir::tempPath();
+    const QString path = QDir(folder).filePath(QString::fromLatin1(kMusicFileName));
+    const QFileInfo info(path);
+    bool ready = false;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        ready = false;
+    else if (info.exists() || info.isSymLink())
+        ready = IsOwnMusicFile(info);  // a file of an earlier run is reused unchanged
+    else
+        ready = WriteMusicFile(path, SoundData(kMusicResource));
+    if (!ready) {
+        QMessageBox::critical(parent, QCoreApplication::applicationName(), Tr(Tx::CannotCreateMusicFile, language));
+        return false;
+    }
+    g.MusicFile = path;
+    return true;
 }
 
 QString MusicFilePath()
 {
-  return Glue().MusicFile;
+    return Glue().MusicFile;
 }
 
 void SetMusicPlaying(bool on)
 {
-  const QString& file = Glue().MusicFile;
-  if (!on) {
-    StopMusic();
-    return;
-  }
-  if (file.isEmpty() || !QFileInfo(file).isFile() || MusicActive())
-    return;
-  PlayMusicFile(QFile::encodeName(file).toStdString(), true);
+    const QString& file = Glue().MusicFile;
+    if (!on) {
+        StopMusic();
+        return;
+    }
+    if (file.isEmpty() || !QFileInfo(file).isFile() || MusicActive())
+        return;
+    PlayMusicFile(QFile::encodeName(file).toStdString(), true);
 }
 
 bool MusicPlaying()
 {
-  return MusicActive();
+    return MusicActive();
 }
 
 void DeleteMusicFile()
 {
-  TGlueState& g = Glue();
-  StopMusic();
-  ReleaseMusic();
-  if (!g.MusicFile.isEmpty() && IsOwnMusicFile(QFileInfo(g.MusicFile)))
-    QFile::remove(g.MusicFile);
-  g.MusicFile.clear();
+    TGlueState& g = Glue();
+    StopMusic();
+    ReleaseMusic();
+    if (!g.MusicFile.isEmpty() && IsOwnMusicFile(QFileInfo(g.MusicFile)))
+        QFile::remove(g.MusicFile);
+    g.MusicFile.clear();
 }
 
 void MusicTimerTick(bool titleShown, bool menuShown)
 {
-  if (MusicOn && !MusicActive() && (titleShown || menuShown))
-    SetMusicPlaying(true);
+    if (MusicOn && !MusicActive() && (titleShown || menuShown))
+        SetMusicPlaying(true);
 }
 
 void UpdateSoundItem(QAction* oSound, int language, const QList<QPixmap>& imageList4)
 {
-  if (oSound == nullptr)
-    return;
-  oSound->setIcon(QIcon(ItemPicture(imageList4, SoundOn ? kSoundOnPicture : kSoundOffPicture)));
-  oSound->setText(SoundItemCaption(language));
+    if (oSound == nullptr)
+        return;
+    oSound->setIcon(QIcon(ItemPicture(imageList4, SoundOn ? kSoundOnPicture : kSoundOffPicture)));
+    oSound->setText(SoundItemCaption(language));
 }
 
 void UpdateMusicItem(QAction* oMusik, int language, const QList<QPixmap>& imageList4)
 {
-  if (oMusik != nullptr)
-    oMusik->setIcon(QIcon(ItemPicture(imageList4, MusicOn ? kMusicOnPicture : kMusicOffPicture)));
-  SetMusicPlaying(MusicOn);
-  if (oMusik != nullptr)
-    oMusik->setText(MusicItemCaption(language));
+    if (oMusik != nullptr)
+        oMusik->setIcon(QIcon(ItemPicture(imageList4, MusicOn ? kMusicOnPicture : kMusicOffPicture)));
+    SetMusicPlaying(MusicOn);
+    if (oMusik != nullptr)
+        oMusik->setText(MusicItemCaption(language));
 }
 
 void OSoundClick(QAction* oSound, int language, const QList<QPixmap>& imageList4)
 {
-  SoundOn = !SoundOn;
-  UpdateSoundItem(oSound, language, imageList4);
+    SoundOn = !SoundOn;
+    UpdateSoundItem(oSound, language, imageList4);
 }
 
 void OMusikClick(QAction* oMusik, int language, const QList<QPixmap>& imageList4)
 {
-  MusicOn = !MusicOn;
-  UpdateMusicItem(oMusik, language, imageList4);
+    MusicOn = !MusicOn;
+    UpdateMusicItem(oMusik, language, imageList4);
 }
 
 QString SoundItemCaption(int language)
 {
-  return ItemCaption(SoundOn, Tx::Sound, language);
+    return ItemCaption(SoundOn, Tx::Sound, language);
 }
 
 QString MusicItemCaption(int language)
 {
-  return ItemCaption(MusicOn, Tx::Music, language);
+    return ItemCaption(MusicOn, Tx::Music, language);
 }
 
 void SetSoundSource(TSoundSource source)
 {
-  Glue().Source = std::move(source);
+    Glue().Source = std::move(source);
 }
 
 }  // namespace zandrel

@@ -7,8 +7,17 @@
 
 namespace zandrel {
 
-inline QString Tr(Tx id) { return QString::fromUtf8(Text(id)); }
-inline QString Tr(Tx id, int language) { return QString::fromUtf8(Text(id, language)); }
-inline QString TrTitle(TTitleText id) { return QString::fromUtf8(TitleText(id)); }
+inline QString Tr(Tx id)
+{
+    return QString::fromUtf8(Text(id));
+}
+inline QString Tr(Tx id, int language)
+{
+    return QString::fromUtf8(Text(id, language));
+}
+inline QString TrTitle(TTitleText id)
+{
+    return QString::fromUtf8(TitleText(id));
+}
 
 }  // namespace zandrel

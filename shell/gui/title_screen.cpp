@@ -2,8 +2,8 @@
 
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "shell/gui/window_font.h"
 #include "shell/texts.h"

@@ -14,41 +14,41 @@
 namespace zandrel {
 
 class TTitleScreen : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  explicit TTitleScreen(QWidget* parent = nullptr);
+public:
+    explicit TTitleScreen(QWidget* parent = nullptr);
 
-  // Paints the still parts and resets the animation. `title` is the capital title (UTF-8).
-  void ShowTitleScreen(const std::string& title);
-  // One tick: the letters (redrawn only when their colours moved), the six pictures at their points,
-  // then the animation's step.
-  void AnimateTitle(const std::string& title);
+    // Paints the still parts and resets the animation. `title` is the capital title (UTF-8).
+    void ShowTitleScreen(const std::string& title);
+    // One tick: the letters (redrawn only when their colours moved), the six pictures at their points,
+    // then the animation's step.
+    void AnimateTitle(const std::string& title);
 
-  const QImage& Canvas() const { return FCanvas; }
-  const TTitleAnimation& Animation() const { return FAnimation; }
-  bool Painted() const { return FPainted; }
+    const QImage& Canvas() const { return FCanvas; }
+    const TTitleAnimation& Animation() const { return FAnimation; }
+    bool Painted() const { return FPainted; }
 
-  // `Image1Click`.
-  std::function<void()> OnClick;
+    // `Image1Click`.
+    std::function<void()> OnClick;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
- private:
-  void DrawLetters(const std::string& title8);
+private:
+    void DrawLetters(const std::string& title8);
 
-  QImage FCanvas;
-  QImage FBase;  // the still picture, to restore what the moving parts leave
-  QList<QImage> FPictures;
-  TTitleAnimation FAnimation;
-  std::array<TTitlePoint, 6> FDrawnAt{};
-  bool FPictureDrawn = false;
-  std::array<TRgb, 10> FLetterColours{};
-  std::string FLetterTitle;
-  QRect FLetterRect;
-  bool FPainted = false;
+    QImage FCanvas;
+    QImage FBase;  // the still picture, to restore what the moving parts leave
+    QList<QImage> FPictures;
+    TTitleAnimation FAnimation;
+    std::array<TTitlePoint, 6> FDrawnAt{};
+    bool FPictureDrawn = false;
+    std::array<TRgb, 10> FLetterColours{};
+    std::string FLetterTitle;
+    QRect FLetterRect;
+    bool FPainted = false;
 };
 
 }  // namespace zandrel

@@ -4,16 +4,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace zandrel::test {
@@ -22,162 +22,163 @@ inline constexpr int kFramesPerMs = 44100 / 1000;  // stereo 16-bit at 44.1 kHz 
 
 // Sets SDL_AUDIODRIVER and SDL_DISKAUDIOFILE for its lifetime and restores them afterwards.
 class TDiskOutput {
- public:
-  explicit TDiskOutput(const std::string& driver = "disk")
-  {
-    static int counter = 0;
-    FPath = (std::filesystem::temp_directory_path() /
-             ("zandrel-audio-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".raw"))
-                .string();
-    Save("SDL_AUDIODRIVER", FOldDriver);
-    Save("SDL_DISKAUDIOFILE", FOldFile);
-    ::setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
-    ::setenv("SDL_DISKAUDIOFILE", FPath.c_str(), 1);
-  }
-  ~TDiskOutput()
-  {
-    Restore("SDL_AUDIODRIVER", FOldDriver);
-    Restore("SDL_DISKAUDIOFILE", FOldFile);
-    std::error_code ec;
-    std::filesystem::remove(FPath, ec);
-  }
-  TDiskOutput(const TDiskOutput&) = delete;
-  TDiskOutput& operator=(const TDiskOutput&) = delete;
+public:
+    explicit TDiskOutput(const std::string& driver = "disk")
+    {
+        static int counter = 0;
+        FPath = (std::filesystem::temp_directory_path() /
+                 ("zandrel-audio-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".raw"))
+                    .string();
+        Save("SDL_AUDIODRIVER", FOldDriver);
+        Save("SDL_DISKAUDIOFILE", FOldFile);
+        ::setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+        ::setenv("SDL_DISKAUDIOFILE", FPath.c_str(), 1);
+    }
+    ~TDiskOutput()
+    {
+        Restore("SDL_AUDIODRIVER", FOldDriver);
+        Restore("SDL_DISKAUDIOFILE", FOldFile);
+        std::error_code ec;
+        std::filesystem::remove(FPath, ec);
+    }
+    TDiskOutput(const TDiskOutput&) = delete;
+    TDiskOutput& operator=(const TDiskOutput&) = delete;
 
-  // The interleaved stereo samples written so far (complete after the output was closed).
-  std::vector<std::int16_t> Samples() const
-  {
-    std::ifstream f(FPath, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-      samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                             (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    return samples;
-  }
+    // The interleaved stereo samples written so far (complete after the output was closed).
+    std::vector<std::int16_t> Samples() const
+    {
+        std::ifstream f(FPath, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                                   (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+        return samples;
+    }
 
-  const std::string& Path() const { return FPath; }
+    const std::string& Path() const { return FPath; }
 
- private:
-  static void Save(const char* name, std::optional<std::string>& slot)
-  {
-    if (const char* v = std::getenv(name))
-      slot = v;
-  }
-  static void Restore(const char* name, const std::optional<std::string>& slot)
-  {
-    if (slot)
-      ::setenv(name, slot->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
+private:
+    static void Save(const char* name, std::optional<std::string>& slot)
+    {
+        if (const char* v = std::getenv(name))
+            slot = v;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& slot)
+    {
+        if (slot)
+            ::setenv(name, slot->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
 
-  std::string FPath;
-  std::optional<std::string> FOldDriver;
-  std::optional<std::string> FOldFile;
+    std::string FPath;
+    std::optional<std::string> FOldDriver;
+    std::optional<std::string> FOldFile;
 };
 
 // Counts what the mixer has produced. Tests wait for an amount of mixed sound rather than of wall time:
 // on a busy machine the audio thread falls behind the clock, and the file holds what was mixed.
 class TMixedClock {
- public:
-  // Call after the output was opened (each opening forgets the counter's hook).
-  static void Install()
-  {
-    Frames() = 0;
-    Mix_SetPostMix(&TMixedClock::Count, nullptr);
-  }
-  static long MixedMs() { return Frames().load() / kFramesPerMs; }
-  // Returns once `ms` more of sound were mixed; `idle` runs meanwhile (a GUI test pumps its events).
-  static void Wait(int ms, const std::function<void()>& idle = [] { SDL_Delay(2); })
-  {
-    const long until = Frames().load() + static_cast<long>(ms) * kFramesPerMs;
-    const Uint64 giveUp = SDL_GetTicks64() + 10'000 + static_cast<Uint64>(ms) * 4;
-    while (Frames().load() < until && SDL_GetTicks64() < giveUp)
-      idle();
-  }
+public:
+    // Call after the output was opened (each opening forgets the counter's hook).
+    static void Install()
+    {
+        Frames() = 0;
+        Mix_SetPostMix(&TMixedClock::Count, nullptr);
+    }
+    static long MixedMs() { return Frames().load() / kFramesPerMs; }
+    // Returns once `ms` more of sound were mixed; `idle` runs meanwhile (a GUI test pumps its events).
+    static void Wait(
+        int ms, const std::function<void()>& idle = [] { SDL_Delay(2); })
+    {
+        const long until = Frames().load() + static_cast<long>(ms) * kFramesPerMs;
+        const Uint64 giveUp = SDL_GetTicks64() + 10'000 + static_cast<Uint64>(ms) * 4;
+        while (Frames().load() < until && SDL_GetTicks64() < giveUp)
+            idle();
+    }
 
- private:
-  static std::atomic<long>& Frames()
-  {
-    static std::atomic<long> frames{0};
-    return frames;
-  }
-  static void Count(void*, Uint8*, int len) { Frames() += len / 4; }
+private:
+    static std::atomic<long>& Frames()
+    {
+        static std::atomic<long> frames{0};
+        return frames;
+    }
+    static void Count(void*, Uint8*, int len) { Frames() += len / 4; }
 };
 
 // The frames (left channel) whose magnitude reaches `threshold`: first and last index, and how many.
 struct TLoudFrames {
-  long First = -1;
-  long Last = -1;
-  long Count = 0;
-  long SpanMs() const { return First < 0 ? 0 : (Last - First + 1) / kFramesPerMs; }
+    long First = -1;
+    long Last = -1;
+    long Count = 0;
+    long SpanMs() const { return First < 0 ? 0 : (Last - First + 1) / kFramesPerMs; }
 };
 
 inline TLoudFrames LoudFrames(const std::vector<std::int16_t>& samples, int threshold)
 {
-  TLoudFrames r;
-  for (std::size_t f = 0; 2 * f < samples.size(); ++f) {
-    if (std::abs(samples[2 * f]) >= threshold) {
-      if (r.First < 0)
-        r.First = static_cast<long>(f);
-      r.Last = static_cast<long>(f);
-      ++r.Count;
+    TLoudFrames r;
+    for (std::size_t f = 0; 2 * f < samples.size(); ++f) {
+        if (std::abs(samples[2 * f]) >= threshold) {
+            if (r.First < 0)
+                r.First = static_cast<long>(f);
+            r.Last = static_cast<long>(f);
+            ++r.Count;
+        }
     }
-  }
-  return r;
+    return r;
 }
 
 // How many frames (left channel) lie within `tolerance` of `level`.
 inline long FramesAtLevel(const std::vector<std::int16_t>& samples, int level, int tolerance = 40)
 {
-  long n = 0;
-  for (std::size_t f = 0; 2 * f < samples.size(); ++f)
-    if (std::abs(samples[2 * f] - level) <= tolerance)
-      ++n;
-  return n;
+    long n = 0;
+    for (std::size_t f = 0; 2 * f < samples.size(); ++f)
+        if (std::abs(samples[2 * f] - level) <= tolerance)
+            ++n;
+    return n;
 }
 
 // The output cut into windows of `ms`: true where the window's peak reaches `threshold`.
 inline std::vector<bool> LoudWindows(const std::vector<std::int16_t>& samples, int ms, int threshold)
 {
-  std::vector<bool> windows;
-  const std::size_t frames = static_cast<std::size_t>(ms) * kFramesPerMs;
-  for (std::size_t start = 0; 2 * start < samples.size(); start += frames) {
-    int peak = 0;
-    for (std::size_t f = start; f < start + frames && 2 * f < samples.size(); ++f)
-      peak = std::max(peak, std::abs(static_cast<int>(samples[2 * f])));
-    windows.push_back(peak >= threshold);
-  }
-  return windows;
+    std::vector<bool> windows;
+    const std::size_t frames = static_cast<std::size_t>(ms) * kFramesPerMs;
+    for (std::size_t start = 0; 2 * start < samples.size(); start += frames) {
+        int peak = 0;
+        for (std::size_t f = start; f < start + frames && 2 * f < samples.size(); ++f)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[2 * f])));
+        windows.push_back(peak >= threshold);
+    }
+    return windows;
 }
 
 // Runs of equal windows: {loud?, length in windows}, with the silence before the first sound dropped.
 struct TRun {
-  bool Loud;
-  int Windows;
+    bool Loud;
+    int Windows;
 };
 
 inline std::vector<TRun> SoundRuns(const std::vector<bool>& windows)
 {
-  std::vector<TRun> runs;
-  for (bool w : windows) {
-    if (runs.empty() || runs.back().Loud != w)
-      runs.push_back({w, 0});
-    ++runs.back().Windows;
-  }
-  if (!runs.empty() && !runs.front().Loud)
-    runs.erase(runs.begin());
-  return runs;
+    std::vector<TRun> runs;
+    for (bool w : windows) {
+        if (runs.empty() || runs.back().Loud != w)
+            runs.push_back({w, 0});
+        ++runs.back().Windows;
+    }
+    if (!runs.empty() && !runs.front().Loud)
+        runs.erase(runs.begin());
+    return runs;
 }
 
 // "sound 700 quiet 650 ..." for failure messages.
 inline std::string DescribeRuns(const std::vector<TRun>& runs, int windowMs)
 {
-  std::string text;
-  for (const TRun& r : runs)
-    text += std::string(r.Loud ? "sound " : "quiet ") + std::to_string(r.Windows * windowMs) + " ";
-  return text;
+    std::string text;
+    for (const TRun& r : runs)
+        text += std::string(r.Loud ? "sound " : "quiet ") + std::to_string(r.Windows * windowMs) + " ";
+    return text;
 }
 
 }  // namespace zandrel::test

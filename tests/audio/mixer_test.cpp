@@ -20,94 +20,94 @@ using test::TDiskOutput;
 using test::ToneWav;
 
 class MixerTest : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(OpenAudioOutput()) << AudioError();
-    test::TMixedClock::Install();
-  }
-  void TearDown() override { CloseAudioOutput(); }
-  // Closing flushes the file; everything played is in it afterwards.
-  std::vector<std::int16_t> Written()
-  {
-    CloseAudioOutput();
-    return FDisk.Samples();
-  }
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(OpenAudioOutput()) << AudioError();
+        test::TMixedClock::Install();
+    }
+    void TearDown() override { CloseAudioOutput(); }
+    // Closing flushes the file; everything played is in it afterwards.
+    std::vector<std::int16_t> Written()
+    {
+        CloseAudioOutput();
+        return FDisk.Samples();
+    }
 
-  TDiskOutput FDisk;  // constructed before SetUp opens the output
+    TDiskOutput FDisk;  // constructed before SetUp opens the output
 };
 
 bool Play(const std::vector<unsigned char>& wav, bool wait = false)
 {
-  return PlayEffect(wav.data(), wav.size(), wait);
+    return PlayEffect(wav.data(), wav.size(), wait);
 }
 
 TEST_F(MixerTest, EffectWritesNonSilentSamplesOfItsLength)
 {
-  ASSERT_TRUE(Play(ToneWav(300, 880, 8000)));
-  EXPECT_EQ(EffectLengthMs(), 300);
-  test::TMixedClock::Wait(600);
-  const auto loud = LoudFrames(Written(), 2000);
-  ASSERT_GT(loud.Count, 0) << "nothing audible was written";
-  EXPECT_NEAR(loud.SpanMs(), 300, 20);
+    ASSERT_TRUE(Play(ToneWav(300, 880, 8000)));
+    EXPECT_EQ(EffectLengthMs(), 300);
+    test::TMixedClock::Wait(600);
+    const auto loud = LoudFrames(Written(), 2000);
+    ASSERT_GT(loud.Count, 0) << "nothing audible was written";
+    EXPECT_NEAR(loud.SpanMs(), 300, 20);
 }
 
 TEST_F(MixerTest, WaitingEffectReturnsWhenItHasPlayed)
 {
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(Play(LevelWav(400, 5000), true));
-  const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, std::chrono::milliseconds(380));
-  EXPECT_FALSE(EffectPlaying());
-  // All of it was mixed by the time the call returned.
-  EXPECT_NEAR(FramesAtLevel(Written(), 5000) / kFramesPerMs, 400, 20);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Play(LevelWav(400, 5000), true));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(380));
+    EXPECT_FALSE(EffectPlaying());
+    // All of it was mixed by the time the call returned.
+    EXPECT_NEAR(FramesAtLevel(Written(), 5000) / kFramesPerMs, 400, 20);
 }
 
 TEST_F(MixerTest, NewEffectReplacesTheOneStillPlaying)
 {
-  ASSERT_TRUE(Play(LevelWav(600, 3000)));
-  test::TMixedClock::Wait(150);
-  ASSERT_TRUE(Play(LevelWav(200, 7000)));
-  test::TMixedClock::Wait(500);
-  const auto out = Written();
-  const long first = FramesAtLevel(out, 3000) / kFramesPerMs;
-  EXPECT_GT(first, 100);
-  EXPECT_LT(first, 250) << "the first effect went on after the second started";
-  EXPECT_NEAR(FramesAtLevel(out, 7000) / kFramesPerMs, 200, 20);
-  EXPECT_EQ(FramesAtLevel(out, 10000), 0) << "the two effects sounded together";
+    ASSERT_TRUE(Play(LevelWav(600, 3000)));
+    test::TMixedClock::Wait(150);
+    ASSERT_TRUE(Play(LevelWav(200, 7000)));
+    test::TMixedClock::Wait(500);
+    const auto out = Written();
+    const long first = FramesAtLevel(out, 3000) / kFramesPerMs;
+    EXPECT_GT(first, 100);
+    EXPECT_LT(first, 250) << "the first effect went on after the second started";
+    EXPECT_NEAR(FramesAtLevel(out, 7000) / kFramesPerMs, 200, 20);
+    EXPECT_EQ(FramesAtLevel(out, 10000), 0) << "the two effects sounded together";
 }
 
 // Levels add up on the output: click + effect shows as their sum, and whichever is longer must still be
 // heard alone for its whole length after the shorter one ends.
 struct TOverlapCase {
-  const char* Name;
-  int ClickMs;
-  int EffectMs;
-  bool ClickFirst;
+    const char* Name;
+    int ClickMs;
+    int EffectMs;
+    bool ClickFirst;
 };
 
 class ClickAndEffectTest : public MixerTest, public ::testing::WithParamInterface<TOverlapCase> {};
 
 TEST_P(ClickAndEffectTest, NeitherCutsTheOther)
 {
-  const TOverlapCase& c = GetParam();
-  const auto click = LevelWav(c.ClickMs, 1000);
-  const auto effect = LevelWav(c.EffectMs, 4000);
-  ASSERT_TRUE(SetClickSound(click.data(), click.size()));
-  if (c.ClickFirst) {
-    ASSERT_TRUE(PlayClick());
-    ASSERT_TRUE(Play(effect));
-  } else {
-    ASSERT_TRUE(Play(effect));
-    ASSERT_TRUE(PlayClick());
-  }
-  test::TMixedClock::Wait(std::max(c.ClickMs, c.EffectMs) + 250);
-  const auto out = Written();
-  const int shorter = std::min(c.ClickMs, c.EffectMs);
-  const int longer = std::max(c.ClickMs, c.EffectMs);
-  EXPECT_NEAR(FramesAtLevel(out, 5000) / kFramesPerMs, shorter, 25) << "both together";
-  const int aloneLevel = c.ClickMs > c.EffectMs ? 1000 : 4000;
-  EXPECT_NEAR(FramesAtLevel(out, aloneLevel) / kFramesPerMs, longer - shorter, 25) << "the longer one alone";
+    const TOverlapCase& c = GetParam();
+    const auto click = LevelWav(c.ClickMs, 1000);
+    const auto effect = LevelWav(c.EffectMs, 4000);
+    ASSERT_TRUE(SetClickSound(click.data(), click.size()));
+    if (c.ClickFirst) {
+        ASSERT_TRUE(PlayClick());
+        ASSERT_TRUE(Play(effect));
+    } else {
+        ASSERT_TRUE(Play(effect));
+        ASSERT_TRUE(PlayClick());
+    }
+    test::TMixedClock::Wait(std::max(c.ClickMs, c.EffectMs) + 250);
+    const auto out = Written();
+    const int shorter = std::min(c.ClickMs, c.EffectMs);
+    const int longer = std::max(c.ClickMs, c.EffectMs);
+    EXPECT_NEAR(FramesAtLevel(out, 5000) / kFramesPerMs, shorter, 25) << "both together";
+    const int aloneLevel = c.ClickMs > c.EffectMs ? 1000 : 4000;
+    EXPECT_NEAR(FramesAtLevel(out, aloneLevel) / kFramesPerMs, longer - shorter, 25) << "the longer one alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Overlaps, ClickAndEffectTest,
@@ -117,42 +117,42 @@ INSTANTIATE_TEST_SUITE_P(Overlaps, ClickAndEffectTest,
 
 TEST_F(MixerTest, ClicksInQuickSuccessionOverlap)
 {
-  const auto click = LevelWav(200, 1000);
-  ASSERT_TRUE(SetClickSound(click.data(), click.size()));
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(PlayClick());
-    test::TMixedClock::Wait(30);
-  }
-  EXPECT_TRUE(ClickPlaying());
-  test::TMixedClock::Wait(400);
-  EXPECT_FALSE(ClickPlaying());
-  EXPECT_GT(FramesAtLevel(Written(), 3000), 20 * kFramesPerMs) << "a later click cut an earlier one";
+    const auto click = LevelWav(200, 1000);
+    ASSERT_TRUE(SetClickSound(click.data(), click.size()));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(PlayClick());
+        test::TMixedClock::Wait(30);
+    }
+    EXPECT_TRUE(ClickPlaying());
+    test::TMixedClock::Wait(400);
+    EXPECT_FALSE(ClickPlaying());
+    EXPECT_GT(FramesAtLevel(Written(), 3000), 20 * kFramesPerMs) << "a later click cut an earlier one";
 }
 
 TEST_F(MixerTest, UnreadableBytesPlayNothing)
 {
-  const std::vector<unsigned char> garbage = {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'A', 'V', 'E'};
-  EXPECT_FALSE(PlayEffect(garbage.data(), garbage.size(), true));
-  EXPECT_FALSE(PlayEffect(nullptr, 0, false));
-  EXPECT_FALSE(SetClickSound(garbage.data(), garbage.size()));
-  EXPECT_FALSE(PlayClick());
-  test::TMixedClock::Wait(100);
-  EXPECT_EQ(LoudFrames(Written(), 1).Count, 0);
+    const std::vector<unsigned char> garbage = {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'A', 'V', 'E'};
+    EXPECT_FALSE(PlayEffect(garbage.data(), garbage.size(), true));
+    EXPECT_FALSE(PlayEffect(nullptr, 0, false));
+    EXPECT_FALSE(SetClickSound(garbage.data(), garbage.size()));
+    EXPECT_FALSE(PlayClick());
+    test::TMixedClock::Wait(100);
+    EXPECT_EQ(LoudFrames(Written(), 1).Count, 0);
 }
 
 TEST(MixerWithoutDevice, OpeningFailsAndEverythingStaysSilentAndQuick)
 {
-  TDiskOutput noDevice("no-such-driver");
-  EXPECT_FALSE(OpenAudioOutput());
-  EXPECT_FALSE(AudioError().empty());
-  const auto wav = LevelWav(500, 3000);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(PlayEffect(wav.data(), wav.size(), true));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
-  EXPECT_FALSE(SetClickSound(wav.data(), wav.size()));
-  EXPECT_FALSE(PlayClick());
-  EXPECT_FALSE(EffectPlaying());
-  CloseAudioOutput();  // harmless when nothing opened
+    TDiskOutput noDevice("no-such-driver");
+    EXPECT_FALSE(OpenAudioOutput());
+    EXPECT_FALSE(AudioError().empty());
+    const auto wav = LevelWav(500, 3000);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(PlayEffect(wav.data(), wav.size(), true));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    EXPECT_FALSE(SetClickSound(wav.data(), wav.size()));
+    EXPECT_FALSE(PlayClick());
+    EXPECT_FALSE(EffectPlaying());
+    CloseAudioOutput();  // harmless when nothing opened
 }
 
 }  // namespace

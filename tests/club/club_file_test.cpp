@@ -1,13 +1,13 @@
 #include "club/club_file.h"
 
-#include <csignal>
-#include <functional>
-#include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <functional>
 
 #include "club/club_fixture.h"
 #include "ui/text8.h"
@@ -22,13 +22,13 @@ using test::TempFolder;
 using test::WriteBytes;
 
 const std::vector<Member> kFiveMembers = {
-    {"Anna", 3, 400, U"a1"}, {"Boris", 5, 300, U"bb"}, {"Clara", 2, 200, U"c"},
+    {"Anna", 3, 400, U"a1"},  {"Boris", 5, 300, U"bb"}, {"Clara", 2, 200, U"c"},
     {"Dmitry", 7, 100, U"d"}, {"Eve", 1, 50, U"eeeee"},
 };
 const std::vector<int> kTopTotals = {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100};
 
 class ClubFileTest : public ::testing::Test {
- protected:
+protected:
     std::filesystem::path File(std::string_view name = kClubFileMode1) const { return FDir.Path() / std::string(name); }
     void Write(const std::vector<std::string>& lines, std::string_view name = kClubFileMode1)
     {
@@ -51,26 +51,63 @@ TEST_F(ClubFileTest, DamagedFilesAreRejectedAndLeftUntouched)
     };
     auto join = [](const std::vector<std::string>& l) { return JoinClubLines(l); };
     const Case cases[] = {
-        {"16 lines", [&](auto l) { l.pop_back(); return join(l); }, TClubCheckResult::Incorrect, TClubDefect::LineCount},
+        {"16 lines",
+         [&](auto l) {
+             l.pop_back();
+             return join(l);
+         },
+         TClubCheckResult::Incorrect, TClubDefect::LineCount},
         {"an 18th, empty line", [&](auto l) { return join(l) + "\r\n"; }, TClubCheckResult::Incorrect,
          TClubDefect::LineCount},
-        {"an 18th line with text", [&](auto l) { l.push_back("x"); return join(l); }, TClubCheckResult::Incorrect,
-         TClubDefect::LineCount},
-        {"a member line one short", [&](auto l) { l[2].pop_back(); return join(l); }, TClubCheckResult::Incorrect,
-         TClubDefect::LineLength},
-        {"a top-ten line one long", [&](auto l) { l[9] += ' '; return join(l); }, TClubCheckResult::Incorrect,
-         TClubDefect::LineLength},
-        {"a changed character", [&](auto l) { l[6][3] = 'X'; return join(l); }, TClubCheckResult::Incorrect,
-         TClubDefect::SumsWrong},
-        {"a changed score digit", [&](auto l) { l[5][25] = l[5][25] == '9' ? '8' : '9'; return join(l); },
+        {"an 18th line with text",
+         [&](auto l) {
+             l.push_back("x");
+             return join(l);
+         },
+         TClubCheckResult::Incorrect, TClubDefect::LineCount},
+        {"a member line one short",
+         [&](auto l) {
+             l[2].pop_back();
+             return join(l);
+         },
+         TClubCheckResult::Incorrect, TClubDefect::LineLength},
+        {"a top-ten line one long",
+         [&](auto l) {
+             l[9] += ' ';
+             return join(l);
+         },
+         TClubCheckResult::Incorrect, TClubDefect::LineLength},
+        {"a changed character",
+         [&](auto l) {
+             l[6][3] = 'X';
+             return join(l);
+         },
          TClubCheckResult::Incorrect, TClubDefect::SumsWrong},
-        {"a broken sum C", [&](auto l) { l[16][27] = l[16][27] == '0' ? '1' : '0'; return join(l); },
+        {"a changed score digit",
+         [&](auto l) {
+             l[5][25] = l[5][25] == '9' ? '8' : '9';
+             return join(l);
+         },
          TClubCheckResult::Incorrect, TClubDefect::SumsWrong},
-        {"an unreadable sum", [&](auto l) { l[16][12] = ' '; return join(l); }, TClubCheckResult::Incorrect,
-         TClubDefect::SumsUnreadable},
+        {"a broken sum C",
+         [&](auto l) {
+             l[16][27] = l[16][27] == '0' ? '1' : '0';
+             return join(l);
+         },
+         TClubCheckResult::Incorrect, TClubDefect::SumsWrong},
+        {"an unreadable sum",
+         [&](auto l) {
+             l[16][12] = ' ';
+             return join(l);
+         },
+         TClubCheckResult::Incorrect, TClubDefect::SumsUnreadable},
         {"a missing tag (resealed)",
-         [&](auto l) { l[15][0] = 'Q'; SealClubLines(l); return join(l); }, TClubCheckResult::Incorrect,
-         TClubDefect::TagMissing},
+         [&](auto l) {
+             l[15][0] = 'Q';
+             SealClubLines(l);
+             return join(l);
+         },
+         TClubCheckResult::Incorrect, TClubDefect::TagMissing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -132,8 +169,8 @@ TEST_F(ClubFileTest, ReadOnlyFilesGiveTheMessageOnceAndAreNeverWritten)
 
     // Results are still worked out (the end-of-game window shows them) but nothing reaches the disk.
     EXPECT_TRUE(TakeOutMember(FDir.Path(), kClubFileMode1, 1, FState).Ok);
-    TStoreOutcome out = StoreResult(FDir.Path(), MemberLine("Newbie", 10, 950, "132132132132132"), kClubFileMode1,
-                                    true, FState);
+    TStoreOutcome out =
+        StoreResult(FDir.Path(), MemberLine("Newbie", 10, 950, "132132132132132"), kClubFileMode1, true, FState);
     EXPECT_EQ(out.LastPlace, 2);
     EXPECT_EQ(out.LastTotal, 950);
     EXPECT_FALSE(out.Write.Written);
@@ -146,7 +183,8 @@ TEST_F(ClubFileTest, WritableFileIsNotProtectedButAReadOnlyFolderIs)
     EXPECT_FALSE(IsClubFileWriteForbidden(File()));
     EXPECT_TRUE(IsClubFileWriteForbidden(FDir.Path() / "no such file"));
     if (geteuid() != 0) {  // a privileged user may replace files in any folder
-        std::filesystem::permissions(FDir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(FDir.Path(),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         EXPECT_TRUE(IsClubFileWriteForbidden(File()));
     }
 }
@@ -203,14 +241,8 @@ TEST_F(ClubFileTest, StoringIntoTheMemberListPlacesByTotalTiesAbove)
          {{"A", 1, 300, U""}, {"B", 1, 120, U""}, {"C", 1, 50, U""}},
          120,
          {"A", "New", "B", "C", ""}},
-        {"list full: the fifth member drops out",
-         kFiveMembers,
-         250,
-         {"Anna", "Boris", "New", "Clara", "Dmitry"}},
-        {"lowest of a full list takes place 5",
-         kFiveMembers,
-         10,
-         {"Anna", "Boris", "Clara", "Dmitry", "New"}},
+        {"list full: the fifth member drops out", kFiveMembers, 250, {"Anna", "Boris", "New", "Clara", "Dmitry"}},
+        {"lowest of a full list takes place 5", kFiveMembers, 10, {"Anna", "Boris", "Clara", "Dmitry", "New"}},
         {"empty list", {}, 0, {"New", "", "", "", ""}},
     };
     for (const Case& c : cases) {
@@ -331,9 +363,9 @@ TEST_F(ClubFileTest, RewriteFollowsALinkAndKeepsPermissions)
     ASSERT_TRUE(TakeOutMember(FDir.Path(), kClubFileMode1, 1, FState).Written);
     EXPECT_TRUE(std::filesystem::is_symlink(File()));
     EXPECT_EQ(TrimName((*ReadClubLines(real))[0].substr(0, 20)), "Boris");
-    EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read);
+    EXPECT_EQ(
+        std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
 }
 
 TEST_F(ClubFileTest, TopTenReadsNamesAndScores)

@@ -1,11 +1,11 @@
 #pragma once
 // A club file in a folder of its own, built from members and a top ten.
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "club/club_format.h"
@@ -13,7 +13,7 @@
 namespace zandrel::test {
 
 class TempFolder {
- public:
+public:
     TempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "zandrel-club-XXXXXX").string();
@@ -22,13 +22,12 @@ class TempFolder {
     ~TempFolder()
     {
         std::error_code ec;
-        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(FPath, ec);
     }
     const std::filesystem::path& Path() const { return FPath; }
 
- private:
+private:
     std::filesystem::path FPath;
 };
 

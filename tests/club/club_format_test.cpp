@@ -15,9 +15,9 @@ TEST(ClubPassword, CodingTable)
         const char* Digits;
     };
     const Case cases[] = {
-        {U"", "132132132132132"},        // empty: five spaces
-        {U"abc", "197198199132132"},     // padded on the right
-        {U"A1 z~", "165149132222226"},   // a space inside is kept
+        {U"", "132132132132132"},               // empty: five spaces
+        {U"abc", "197198199132132"},            // padded on the right
+        {U"A1 z~", "165149132222226"},          // a space inside is kept
         {U"\u00E9\u00FF!", "333355133132132"},  // Latin-1 letters still fit three digits
     };
     for (const Case& c : cases) {

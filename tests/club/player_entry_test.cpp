@@ -10,12 +10,12 @@ namespace zandrel {
 namespace {
 
 class PlayerEntryTest : public ::testing::Test {
- protected:
+protected:
     void SetUp() override
     {
-        test::WriteBytes(FDir.Path() / "Zandrel.clb",
-                         JoinClubLines(test::ClubLinesFor({{"Anna", 4, 321, U"ab"}, {Utf8ToCp1251("Борис"), 1, 9, U"x y"}},
-                                                          {100})));
+        test::WriteBytes(
+            FDir.Path() / "Zandrel.clb",
+            JoinClubLines(test::ClubLinesFor({{"Anna", 4, 321, U"ab"}, {Utf8ToCp1251("Борис"), 1, 9, U"x y"}}, {100})));
     }
     TPlayerEntry Accept(int slot, std::string_view name, std::string_view password, std::string_view confirmation)
     {

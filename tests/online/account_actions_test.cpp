@@ -89,16 +89,26 @@ struct MiniClub {
 
     static std::string Kind(const SentRequest& s)
     {
-        if (s.Has("dater")) return "create";
-        if (s.Has("label0")) return "login";
-        if (s.Has("label1")) return "count";
-        if (s.Has("labelnaxread")) return "points";
-        if (s.Has("labelnaxsave")) return s.Has("from") ? "transfer" : "add";
-        if (s.Has("labelinforead")) return "info";
-        if (s.Has("labelinfosave")) return "saveinfo";
-        if (s.Has("anyzlbest") && !s.Has("anyzlkon")) return "game";
-        if (s.Has("anyzlkon") && !s.Has("pw")) return "top";
-        if (s.Has("anyzlrating") && !s.Has("nick")) return "place";
+        if (s.Has("dater"))
+            return "create";
+        if (s.Has("label0"))
+            return "login";
+        if (s.Has("label1"))
+            return "count";
+        if (s.Has("labelnaxread"))
+            return "points";
+        if (s.Has("labelnaxsave"))
+            return s.Has("from") ? "transfer" : "add";
+        if (s.Has("labelinforead"))
+            return "info";
+        if (s.Has("labelinfosave"))
+            return "saveinfo";
+        if (s.Has("anyzlbest") && !s.Has("anyzlkon"))
+            return "game";
+        if (s.Has("anyzlkon") && !s.Has("pw"))
+            return "top";
+        if (s.Has("anyzlrating") && !s.Has("nick"))
+            return "place";
         return "other";
     }
 };
@@ -356,7 +366,8 @@ TEST_F(AccountActions, TransferFailures)
     };
     const Case cases[] = {
         // the balance read back is smaller than the spin allowed
-        {"stale balance", 30, 10, "Bob", false, TTransferOutcome::NotEnough, "You do not have enough Naxs to transfer!"},
+        {"stale balance", 30, 10, "Bob", false, TTransferOutcome::NotEnough,
+         "You do not have enough Naxs to transfer!"},
         {"no such member", 30, 30, "Nobody", false, TTransferOutcome::NoSuchMember,
          "There is no club member with that nick!"},
         {"service gone", 30, 30, "Bob", true, TTransferOutcome::NoConnect, "No Connect!"},

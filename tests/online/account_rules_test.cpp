@@ -29,7 +29,7 @@ TEST(AccountRules, FieldChecks)
         {"a!(),-.?@_9", fkNick, kFieldGood},  // the nine signs and digits
         {"ab cd", fkNick, kFieldBad},         // no space
         {"ab#", fkNick, kFieldBad},
-        {Cp("Аня"), fkNick, kFieldBad},       // Russian letters only in a city
+        {Cp("Аня"), fkNick, kFieldBad},  // Russian letters only in a city
         {Cp("Москва"), fkCity, kFieldRussian},
         {Cp("Ёлки-ёж"), fkCity, kFieldRussian},
         {Cp("Москва#"), fkCity, kFieldBad},  // a bad character wins over Russian letters
@@ -69,14 +69,14 @@ TEST(AccountRules, TypedCharacters)
         bool Taken;
     };
     const Case cases[] = {
-        {'a', fkNick, true},         {zhe[0], fkNick, true},      {zhe[0], fkCity, true},
-        {zhe[0], fkPassword, false}, {zhe[0], fkEMail, false},    {'@', fkEMail, true},
-        {' ', fkCity, false},        {'#', fkPassword, false},    {'$', fkPassword, false},
-        {'\b', fkNick, true},        {'\b', fkPassword, true},    {'\x16', fkNick, false},  // Ctrl+V
-        {'\x03', fkEMail, false},    {'\x7F', fkCity, false},
+        {'a', fkNick, true},      {zhe[0], fkNick, true},  {zhe[0], fkCity, true},   {zhe[0], fkPassword, false},
+        {zhe[0], fkEMail, false}, {'@', fkEMail, true},    {' ', fkCity, false},     {'#', fkPassword, false},
+        {'$', fkPassword, false}, {'\b', fkNick, true},    {'\b', fkPassword, true}, {'\x16', fkNick, false},  // Ctrl+V
+        {'\x03', fkEMail, false}, {'\x7F', fkCity, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AcceptTypedAccountChar(c.C, c.Edit), c.Taken) << int(static_cast<unsigned char>(c.C)) << " " << c.Edit;
+        EXPECT_EQ(AcceptTypedAccountChar(c.C, c.Edit), c.Taken)
+            << int(static_cast<unsigned char>(c.C)) << " " << c.Edit;
 }
 
 TEST(AccountRules, CreateAndLoginButtons)
@@ -157,8 +157,10 @@ TEST(AccountRules, CountryCodes)
 TEST(AccountRules, FormatRating)
 {
     const std::pair<double, const char*> cases[] = {
-        {0, "0,000"},         {12.5, "12,500"},   {7, "7,000"},       {3.14159, "3,142"}, {1234.5678, "1234,568"},
-        {0.1, "0,100"},       {0.0625, "0,062"},  {0.1875, "0,188"},  {-0.0001, "0,000"}, {121, "121,000"},  // halves to even
+        {0, "0,000"},       {12.5, "12,500"},        {7, "7,000"},
+        {3.14159, "3,142"}, {1234.5678, "1234,568"}, {0.1, "0,100"},
+        {0.0625, "0,062"},  {0.1875, "0,188"},       {-0.0001, "0,000"},
+        {121, "121,000"},  // halves to even
         {85.25, "85,250"},
     };
     for (const auto& [value, text] : cases)
@@ -168,8 +170,8 @@ TEST(AccountRules, FormatRating)
 TEST(AccountRules, BalanceFontByDigits)
 {
     const std::tuple<int, int, int> cases[] = {
-        {0, 48, 0},       {9, 48, 0},       {10, 44, 2},        {99, 44, 2},        {100, 40, 4},
-        {9999, 36, 6},    {10000, 32, 8},   {999999, 28, 10},   {1000000, 24, 12},  {2147483647, 24, 12},
+        {0, 48, 0},    {9, 48, 0},     {10, 44, 2},      {99, 44, 2},       {100, 40, 4},
+        {9999, 36, 6}, {10000, 32, 8}, {999999, 28, 10}, {1000000, 24, 12}, {2147483647, 24, 12},
     };
     for (const auto& [balance, height, shift] : cases) {
         EXPECT_EQ(BalanceFont(balance).Height, height) << balance;

@@ -13,8 +13,8 @@ using testing::Reply;
 
 TEndpoints Local()
 {
-    return {EncipherText("http://club.test/account", AccountKey), "http://club.test/records",
-            "http://club.test/stats", "ZandrelTag"};
+    return {EncipherText("http://club.test/account", AccountKey), "http://club.test/records", "http://club.test/stats",
+            "ZandrelTag"};
 }
 
 TEST(OnlineClient, EachServiceGoesToItsAddressWithTheClientTag)

@@ -17,8 +17,9 @@ TEST(CountryTables, SizesNamesAndKeysOfEveryContinent)
         const char* Last;
     };
     const Case cases[] = {
-        {1, 49, "ILEuro", "United Kingdom"}, {2, 52, "ILAsia", "Yemen"},  {3, 36, "ILNAme", "Virgin Islands"},
-        {4, 15, "ILSAme", "Venezuela"},      {5, 24, "ILOcea", "Wallis and Futuna"}, {6, 55, "ILAfri", "Zimbabwe"},
+        {1, 49, "ILEuro", "United Kingdom"},    {2, 52, "ILAsia", "Yemen"},
+        {3, 36, "ILNAme", "Virgin Islands"},    {4, 15, "ILSAme", "Venezuela"},
+        {5, 24, "ILOcea", "Wallis and Futuna"}, {6, 55, "ILAfri", "Zimbabwe"},
     };
     for (const Case& c : cases) {
         const auto table = CountryTable(c.Continent);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "online/user_file.h"
 #include "tests/online/fake_club.h"
@@ -19,8 +19,8 @@ using testing::SentRequest;
 
 TEndpoints Local()
 {
-    return {EncipherText("http://club.test/account", AccountKey), "http://club.test/records",
-            "http://club.test/stats", "Tag"};
+    return {EncipherText("http://club.test/account", AccountKey), "http://club.test/records", "http://club.test/stats",
+            "Tag"};
 }
 
 bool IsReadGame(const SentRequest& s)
@@ -185,7 +185,7 @@ TEST_F(OnlineSteps, ARatedEndAddsThePointsAndRaisesTheModesBestRound)
     };
     const Case cases[] = {
         {1, 120, "$1 100 10 1 0 #$", "121", "120", "10"},
-        {1, 80, "$1 100 10 1 0 #$", "81", "100", "10"},   // best stays higher
+        {1, 80, "$1 100 10 1 0 #$", "81", "100", "10"},    // best stays higher
         {3, 50, "$5 100 10 85 0 #$", "115", "100", "50"},  // three points a line
     };
     for (const Case& c : cases) {
@@ -271,13 +271,10 @@ TEST_F(OnlineSteps, AQualifyingRoundOpensTheSubmitWindowAndARatedPlaceEarnsPoint
         int award;
     };
     const Case cases[] = {
-        {1, 99, kPlayingRated, 1, false, 0},
-        {1, 100, kPlayingRated, 1, true, 25},
-        {3, 49, kPlayingRated, 1, false, 0},
-        {3, 50, kPlayingRated, 10, true, 10},
-        {1, 150, kPlayingRated, 11, true, 0},
-        {1, 150, kPlayingRated, -1, true, 0},  // nothing written
-        {1, 150, kSignedIn, 1, true, 0},       // unrated games earn nothing
+        {1, 99, kPlayingRated, 1, false, 0},  {1, 100, kPlayingRated, 1, true, 25},
+        {3, 49, kPlayingRated, 1, false, 0},  {3, 50, kPlayingRated, 10, true, 10},
+        {1, 150, kPlayingRated, 11, true, 0}, {1, 150, kPlayingRated, -1, true, 0},  // nothing written
+        {1, 150, kSignedIn, 1, true, 0},                                             // unrated games earn nothing
         {2, 150, kPlayingRated, 1, false, 0},
     };
     for (const Case& c : cases) {
@@ -329,8 +326,8 @@ TEST_F(OnlineSteps, AFailedAwardIsSilentAndReadsNoBalance)
 
 TEST(EndRatedPlay, ARatedMemberGoesBackToSignedInOthersStay)
 {
-    for (const auto& [before, after] : {std::pair{kPlayingRated, kSignedIn}, std::pair{kSignedIn, kSignedIn},
-                                        std::pair{kSignedOut, kSignedOut}}) {
+    for (const auto& [before, after] :
+         {std::pair{kPlayingRated, kSignedIn}, std::pair{kSignedIn, kSignedIn}, std::pair{kSignedOut, kSignedOut}}) {
         TOnlineState s;
         s.AccountState = before;
         EndRatedPlay(s);

@@ -21,22 +21,22 @@ TEST(Passport, CheckPassportTextJudgesLengthAndCharacters)
         {"Ив", pkNick, kPassportCyrillic},
         {"ЁжиК", pkNick, kPassportCyrillic},
         {"Петя_2000", pkNick, kPassportCyrillic},
-        {"I", pkNick, kPassportInvalid},             // one character
+        {"I", pkNick, kPassportInvalid},  // one character
         {"", pkNick, kPassportInvalid},
-        {"abcdefghijkl", pkNick, kPassportLatin},    // 12
-        {"abcdefghijklm", pkNick, kPassportInvalid}, // 13
-        {"Ann Lee", pkNick, kPassportInvalid},       // the space
-        {"a!(),-.?@_09", pkNick, kPassportLatin},    // every sign and digit
+        {"abcdefghijkl", pkNick, kPassportLatin},     // 12
+        {"abcdefghijklm", pkNick, kPassportInvalid},  // 13
+        {"Ann Lee", pkNick, kPassportInvalid},        // the space
+        {"a!(),-.?@_09", pkNick, kPassportLatin},     // every sign and digit
         {"Jo$", pkNick, kPassportInvalid},
         {"Jo#", pkNick, kPassportInvalid},
         {"Jo*", pkNick, kPassportInvalid},
         {"Jo~", pkNick, kPassportInvalid},
         {"Jo&", pkNick, kPassportInvalid},
         {"Jo'", pkNick, kPassportInvalid},
-        {"Jo§", pkNick, kPassportInvalid},           // a sign of the code page outside the classes
-        {"Ђак", pkNick, kPassportInvalid},           // a Cyrillic letter outside А to я
+        {"Jo§", pkNick, kPassportInvalid},  // a sign of the code page outside the classes
+        {"Ђак", pkNick, kPassportInvalid},  // a Cyrillic letter outside А to я
         {"Ан№", pkNick, kPassportInvalid},
-        {"Ив Z", pkNick, kPassportInvalid},          // invalid beats Cyrillic whatever the order
+        {"Ив Z", pkNick, kPassportInvalid},  // invalid beats Cyrillic whatever the order
         // cities
         {"New York", pkCity, kPassportInvalid},
         {"New_York", pkCity, kPassportLatin},

@@ -31,14 +31,14 @@ TEST(Rating, AStartAveragesInAZeroAndAnEndAddsPointsOverKon)
     TNaxGame g = Game(4, 104.0);  // average 100 over 4 games
     ASSERT_TRUE(RatingAtStart(g));
     EXPECT_EQ(g.Kon, 5);
-    EXPECT_DOUBLE_EQ(g.Rating, 85.0);  // average 80 plus 5
+    EXPECT_DOUBLE_EQ(g.Rating, 85.0);     // average 80 plus 5
     ASSERT_TRUE(RatingAtEnd(g, 3 * 50));  // mode 3: three points a line
     EXPECT_DOUBLE_EQ(g.Rating, 115.0);
 }
 
 TEST(Rating, AnAbandonedRatedGameStaysCountedWithZeroPoints)
 {
-    TNaxGame g = Game(1, 121.0);  // one game of 120
+    TNaxGame g = Game(1, 121.0);    // one game of 120
     ASSERT_TRUE(RatingAtStart(g));  // abandoned
     ASSERT_TRUE(RatingAtStart(g));
     ASSERT_TRUE(RatingAtEnd(g, 60));

@@ -27,8 +27,9 @@ TEST_F(WithCommaLocale, RealsTravelWithADotWhateverTheLocale)
     ASSERT_EQ(local.str(), "12,5");  // the locale is in force ...
 
     const std::pair<double, const char*> out[] = {
-        {12.5, "12.5"}, {0.0, "0"}, {0.000009, "0"}, {-0.000009, "0"}, {0.00001, "1e-05"},
-        {121.0, "121"}, {-3.25, "-3.25"}, {1.0 / 3.0, "0.333333333333333"}, {85.0, "85"},
+        {12.5, "12.5"},     {0.0, "0"},     {0.000009, "0"},  {-0.000009, "0"},
+        {0.00001, "1e-05"}, {121.0, "121"}, {-3.25, "-3.25"}, {1.0 / 3.0, "0.333333333333333"},
+        {85.0, "85"},
     };
     for (const auto& [value, text] : out)
         EXPECT_EQ(RealToText(value), text) << value;  // ... and ignored on the wire
@@ -67,9 +68,18 @@ TEST(TextToReal, TheFirstCharacterOtherThanSpaceMinusOrDigitIsTheDecimalPoint)
 TEST(TextToInt, AcceptsLeadingSpacesAndASignWithinThirtyTwoBits)
 {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"0", 0}, {"  42", 42}, {"-7", -7}, {"+7", 7}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt}, {"42 ", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt},
-        {"4x", std::nullopt}, {"99999999999999999999999", std::nullopt},
+        {"0", 0},
+        {"  42", 42},
+        {"-7", -7},
+        {"+7", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"42 ", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"4x", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(TextToInt(text), value) << text;

@@ -22,10 +22,10 @@ TEST(ReplyReader, NumberRepliesUseTheLastDollarThatIsNotTheLastCharacter)
         {"$12", true, 12},
         {"$12$", true, 12},
         {"$$", false, -1},
-        {"$7 $", true, 7},          // the closing "$" is skipped, the one before it opens 7
-        {"$3$x", false, -1},        // only the last usable "$" is tried
+        {"$7 $", true, 7},    // the closing "$" is skipped, the one before it opens 7
+        {"$3$x", false, -1},  // only the last usable "$" is tried
         {"place: $42 (new)", true, 42},
-        {"$-5", false, -1},         // a number is a run of digits
+        {"$-5", false, -1},           // a number is a run of digits
         {"$99999999999", false, -1},  // does not fit
         {"", false, -1},
         {"$", false, -1},
@@ -44,16 +44,12 @@ TEST(ReplyReader, NumberRepliesUseTheLastDollarThatIsNotTheLastCharacter)
 TEST(ReplyReader, StatusNeedsOkAsTheSecondAndThirdCharacterAfterTheLastDollar)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"$ ok#", true},
-        {"$ok#", false},         // "ok" straight after the "$" fails
-        {"$xokabc", true},       // no "#": up to the end
-        {"$ ok#$", true},        // a "$" in the last place is skipped
-        {"$ no#junk ok", false},
-        {"$ ok#$ no#", false},   // the last "$" decides
-        {"$ o#k", false},
-        {" ok#", false},         // no "$"
-        {"no", false},
-        {"", false},
+        {"$ ok#", true},         {"$ok#", false},        // "ok" straight after the "$" fails
+        {"$xokabc", true},                               // no "#": up to the end
+        {"$ ok#$", true},                                // a "$" in the last place is skipped
+        {"$ no#junk ok", false}, {"$ ok#$ no#", false},  // the last "$" decides
+        {"$ o#k", false},        {" ok#", false},        // no "$"
+        {"no", false},           {"", false},
     };
     for (const auto& [reply, ok] : cases)
         EXPECT_EQ(ReadStatusReply(reply), ok) << reply;
@@ -64,7 +60,7 @@ TEST(ReplyReader, CreateAccountLooksForOkThenForIsAnywhere)
     const std::pair<std::string, int> cases[] = {
         {"ok", 0},
         {"is", 1},
-        {"this", 1},        // "is" inside a word counts
+        {"this", 1},           // "is" inside a word counts
         {"ok, this nick", 1},  // "is" is checked after "ok"
         {"no", 2},
         {"o k i s", 2},
@@ -109,9 +105,9 @@ TEST(ReplyReader, LoginRefusalIsANoInFrontOfTheRecordOnly)
         {"no", false, "#"},
         {"no:auth", false, "#"},
         {"no$Paris a b M e d x x x 0 0 0$", false, "#"},
-        {"", false, "#"},                  // no record: not signed in
-        {"$", false, "#"},                 // a "$" in the last place opens nothing
-        {"$Paris$", true, "Paris"},        // fields the reply lacks keep their defaults
+        {"", false, "#"},                                   // no record: not signed in
+        {"$", false, "#"},                                  // a "$" in the last place opens nothing
+        {"$Paris$", true, "Paris"},                         // fields the reply lacks keep their defaults
         {"$Paris a b M e d x x x 12 0 zero$", false, "#"},  // a bad integer fails the whole login
     };
     for (const Case& c : cases) {
@@ -258,8 +254,8 @@ TEST(ReplyReader, PointsAreTheWholeTextBetweenTheFirstTwoDollars)
         int value;
     };
     const Case cases[] = {
-        {"$42$", true, 42}, {"$42", true, 42}, {"$  -5$", true, -5}, {"$+7$1$", true, 7},
-        {"$4 2$", false, 0}, {"$$", false, 0}, {"$", false, 0}, {"no", false, 0}, {"", false, 0},
+        {"$42$", true, 42}, {"$42", true, 42}, {"$  -5$", true, -5}, {"$+7$1$", true, 7}, {"$4 2$", false, 0},
+        {"$$", false, 0},   {"$", false, 0},   {"no", false, 0},     {"", false, 0},
     };
     for (const Case& c : cases) {
         const auto r = ReadPointsReply(c.reply);
@@ -295,8 +291,8 @@ TEST(ReplyReader, HostileRepliesGiveAResultOrAFailure)
     EXPECT_FALSE(ReadCountReply(megaDigits).Ok);
     EXPECT_FALSE(ReadPointsReply(megaDigits).Ok);
     EXPECT_FALSE(ReadRecordsReply(megaDollars, 3).Ok);  // ten records of "$$$...": no place
-    EXPECT_TRUE(ReadTopTenReply(megaDollars).Ok);        // the nick field is simply missing
-    EXPECT_FALSE(ReadGameReply(megaDigits).Ok);          // Kon does not fit
+    EXPECT_TRUE(ReadTopTenReply(megaDollars).Ok);       // the nick field is simply missing
+    EXPECT_FALSE(ReadGameReply(megaDigits).Ok);         // Kon does not fit
     EXPECT_EQ(ReadLoginReply(megaDigits, "a", "b").Value.City.size(), megaDigits.size() - 1);  // one long city
     const auto many = ReadLoginReply(hundredFields, "a", "b");
     ASSERT_TRUE(many.Ok);  // fields beyond the twelfth are ignored

@@ -72,8 +72,8 @@ TEST(Request, EveryRequestCarriesItsFieldsInTheServicesOrder)
         {BuildReadStats(3), S::Stats, F::FieldList, "gid=3"},
         {BuildSendStart(3, "1", "0"), S::Stats, F::Raw, "gid=3&stat1=1&stat2=0"},
         {BuildSendLike(3, "1", "Ann"), S::Stats, F::Raw, "gid=3&stat3=1&stat4=Ann"},
-        {BuildSendGameStats(3, {true, false, false, true, false, false, false, false, false, false, false, false}), S::Stats, F::Raw,
-         "gid=3&R1=1&R2=0&R3=0&R4=1&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"},
+        {BuildSendGameStats(3, {true, false, false, true, false, false, false, false, false, false, false, false}),
+         S::Stats, F::Raw, "gid=3&R1=1&R2=0&R3=0&R4=1&R5=0&R6=0&R7=0&R8=0&R9=0&R10=0&R11=0&R12=0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Joined(c.request), c.fields);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
+#include <fstream>
 
 namespace zandrel {
 namespace {
@@ -24,10 +24,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(FDir); }
 
-    void Write(const std::string& bytes)
-    {
-        std::ofstream(FPath, std::ios::binary) << bytes;
-    }
+    void Write(const std::string& bytes) { std::ofstream(FPath, std::ios::binary) << bytes; }
 
     fs::path FDir;
     std::string FPath;
@@ -56,8 +53,8 @@ TEST_F(UserFile, ReadsNickAndEncipheredPasswordAfterTheExactHeading)
     };
     const Case cases[] = {
         {"Nax User File\r\nAnn\r\nQx9+/\r\n", true, "Ann", "Qx9+/"},
-        {"Nax User File\nAnn\nQx9", true, "Ann", "Qx9"},  // LF endings, no last line end
-        {"Nax User File\r\n", true, "", ""},              // lines that are missing read empty
+        {"Nax User File\nAnn\nQx9", true, "Ann", "Qx9"},      // LF endings, no last line end
+        {"Nax User File\r\n", true, "", ""},                  // lines that are missing read empty
         {"Nax User File \r\nAnn\r\nQx9\r\n", false, "", ""},  // a trailing space is another heading
         {"nax user file\r\nAnn\r\nQx9\r\n", false, "", ""},
         {"", false, "", ""},

@@ -18,9 +18,20 @@ protected:
     TTestReply Create(const std::string& nick, const std::string& pw, const std::string& city = "Москва",
                       const std::string& r04 = "0") const
     {
-        return Account({{"nick", nick}, {"pw", pw}, {"city", city}, {"country1", "Russia"}, {"country2", "1-001"},
-                        {"sex", "W"}, {"email", "anna@mail.ru"}, {"dater", "01.02.2024"}, {"R01", "xxx"},
-                        {"R02", "xxx"}, {"R03", "xxx"}, {"R04", r04}, {"R05", "0"}, {"R06", "7"}},
+        return Account({{"nick", nick},
+                        {"pw", pw},
+                        {"city", city},
+                        {"country1", "Russia"},
+                        {"country2", "1-001"},
+                        {"sex", "W"},
+                        {"email", "anna@mail.ru"},
+                        {"dater", "01.02.2024"},
+                        {"R01", "xxx"},
+                        {"R02", "xxx"},
+                        {"R03", "xxx"},
+                        {"R04", r04},
+                        {"R05", "0"},
+                        {"R06", "7"}},
                        true);
     }
 
@@ -158,10 +169,12 @@ TEST_P(ClubAccounts, ParallelTransfersNeverCreateOrLosePoints)
                 const std::string& from = nicks[random() % nicks.size()];
                 const std::string& to = nicks[random() % nicks.size()];
                 const std::int64_t amount = 1 + static_cast<std::int64_t>(random() % 80);
-                const TTestReply reply = TTestClub::PostWith(
-                    *client, "/account",
-                    RawBody({{"nick", to}, {"labelnaxsave", "0"}, {"R04", std::to_string(amount)}, {"from", from},
-                             {"pw", from + "-pw"}}));
+                const TTestReply reply = TTestClub::PostWith(*client, "/account",
+                                                             RawBody({{"nick", to},
+                                                                      {"labelnaxsave", "0"},
+                                                                      {"R04", std::to_string(amount)},
+                                                                      {"from", from},
+                                                                      {"pw", from + "-pw"}}));
                 if (reply.Body == "ok") {
                     std::lock_guard lock(ledgerMutex);
                     expected[from] -= amount;
@@ -196,14 +209,28 @@ TEST_P(ClubAccounts, ProfileTextsNeedThePasswordAndKeepTheirPlaces)
     EXPECT_EQ(Account({{"nick", "Nobody"}, {"labelinforead", "0"}}, false).Body, "no");
 
     auto save = [&](const std::string& about, const std::string& pw) {
-        return Account({{"nick", "Anna"}, {"labelinfosave", "0"}, {"namei", "Анна"}, {"name2", "Петрова"},
-                        {"about", about}, {"telephone", "+7 900 000"}, {"emailo", "a@b.ru"}, {"website", "site.ru"},
-                        {"skype", "sk"}, {"ok", ""}, {"vk", "vk.com/a"}, {"telegram", "@anna"}, {"facebook", ""},
-                        {"twitter", ""}, {"instagramm", ""}, {"youtube", "yt"}, {"pw", pw}},
+        return Account({{"nick", "Anna"},
+                        {"labelinfosave", "0"},
+                        {"namei", "Анна"},
+                        {"name2", "Петрова"},
+                        {"about", about},
+                        {"telephone", "+7 900 000"},
+                        {"emailo", "a@b.ru"},
+                        {"website", "site.ru"},
+                        {"skype", "sk"},
+                        {"ok", ""},
+                        {"vk", "vk.com/a"},
+                        {"telegram", "@anna"},
+                        {"facebook", ""},
+                        {"twitter", ""},
+                        {"instagramm", ""},
+                        {"youtube", "yt"},
+                        {"pw", pw}},
                        true);
     };
     EXPECT_EQ(save("Люблю & играть = 100%", "pass12").Body, "ok");
-    const std::string stored = "$Анна~Петрова~Люблю & играть = 100%~+7 900 000~a@b.ru~site.ru~sk~~vk.com/a~@anna~~~~yt$";
+    const std::string stored =
+        "$Анна~Петрова~Люблю & играть = 100%~+7 900 000~a@b.ru~site.ru~sk~~vk.com/a~@anna~~~~yt$";
     EXPECT_EQ(Account({{"nick", "Anna"}, {"labelinforead", "0"}}, false).Body, stored);
 
     const TTestReply wrongPassword = save("changed", "pass13");
@@ -217,10 +244,15 @@ TEST_P(ClubAccounts, ProfileTextsNeedThePasswordAndKeepTheirPlaces)
 
 TEST_P(ClubAccounts, GameRecordsFeedTheTopTenAndPlaces)
 {
-    auto save = [&](const std::string& nick, const std::string& kon, const std::string& rating,
-                    const std::string& pw) {
-        return Account({{"nick", nick}, {"pw", pw}, {"anyzlkon", kon}, {"anyzlbest", "120"}, {"anyzlbest5", "40"},
-                        {"anyzlrating", rating}, {"anyzlR1", "7"}, {"anyzlR2", "abc"}},
+    auto save = [&](const std::string& nick, const std::string& kon, const std::string& rating, const std::string& pw) {
+        return Account({{"nick", nick},
+                        {"pw", pw},
+                        {"anyzlkon", kon},
+                        {"anyzlbest", "120"},
+                        {"anyzlbest5", "40"},
+                        {"anyzlrating", rating},
+                        {"anyzlR1", "7"},
+                        {"anyzlR2", "abc"}},
                        true);
     };
     auto read = [&](const std::string& nick, const std::string& pw) {

@@ -100,8 +100,9 @@ TEST(ClubConfig, UnusableArgumentsAreReportedWithoutRepeatingTheirValues)
 
 TEST(ClubConfig, DatabasePasswordsNeverReachAMessage)
 {
-    for (const char* url : {"postgresql://club:s3cret@db.example.org:5432/club",
-                            "postgres://club:s3cret@/club?host=/tmp/nowhere", "postgresql:///club?password=s3cret&user=x"})
+    for (const char* url :
+         {"postgresql://club:s3cret@db.example.org:5432/club", "postgres://club:s3cret@/club?host=/tmp/nowhere",
+          "postgresql:///club?password=s3cret&user=x"})
         EXPECT_EQ(RedactedDatabaseUrl(url).find("s3cret"), std::string::npos) << RedactedDatabaseUrl(url);
     try {
         OpenClubStorage("postgresql://club:s3cret@127.0.0.1:1/club?connect_timeout=2", "", 1);

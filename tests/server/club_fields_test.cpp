@@ -38,9 +38,16 @@ TEST(ClubFieldRules, ValuesThatWouldBreakARecordAreRefused)
     EXPECT_TRUE(IsRecordToken("Нью-Йорк", 0, 15, false));
     EXPECT_TRUE(IsRecordToken("", 0, 15, false));
     EXPECT_TRUE(IsRecordToken("#", 0, 40, true));
-    for (const char* bad : {"New York", "a\xC2\xA0" "b", "a$", "a*", "a~", "a#", "a\tb", "a\xC2\x85"})
+    for (const char* bad : {"New York",
+                            "a\xC2\xA0"
+                            "b",
+                            "a$", "a*", "a~", "a#", "a\tb", "a\xC2\x85"})
         EXPECT_FALSE(IsRecordToken(bad, 0, 15, false)) << bad;
-    EXPECT_FALSE(IsRecordToken("абвгдеёжзийклмн" "о", 0, 15, false)) << "16 characters";
+    EXPECT_FALSE(
+        IsRecordToken("абвгдеёжзийклмн"
+                      "о",
+                      0, 15, false))
+        << "16 characters";
     EXPECT_TRUE(IsProfileText("two words & more"));
     EXPECT_FALSE(IsProfileText("a~b"));
     EXPECT_FALSE(IsProfileText("a$b"));
@@ -51,9 +58,14 @@ TEST(ClubFieldRules, RatingsTravelAsTheGameWritesAndReadsThem)
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0, "0"},         {0.000009, "0"},          {12.5, "12.5"},
-                 {-3.25, "-3.25"}, {1.0 / 3, "0.333333333333333"}, {0.00002, "0.00002"},
-                 {121, "121"},     {123456789.125, "123456789.125"}};
+    } cases[] = {{0, "0"},
+                 {0.000009, "0"},
+                 {12.5, "12.5"},
+                 {-3.25, "-3.25"},
+                 {1.0 / 3, "0.333333333333333"},
+                 {0.00002, "0.00002"},
+                 {121, "121"},
+                 {123456789.125, "123456789.125"}};
     for (const auto& c : cases)
         EXPECT_EQ(RatingText(c.value), c.text) << c.value;
 

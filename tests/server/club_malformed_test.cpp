@@ -10,8 +10,9 @@ namespace {
 
 using ClubMalformed = ClubStorageTest;
 
-const std::string kCreateTail = "&country1=Russia&country2=1-001&sex=M&email=a%40b.ru&dater=01.02.2024"
-                                "&R01=xxx&R02=xxx&R03=xxx&R04=0&R05=0&R06=0";
+const std::string kCreateTail =
+    "&country1=Russia&country2=1-001&sex=M&email=a%40b.ru&dater=01.02.2024"
+    "&R01=xxx&R02=xxx&R03=xxx&R04=0&R05=0&R06=0";
 
 TEST_P(ClubMalformed, EveryBadBodyIsAnsweredWithAFailureAndChangesNothing)
 {
@@ -37,8 +38,8 @@ TEST_P(ClubMalformed, EveryBadBodyIsAnsweredWithAFailureAndChangesNothing)
         {"field list not UTF-8", "/account", "nick=%C3%28&labelnaxread=0", BuiltInClientTag(), 400},
         {"overlong UTF-8", "/account", "nick=%C0%AF&labelnaxread=0", BuiltInClientTag(), 400},
         {"character outside the code page", "/account", "nick=%E4%B8%AD&labelnaxread=0", BuiltInClientTag(), 400},
-        {"unassigned byte of the raw form", "/account", "nick=Bob&pw=pass12&city=%98" + kCreateTail,
-         BuiltInClientTag(), 400},
+        {"unassigned byte of the raw form", "/account", "nick=Bob&pw=pass12&city=%98" + kCreateTail, BuiltInClientTag(),
+         400},
         {"control character", "/account", "nick=Bob&pw=pass12&city=a%0Ab" + kCreateTail, BuiltInClientTag(), 400},
         {"space in a record field", "/account", "nick=Bob&pw=pass12&city=New+York" + kCreateTail, BuiltInClientTag(),
          400},

@@ -14,9 +14,15 @@ protected:
     TTestReply Write(int gid, const std::string& nick, int score, const std::string& city = "Тверь") const
     {
         // The game writes "*" straight after the last value.
-        return Club->Post("/records", RawBody({{"gid", std::to_string(gid)}, {"nick", nick}, {"city", city},
-                                               {"country", "1-001"}, {"score", std::to_string(score)}, {"R7", "M"},
-                                               {"R8", "3.1"}, {"R9", "#"}, {"R10", "#*"}}));
+        return Club->Post("/records", RawBody({{"gid", std::to_string(gid)},
+                                               {"nick", nick},
+                                               {"city", city},
+                                               {"country", "1-001"},
+                                               {"score", std::to_string(score)},
+                                               {"R7", "M"},
+                                               {"R8", "3.1"},
+                                               {"R9", "#"},
+                                               {"R10", "#*"}}));
     }
 
     TTestReply Records(const std::string& gid) const { return Club->Post("/records", ListBody({{"gid", gid}})); }
@@ -41,10 +47,11 @@ TEST_P(ClubRecordsAndStats, RecordsAreOrderedByScoreAndPlacedInWritingOrderOnTie
 
     const TTestReply list = Records("3");
     EXPECT_EQ(list.Status, 200);
-    EXPECT_EQ(list.Body, "$1 2 300 Петя 1-001 Тверь M 3.1 # #*"
-                         "$2 4 200 Olga 1-001 Тверь M 3.1 # #*"
-                         "$3 1 150 Vasya 1-001 Тверь M 3.1 # #*"
-                         "$4 3 150 Kolya 1-001 Тверь M 3.1 # #*");
+    EXPECT_EQ(list.Body,
+              "$1 2 300 Петя 1-001 Тверь M 3.1 # #*"
+              "$2 4 200 Olga 1-001 Тверь M 3.1 # #*"
+              "$3 1 150 Vasya 1-001 Тверь M 3.1 # #*"
+              "$4 3 150 Kolya 1-001 Тверь M 3.1 # #*");
     EXPECT_EQ(Count("3").Body, "$4$");
     EXPECT_EQ(Count("81").Body, "$1$");
 }

@@ -79,8 +79,7 @@ public:
     {
         try {
             Admin("DROP DATABASE IF EXISTS " + FName + " WITH (FORCE)");
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 
     std::string Url;
@@ -94,7 +93,8 @@ private:
             PQfinish(conn);
             throw std::runtime_error("the PostgreSQL test cluster does not answer: " + message);
         }
-        PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn, [](void*, const char*) {}, nullptr);
         PGresult* result = PQexec(conn, sql.c_str());
         const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
         const std::string message = PQresultErrorMessage(result);
@@ -224,10 +224,20 @@ protected:
     // A member with the given password and balance (the points come by the member's own signed add).
     void AddMember(const std::string& nick, const std::string& pw, std::int64_t points = 0) const
     {
-        const TTestReply created = Account({{"nick", nick}, {"pw", pw}, {"city", "Tver"}, {"country1", "Russia"},
-                                            {"country2", "1-001"}, {"sex", "M"}, {"email", nick + "@mail.ru"},
-                                            {"dater", "01.02.2024"}, {"R01", "xxx"}, {"R02", "xxx"},
-                                            {"R03", "xxx"}, {"R04", "0"}, {"R05", "0"}, {"R06", "0"}},
+        const TTestReply created = Account({{"nick", nick},
+                                            {"pw", pw},
+                                            {"city", "Tver"},
+                                            {"country1", "Russia"},
+                                            {"country2", "1-001"},
+                                            {"sex", "M"},
+                                            {"email", nick + "@mail.ru"},
+                                            {"dater", "01.02.2024"},
+                                            {"R01", "xxx"},
+                                            {"R02", "xxx"},
+                                            {"R03", "xxx"},
+                                            {"R04", "0"},
+                                            {"R05", "0"},
+                                            {"R06", "0"}},
                                            true);
         ASSERT_EQ(created.Body, "ok") << nick;
         if (points != 0) {
@@ -243,8 +253,8 @@ protected:
     TTestReply Transfer(const std::string& from, const std::string& pw, const std::string& to,
                         std::int64_t amount) const
     {
-        return Account({{"nick", to}, {"labelnaxsave", "0"}, {"R04", std::to_string(amount)}, {"from", from}, {"pw", pw}},
-                       true);
+        return Account(
+            {{"nick", to}, {"labelnaxsave", "0"}, {"R04", std::to_string(amount)}, {"from", from}, {"pw", pw}}, true);
     }
 
     // The balance, or -1 when the service does not give one.

@@ -22,8 +22,18 @@ std::string File(const std::vector<std::string>& lines)
 
 std::vector<std::string> GoodLines()
 {
-    return {"<# Language, Sound, Music, Decor, X1, X2>", "1\xE8\xEB#RL", "<# Name>", "Petya", "<# World Top Ten>",
-            "RECfile", "Nax", "4-014", "Tartu", "W", "<# Server: Stat>", "STATfile"};
+    return {"<# Language, Sound, Music, Decor, X1, X2>",
+            "1\xE8\xEB#RL",
+            "<# Name>",
+            "Petya",
+            "<# World Top Ten>",
+            "RECfile",
+            "Nax",
+            "4-014",
+            "Tartu",
+            "W",
+            "<# Server: Stat>",
+            "STATfile"};
 }
 
 std::string WithLine(int number, const std::string& text)
@@ -60,11 +70,16 @@ TEST(OptionsFile, ReadingRulesAndWhereTheyStop)
     // The second defaults stand for every line after the one that stopped the reading.
     auto stoppedAt = [&](int line) {
         TOptionValues v = complete;
-        if (line <= 6) v.RecordsEndpoint = "RECdef";
-        if (line <= 7) v.PassportNick = "Incognito";
-        if (line <= 8) v.PassportCountry = "1-001";
-        if (line <= 9) v.PassportCity = "Moscow";
-        if (line <= 10) v.PassportSex = "M";
+        if (line <= 6)
+            v.RecordsEndpoint = "RECdef";
+        if (line <= 7)
+            v.PassportNick = "Incognito";
+        if (line <= 8)
+            v.PassportCountry = "1-001";
+        if (line <= 9)
+            v.PassportCity = "Moscow";
+        if (line <= 10)
+            v.PassportSex = "M";
         v.StatsEndpoint = "STATdef";
         return v;
     };
@@ -98,12 +113,14 @@ TEST(OptionsFile, ReadingRulesAndWhereTheyStop)
         {"short flags", WithLine(2, "1\xE8\xEB#R"), false, TOptionsStop::ShortFlags, first},
         {"complete", File(GoodLines()), false, TOptionsStop::Complete, complete},
         {"last line without its end", unterminated, false, TOptionsStop::Complete, complete},
-        {"flags lost to ?", [] {
+        {"flags lost to ?",
+         [] {
              std::vector<std::string> l = GoodLines();
              l[1] = "1??###";
              l[5] = "";
              return File(l);
-         }(), false, TOptionsStop::EmptyRecords, lostLetters},
+         }(),
+         false, TOptionsStop::EmptyRecords, lostLetters},
         {"english, sound off", WithLine(2, "x\xEB\xE8#rl"), false, TOptionsStop::Complete, englishOff},
         {"empty name", WithLine(4, ""), false, TOptionsStop::Complete, noName},
         {"empty records", WithLine(6, ""), false, TOptionsStop::EmptyRecords, stoppedAt(6)},
@@ -132,9 +149,9 @@ TEST(OptionsFile, CountryRangesPerContinent)
     const struct {
         const char* code;
         bool valid;
-    } cases[] = {{"1-000", true}, {"1-048", true}, {"1-049", false}, {"2-051", true}, {"2-052", false},
-                 {"3-035", true}, {"3-036", false}, {"4-014", true},  {"4-015", false}, {"5-023", true},
-                 {"5-024", false}, {"6-054", true}, {"6-055", false}, {"0-001", false}, {"7-001", false},
+    } cases[] = {{"1-000", true},  {"1-048", true},  {"1-049", false}, {"2-051", true},  {"2-052", false},
+                 {"3-035", true},  {"3-036", false}, {"4-014", true},  {"4-015", false}, {"5-023", true},
+                 {"5-024", false}, {"6-054", true},  {"6-055", false}, {"0-001", false}, {"7-001", false},
                  {"1+001", false}, {"1- 01", false}, {"1-001 ", false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsValidPassportCountry(c.code), c.valid) << c.code;

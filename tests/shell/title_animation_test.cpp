@@ -53,8 +53,8 @@ TEST(TitleAnimation, ColoursMoveOnePlaceEveryEleventhTickAndComeBackAfterTen)
     }
     // The twelfth step rotates: c0 takes c1's value, c9 the old c0.
     a.Step();
-    EXPECT_EQ(a.Colours()[0].Blue, 255);   // was c1 (0, 0, 255)
-    EXPECT_EQ(a.Colours()[9].Red, 128);    // was c0 (128, 0, 0)
+    EXPECT_EQ(a.Colours()[0].Blue, 255);  // was c1 (0, 0, 255)
+    EXPECT_EQ(a.Colours()[9].Red, 128);   // was c0 (128, 0, 0)
     EXPECT_EQ(a.Colours()[9].Green, 0);
     for (int i = 0; i < 9 * 11; ++i)
         a.Step();

@@ -13,12 +13,12 @@ TEST(Codec, EncodingWritesTheLowSixBitsFirstWithoutPadding)
     };
     const Case cases[] = {
         {"", ""},
-        {"\x01", "BA"},                                // v = 1
-        {"\xFF", "/D"},                                // 63, then 3
-        {"ab", "hJG"},                                 // 2 bytes -> 3 characters
-        {"abc", "hJ2Y"},                               // 3 bytes -> 4 characters
-        {"Zand", "aFmbkB"},                            // 4 bytes -> 6 characters
-        {std::string("\0\0\0\xFF", 4), "AAAA/D"},      // zero bytes are not dropped
+        {"\x01", "BA"},                            // v = 1
+        {"\xFF", "/D"},                            // 63, then 3
+        {"ab", "hJG"},                             // 2 bytes -> 3 characters
+        {"abc", "hJ2Y"},                           // 3 bytes -> 4 characters
+        {"Zand", "aFmbkB"},                        // 4 bytes -> 6 characters
+        {std::string("\0\0\0\xFF", 4), "AAAA/D"},  // zero bytes are not dropped
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EncodeText64(c.bytes), c.text) << c.text;
@@ -56,7 +56,8 @@ TEST(Codec, CipherXorsWithTheHighKeyByteAndChainsOnTheEncipheredByte)
     const std::string out = EncipherBytes("AB", ServiceKey);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(static_cast<unsigned char>(out[0]), 0x41 ^ (ServiceKey >> 8));
-    const std::uint32_t next = (((0x41u ^ (ServiceKey >> 8)) + ServiceKey) * kCipherMultiplier + kCipherAddend) & 0xFFFFu;
+    const std::uint32_t next =
+        (((0x41u ^ (ServiceKey >> 8)) + ServiceKey) * kCipherMultiplier + kCipherAddend) & 0xFFFFu;
     EXPECT_EQ(static_cast<unsigned char>(out[1]), 0x42 ^ (next >> 8));
     EXPECT_EQ(DecipherBytes(out, ServiceKey), "AB");
     // pinned: the club server and stored files hold texts made with these keys and constants
@@ -65,10 +66,12 @@ TEST(Codec, CipherXorsWithTheHighKeyByteAndChainsOnTheEncipheredByte)
 
 TEST(Codec, EncipheredTextsRoundTripOnlyWithTheSameKey)
 {
-    const std::string texts[] = {"", "x", "http://127.0.0.1:8717/records", "\xCF\xE0\xF0\xEE\xEB\xFC 12345", std::string(1000, 'a')};
+    const std::string texts[] = {"", "x", "http://127.0.0.1:8717/records", "\xCF\xE0\xF0\xEE\xEB\xFC 12345",
+                                 std::string(1000, 'a')};
     for (const std::string& t : texts) {
         const std::string service = EncipherText(t, ServiceKey);
-        EXPECT_EQ(service.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"), std::string::npos);
+        EXPECT_EQ(service.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"),
+                  std::string::npos);
         EXPECT_EQ(DecipherText(service, ServiceKey), t);
         EXPECT_EQ(DecipherText(EncipherText(t, AccountKey), AccountKey), t);
         if (!t.empty()) {

@@ -193,8 +193,8 @@ void TFormAbout::FormActivate()
     Image2->SetPicture(ResourceImage(QStringLiteral("GPortrait")));
 
     static std::mt19937 random{std::random_device{}()};
-    LabelSite->setText(QString::fromUtf8(std::uniform_int_distribution<int>(0, 1)(random) == 0 ? kAboutSite1
-                                                                                                 : kAboutSite2));
+    LabelSite->setText(
+        QString::fromUtf8(std::uniform_int_distribution<int>(0, 1)(random) == 0 ? kAboutSite1 : kAboutSite2));
 }
 
 void TFormAbout::showEvent(QShowEvent* event)
@@ -233,8 +233,7 @@ void TFormAbout::LabelMailClick()
 
 bool TFormAbout::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == LabelSite) {
             LabelSiteClick();
             return true;

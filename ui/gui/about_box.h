@@ -17,16 +17,16 @@ class TScrollingCredits;
 
 // A picture control of the box: the background tile for its own place, then its picture at (0, 0).
 class TAboutPicture : public QWidget {
- public:
-  using QWidget::QWidget;
-  void SetPicture(const QImage& picture);
-  const QImage& Picture() const { return FPicture; }
+public:
+    using QWidget::QWidget;
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return FPicture; }
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
- private:
-  QImage FPicture;
+private:
+    QImage FPicture;
 };
 
 // Settings of the maker.
@@ -43,40 +43,40 @@ inline constexpr const char* kAboutIdeaAuthor = "of the 1980s";
 QStringList AboutCredits(int language);
 
 class TFormAbout : public QDialog {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  explicit TFormAbout(QWidget* parent = nullptr);
+public:
+    explicit TFormAbout(QWidget* parent = nullptr);
 
-  TAboutPicture* Image1 = nullptr;
-  QLabel* LabelVer = nullptr;
-  QLabel* LabelDate = nullptr;
-  QLabel* LabelPlace = nullptr;
-  QFrame* Bevel1 = nullptr;
-  TAboutPicture* Image2 = nullptr;
-  TAboutPicture* Image3 = nullptr;
-  TAboutPicture* ImCap = nullptr;
-  QLabel* Image4 = nullptr;
-  TScrollingCredits* ScrollingCredits1 = nullptr;
-  QFrame* Panel1 = nullptr;
-  QLabel* LabelSite0 = nullptr;
-  QLabel* LabelSite = nullptr;
-  QLabel* LabelMail0 = nullptr;
-  QLabel* LabelMail = nullptr;
-  QLabel* RxGIFAn1 = nullptr;
-  QLabel* RxGIFAn2 = nullptr;
-  TNaxSuperButton* Button1 = nullptr;
+    TAboutPicture* Image1 = nullptr;
+    QLabel* LabelVer = nullptr;
+    QLabel* LabelDate = nullptr;
+    QLabel* LabelPlace = nullptr;
+    QFrame* Bevel1 = nullptr;
+    TAboutPicture* Image2 = nullptr;
+    TAboutPicture* Image3 = nullptr;
+    TAboutPicture* ImCap = nullptr;
+    QLabel* Image4 = nullptr;
+    TScrollingCredits* ScrollingCredits1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* LabelSite0 = nullptr;
+    QLabel* LabelSite = nullptr;
+    QLabel* LabelMail0 = nullptr;
+    QLabel* LabelMail = nullptr;
+    QLabel* RxGIFAn1 = nullptr;
+    QLabel* RxGIFAn2 = nullptr;
+    TNaxSuperButton* Button1 = nullptr;
 
-  // `FormActivate`: colours, fonts, texts, credits, pictures and the site address.
-  void FormActivate();
-  void LabelSiteClick();
-  void LabelMailClick();
+    // `FormActivate`: colours, fonts, texts, credits, pictures and the site address.
+    void FormActivate();
+    void LabelSiteClick();
+    void LabelMailClick();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void done(int result) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace zandrel

@@ -22,11 +22,8 @@ struct FontReplacement {
 
 // The Windows fonts the windows ask for, and the bundled family that draws each of them.
 constexpr FontReplacement kFontReplacements[] = {
-    {"Comic Sans MS", "Comic Relief"},
-    {"Arial", "Liberation Sans"},
-    {"Tahoma", "Tahoma"},
-    {"MS Sans Serif", "MS Sans Serif"},
-    {"Fixedsys", "Fixedsys"},
+    {"Comic Sans MS", "Comic Relief"},  {"Arial", "Liberation Sans"}, {"Tahoma", "Tahoma"},
+    {"MS Sans Serif", "MS Sans Serif"}, {"Fixedsys", "Fixedsys"},
 };
 
 }  // namespace

@@ -13,8 +13,7 @@
 
 namespace zandrel {
 
-TFormLink::TFormLink(QWidget* parent)
-    : QDialog(parent)
+TFormLink::TFormLink(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Attention"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -52,8 +51,8 @@ TFormLink::TFormLink(QWidget* parent)
 
 void TFormLink::SetTexts(const QString& line1, const QString& line2, const QString& link)
 {
-    const bool wide = line1.size() > kAttentionLongText || line2.size() > kAttentionLongText ||
-                      link.size() > kAttentionLongText;
+    const bool wide =
+        line1.size() > kAttentionLongText || line2.size() > kAttentionLongText || link.size() > kAttentionLongText;
     const int width = wide ? kAttentionWideWidth : kAttentionWidth;
     setFixedSize(width, 90);
     Button1->setGeometry(5, 58, width - 10, 27);
@@ -82,8 +81,8 @@ void TFormLink::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // centred on the main window (or the screen when there is none)
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = owner ? owner->frameGeometry()
-                             : (screen() ? screen()->availableGeometry() : QRect(0, 0, width(), height()));
+    const QRect area =
+        owner ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect(0, 0, width(), height()));
     move(area.center() - QPoint(width() / 2, height() / 2));
 }
 

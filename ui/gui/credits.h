@@ -15,47 +15,51 @@
 namespace zandrel {
 
 struct TCreditLine {
-  QString Text;
-  QColor Colour;  // invalid: the control's text colour
-  bool Bold = false;
-  bool Italic = false;
-  bool Underline = false;
+    QString Text;
+    QColor Colour;  // invalid: the control's text colour
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
 };
 
 // Reads the formatting codes at the start of a line.
 TCreditLine ParseCreditLine(const QString& line);
 
 class TScrollingCredits : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  explicit TScrollingCredits(QWidget* parent = nullptr);
+public:
+    explicit TScrollingCredits(QWidget* parent = nullptr);
 
-  void SetCredits(const QStringList& lines);
-  const std::vector<TCreditLine>& Credits() const { return FLines; }
-  void SetBackgroundColour(const QColor& colour);
-  void SetTextColour(const QColor& colour) { FTextColour = colour; update(); }
-  void SetInterval(int ms) { FTimer.setInterval(ms); }
-  // On: the text starts just below the bottom edge and scrolls; off: it stands still.
-  void SetAnimate(bool on);
-  bool Animating() const { return FTimer.isActive(); }
+    void SetCredits(const QStringList& lines);
+    const std::vector<TCreditLine>& Credits() const { return FLines; }
+    void SetBackgroundColour(const QColor& colour);
+    void SetTextColour(const QColor& colour)
+    {
+        FTextColour = colour;
+        update();
+    }
+    void SetInterval(int ms) { FTimer.setInterval(ms); }
+    // On: the text starts just below the bottom edge and scrolls; off: it stands still.
+    void SetAnimate(bool on);
+    bool Animating() const { return FTimer.isActive(); }
 
-  // The top of the first line, relative to the control; it starts at the control's height.
-  int Offset() const { return FOffset; }
-  int LineHeight() const;
-  // One tick of the scroll.
-  void Step();
+    // The top of the first line, relative to the control; it starts at the control's height.
+    int Offset() const { return FOffset; }
+    int LineHeight() const;
+    // One tick of the scroll.
+    void Step();
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
- private:
-  std::vector<TCreditLine> FLines;
-  QColor FBackground = Qt::white;
-  QColor FTextColour = Qt::black;
-  QTimer FTimer;
-  int FOffset = 0;
+private:
+    std::vector<TCreditLine> FLines;
+    QColor FBackground = Qt::white;
+    QColor FTextColour = Qt::black;
+    QTimer FTimer;
+    int FOffset = 0;
 };
 
 }  // namespace zandrel

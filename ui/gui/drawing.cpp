@@ -75,10 +75,8 @@ bool HasRgbColour(const QImage& image)
     case QImage::Format_Indexed8:
     case QImage::Format_Alpha8:
     case QImage::Format_Grayscale8:
-    case QImage::Format_Grayscale16:
-        return false;
-    default:
-        return true;
+    case QImage::Format_Grayscale16: return false;
+    default: return true;
     }
 }
 
@@ -167,17 +165,10 @@ void DrawShadowText(const QString& text, int x1, int x2, char mode, const QColor
 {
     int x = 0;
     switch (mode) {
-    case 'l':
-        x = x1;
-        break;
-    case 'c':
-        x = CentredX(canvas, text, x1, x2);
-        break;
-    case 'r':
-        x = x2 - TextWidth(canvas, text);
-        break;
-    default:
-        return;
+    case 'l': x = x1; break;
+    case 'c': x = CentredX(canvas, text, x1, x2); break;
+    case 'r': x = x2 - TextWidth(canvas, text); break;
+    default: return;
     }
     canvas.save();
     canvas.setBackgroundMode(Qt::TransparentMode);
@@ -186,22 +177,15 @@ void DrawShadowText(const QString& text, int x1, int x2, char mode, const QColor
     canvas.restore();
 }
 
-void DrawDoubleText(const QString& text, int x1, int x2, const QColor& back, const QColor& front, int shift,
-                    int mode, QPainter& canvas, int y)
+void DrawDoubleText(const QString& text, int x1, int x2, const QColor& back, const QColor& front, int shift, int mode,
+                    QPainter& canvas, int y)
 {
     int x = 0;
     switch (mode) {
-    case 1:
-        x = CentredX(canvas, text, x1, x2);
-        break;
-    case 2:
-        x = x1;
-        break;
-    case 3:
-        x = x1 - TextWidth(canvas, text);
-        break;
-    default:
-        return;
+    case 1: x = CentredX(canvas, text, x1, x2); break;
+    case 2: x = x1; break;
+    case 3: x = x1 - TextWidth(canvas, text); break;
+    default: return;
     }
     canvas.save();
     canvas.setBackgroundMode(Qt::TransparentMode);

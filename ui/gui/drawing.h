@@ -40,8 +40,8 @@ void DrawShadowText(const QString& text, int x1, int x2, char mode, const QColor
 
 // Text in the back colour, then again in the front colour `shift` pixels to the right. mode 1: centred
 // between x1 and x2; 2: starting at x1; 3: right-aligned at x1.
-void DrawDoubleText(const QString& text, int x1, int x2, const QColor& back, const QColor& front, int shift,
-                    int mode, QPainter& canvas, int y);
+void DrawDoubleText(const QString& text, int x1, int x2, const QColor& back, const QColor& front, int shift, int mode,
+                    QPainter& canvas, int y);
 
 // Loads the JPEG resource `name` into `picture`; false (and the picture unchanged) when it is missing or
 // does not decode.

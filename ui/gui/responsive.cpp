@@ -32,12 +32,9 @@ bool IsUserInput(const QEvent* event)
     case QEvent::TouchEnd:
     case QEvent::TabletPress:
     case QEvent::TabletRelease:
-    case QEvent::ContextMenu:
-        return true;
-    case QEvent::Close:
-        return event->spontaneous();  // the user's click on the close box, not a close() of the program
-    default:
-        return false;
+    case QEvent::ContextMenu: return true;
+    case QEvent::Close: return event->spontaneous();  // the user's click on the close box, not a close() of the program
+    default: return false;
     }
 }
 
@@ -93,7 +90,8 @@ void RunResponsiveVoid(const std::function<void()>& work)
                 failure = std::current_exception();
             }
             // queued to the loop's thread, so it also works when the work ends before the loop starts
-            QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         worker.join();

@@ -3,8 +3,8 @@
 #include <QEnterEvent>
 #include <QHash>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <array>
 #include <cmath>
 
@@ -44,40 +44,42 @@ struct TRowColour {
     unsigned char GreenBlue;
 };
 
-constexpr TRowColour kPal30[] = {
-    {18, 0}, {132, 118}, {222, 217}, {208, 199}, {196, 181}, {185, 163}, {175, 144}, {167, 128}, {160, 110},
-    {153, 91}, {149, 73}, {145, 55}, {143, 37}, {136, 9}, {140, 0}, {149, 0}, {158, 0}, {167, 0}, {176, 0},
-    {184, 0}, {193, 0}, {202, 0}, {211, 0}, {220, 0}, {229, 0}, {237, 0}};
-constexpr TRowColour kPal30Lit[] = {
-    {255, 192}, {194, 144}, {20, 0}, {133, 117}, {218, 211}, {202, 190}, {190, 170}, {176, 147}, {167, 128},
-    {159, 107}, {150, 85}, {145, 64}, {141, 43}, {133, 11}, {137, 0}, {147, 0}, {157, 0}, {166, 0}, {176, 0},
-    {186, 0}, {196, 0}, {206, 0}, {216, 0}, {225, 0}, {235, 0}, {253, 144}, {255, 192}};
-constexpr TRowColour kPal45[] = {
-    {12, 0}, {130, 121}, {232, 230}, {221, 217}, {212, 205}, {203, 193}, {194, 181}, {187, 170}, {179, 157},
-    {172, 144}, {166, 133}, {162, 122}, {156, 110}, {152, 98}, {147, 85}, {144, 73}, {141, 61}, {139, 49},
-    {136, 37}, {135, 24}, {131, 6}, {133, 0}, {139, 0}, {144, 0}, {150, 0}, {156, 0}, {162, 0}, {168, 0},
-    {174, 0}, {179, 0}, {185, 0}, {191, 0}, {197, 0}, {203, 0}, {208, 0}, {214, 0}, {220, 0}, {226, 0},
-    {232, 0}, {238, 0}, {243, 0}};
-constexpr TRowColour kPal45Lit[] = {
-    {255, 192}, {193, 144}, {12, 0}, {131, 121}, {231, 228}, {221, 216}, {211, 204}, {201, 190}, {192, 177},
-    {184, 164}, {177, 152}, {170, 139}, {165, 128}, {159, 115}, {154, 102}, {151, 90}, {147, 77}, {143, 64},
-    {141, 51}, {139, 38}, {138, 26}, {134, 7}, {137, 0}, {143, 0}, {149, 0}, {155, 0}, {161, 0}, {168, 0},
-    {174, 0}, {180, 0}, {186, 0}, {193, 0}, {199, 0}, {205, 0}, {211, 0}, {218, 0}, {224, 0}, {230, 0},
-    {236, 0}, {243, 0}, {254, 144}, {255, 192}};
-constexpr TRowColour kPal60[] = {
-    {9, 0}, {130, 123}, {237, 236}, {230, 238}, {223, 219}, {215, 210}, {208, 201}, {201, 192}, {195, 183},
-    {190, 175}, {184, 166}, {178, 157}, {173, 148}, {168, 139}, {164, 131}, {162, 124}, {158, 115}, {154, 106},
-    {151, 97}, {148, 88}, {145, 80}, {143, 71}, {141, 62}, {139, 53}, {138, 44}, {136, 35}, {135, 27},
-    {135, 18}, {132, 5}, {134, 0}, {138, 0}, {142, 0}, {147, 0}, {151, 0}, {155, 0}, {160, 0}, {164, 0},
-    {168, 0}, {173, 0}, {177, 0}, {181, 0}, {186, 0}, {190, 0}, {194, 0}, {199, 0}, {203, 0}, {207, 0},
-    {212, 0}, {216, 0}, {220, 0}, {225, 0}, {229, 0}, {233, 0}, {238, 0}, {242, 0}, {246, 0}};
+constexpr TRowColour kPal30[] = {{18, 0},    {132, 118}, {222, 217}, {208, 199}, {196, 181}, {185, 163}, {175, 144},
+                                 {167, 128}, {160, 110}, {153, 91},  {149, 73},  {145, 55},  {143, 37},  {136, 9},
+                                 {140, 0},   {149, 0},   {158, 0},   {167, 0},   {176, 0},   {184, 0},   {193, 0},
+                                 {202, 0},   {211, 0},   {220, 0},   {229, 0},   {237, 0}};
+constexpr TRowColour kPal30Lit[] = {{255, 192}, {194, 144}, {20, 0},    {133, 117}, {218, 211}, {202, 190}, {190, 170},
+                                    {176, 147}, {167, 128}, {159, 107}, {150, 85},  {145, 64},  {141, 43},  {133, 11},
+                                    {137, 0},   {147, 0},   {157, 0},   {166, 0},   {176, 0},   {186, 0},   {196, 0},
+                                    {206, 0},   {216, 0},   {225, 0},   {235, 0},   {253, 144}, {255, 192}};
+constexpr TRowColour kPal45[] = {{12, 0},    {130, 121}, {232, 230}, {221, 217}, {212, 205}, {203, 193}, {194, 181},
+                                 {187, 170}, {179, 157}, {172, 144}, {166, 133}, {162, 122}, {156, 110}, {152, 98},
+                                 {147, 85},  {144, 73},  {141, 61},  {139, 49},  {136, 37},  {135, 24},  {131, 6},
+                                 {133, 0},   {139, 0},   {144, 0},   {150, 0},   {156, 0},   {162, 0},   {168, 0},
+                                 {174, 0},   {179, 0},   {185, 0},   {191, 0},   {197, 0},   {203, 0},   {208, 0},
+                                 {214, 0},   {220, 0},   {226, 0},   {232, 0},   {238, 0},   {243, 0}};
+constexpr TRowColour kPal45Lit[] = {{255, 192}, {193, 144}, {12, 0},    {131, 121}, {231, 228}, {221, 216}, {211, 204},
+                                    {201, 190}, {192, 177}, {184, 164}, {177, 152}, {170, 139}, {165, 128}, {159, 115},
+                                    {154, 102}, {151, 90},  {147, 77},  {143, 64},  {141, 51},  {139, 38},  {138, 26},
+                                    {134, 7},   {137, 0},   {143, 0},   {149, 0},   {155, 0},   {161, 0},   {168, 0},
+                                    {174, 0},   {180, 0},   {186, 0},   {193, 0},   {199, 0},   {205, 0},   {211, 0},
+                                    {218, 0},   {224, 0},   {230, 0},   {236, 0},   {243, 0},   {254, 144}, {255, 192}};
+constexpr TRowColour kPal60[] = {{9, 0},     {130, 123}, {237, 236}, {230, 238}, {223, 219}, {215, 210}, {208, 201},
+                                 {201, 192}, {195, 183}, {190, 175}, {184, 166}, {178, 157}, {173, 148}, {168, 139},
+                                 {164, 131}, {162, 124}, {158, 115}, {154, 106}, {151, 97},  {148, 88},  {145, 80},
+                                 {143, 71},  {141, 62},  {139, 53},  {138, 44},  {136, 35},  {135, 27},  {135, 18},
+                                 {132, 5},   {134, 0},   {138, 0},   {142, 0},   {147, 0},   {151, 0},   {155, 0},
+                                 {160, 0},   {164, 0},   {168, 0},   {173, 0},   {177, 0},   {181, 0},   {186, 0},
+                                 {190, 0},   {194, 0},   {199, 0},   {203, 0},   {207, 0},   {212, 0},   {216, 0},
+                                 {220, 0},   {225, 0},   {229, 0},   {233, 0},   {238, 0},   {242, 0},   {246, 0}};
 constexpr TRowColour kPal60Lit[] = {
-    {255, 192}, {193, 144}, {9, 0}, {130, 123}, {236, 235}, {229, 226}, {220, 216}, {213, 207}, {205, 197},
+    {255, 192}, {193, 144}, {9, 0},     {130, 123}, {236, 235}, {229, 226}, {220, 216}, {213, 207}, {205, 197},
     {199, 188}, {192, 178}, {187, 170}, {180, 160}, {174, 150}, {169, 140}, {164, 131}, {161, 123}, {157, 114},
-    {153, 104}, {150, 95}, {146, 85}, {143, 76}, {141, 66}, {139, 57}, {137, 47}, {135, 38}, {134, 29},
-    {133, 19}, {130, 5}, {132, 0}, {137, 0}, {141, 0}, {145, 0}, {150, 0}, {154, 0}, {159, 0}, {164, 0},
-    {168, 0}, {173, 0}, {177, 0}, {182, 0}, {186, 0}, {191, 0}, {196, 0}, {200, 0}, {205, 0}, {209, 0},
-    {214, 0}, {218, 0}, {223, 0}, {228, 0}, {232, 0}, {237, 0}, {241, 0}, {246, 0}, {254, 144}, {255, 192}};
+    {153, 104}, {150, 95},  {146, 85},  {143, 76},  {141, 66},  {139, 57},  {137, 47},  {135, 38},  {134, 29},
+    {133, 19},  {130, 5},   {132, 0},   {137, 0},   {141, 0},   {145, 0},   {150, 0},   {154, 0},   {159, 0},
+    {164, 0},   {168, 0},   {173, 0},   {177, 0},   {182, 0},   {186, 0},   {191, 0},   {196, 0},   {200, 0},
+    {205, 0},   {209, 0},   {214, 0},   {218, 0},   {223, 0},   {228, 0},   {232, 0},   {237, 0},   {241, 0},
+    {246, 0},   {254, 144}, {255, 192}};
 
 struct TPalette {
     const TRowColour* Rows;
@@ -87,14 +89,10 @@ struct TPalette {
 TPalette Palette(int k, bool lit)
 {
     switch (k) {
-    case 1:
-        return lit ? TPalette{kPal30Lit, int(std::size(kPal30Lit))} : TPalette{kPal30, int(std::size(kPal30))};
-    case 2:
-        return lit ? TPalette{kPal45Lit, int(std::size(kPal45Lit))} : TPalette{kPal45, int(std::size(kPal45))};
-    case 3:
-        return lit ? TPalette{kPal60Lit, int(std::size(kPal60Lit))} : TPalette{kPal60, int(std::size(kPal60))};
-    default:
-        return {nullptr, 0};
+    case 1: return lit ? TPalette{kPal30Lit, int(std::size(kPal30Lit))} : TPalette{kPal30, int(std::size(kPal30))};
+    case 2: return lit ? TPalette{kPal45Lit, int(std::size(kPal45Lit))} : TPalette{kPal45, int(std::size(kPal45))};
+    case 3: return lit ? TPalette{kPal60Lit, int(std::size(kPal60Lit))} : TPalette{kPal60, int(std::size(kPal60))};
+    default: return {nullptr, 0};
     }
 }
 
@@ -139,19 +137,14 @@ const QImage& Sprite(const char* name, TColorSB scheme, int light)
 QColor OutlineColour(TColorSB scheme)
 {
     switch (scheme) {
-    case DGreen:
-        return QColor(200, 200, 255);
+    case DGreen: return QColor(200, 200, 255);
     case DBlue:
-    case DNavy:
-        return QColor(200, 255, 200);
-    case DViolet:
-        return QColor(255, 255, 200);
-    case DOrang:
-        return QColor(255, 128, 64);
+    case DNavy: return QColor(200, 255, 200);
+    case DViolet: return QColor(255, 255, 200);
+    case DOrang: return QColor(255, 128, 64);
     case DRed:
     case DYellow:
-    default:
-        return QColor(255, 200, 200);
+    default: return QColor(255, 200, 200);
     }
 }
 
@@ -166,11 +159,8 @@ QRgb ShiftButtonColour(QRgb colour, TColorSB scheme, int light)
     if (scheme == DRed && light == 0)
         return colour;
     switch (scheme) {
-    case DRed:
-        break;
-    case DGreen:
-        std::swap(r, g);
-        break;
+    case DRed: break;
+    case DGreen: std::swap(r, g); break;
     case DBlue: {
         const int r0 = r;
         r = b;
@@ -178,15 +168,9 @@ QRgb ShiftButtonColour(QRgb colour, TColorSB scheme, int light)
         b = r0;
         break;
     }
-    case DNavy:
-        std::swap(r, b);
-        break;
-    case DYellow:
-        g = r;
-        break;
-    case DViolet:
-        b = r;
-        break;
+    case DNavy: std::swap(r, b); break;
+    case DYellow: g = r; break;
+    case DViolet: b = r; break;
     case DOrang:
         if (r > g && r > b) {
             b = RoundRatioHalfEven(7LL * b, 10);
@@ -325,9 +309,9 @@ void TNaxSuperButton::PaintFace(QPainter& painter, const TButtonDrawState& state
             for (int y = 1; y <= h - a - 2 && y <= pal.Size; ++y) {
                 if (lineWidth <= 0)
                     break;
-                const QRgb c = ShiftButtonColour(
-                    qRgb(pal.Rows[y - 1].Red, pal.Rows[y - 1].GreenBlue, pal.Rows[y - 1].GreenBlue), FColorSB,
-                    FKLightSB);
+                const QRgb c =
+                    ShiftButtonColour(qRgb(pal.Rows[y - 1].Red, pal.Rows[y - 1].GreenBlue, pal.Rows[y - 1].GreenBlue),
+                                      FColorSB, FKLightSB);
                 p.fillRect(s, y, lineWidth, 1, QColor::fromRgb(c));
             }
         }
@@ -377,19 +361,35 @@ void TNaxSuperButton::PaintFace(QPainter& painter, const TButtonDrawState& state
         int left, top, right, bottom, corner;
         switch (k) {
         case 1:
-            left = 10; top = 4; right = w - 10; bottom = h - 4; corner = 7;
+            left = 10;
+            top = 4;
+            right = w - 10;
+            bottom = h - 4;
+            corner = 7;
             break;
         case 2:
-            left = 20; top = 6; right = w - 20; bottom = h - 6; corner = 9;
+            left = 20;
+            top = 6;
+            right = w - 20;
+            bottom = h - 6;
+            corner = 9;
             break;
         case 3:
-            left = 25; top = 7; right = w - 25; bottom = h - 7; corner = 11;
+            left = 25;
+            top = 7;
+            right = w - 25;
+            bottom = h - 7;
+            corner = 11;
             break;
         default: {
             const int e = h <= 20 ? 3 : h <= 30 ? 4 : h <= 45 ? 5 : h <= 60 ? 6 : 7;
             const int qpp = RoundHalfEven(RoundHalfEven(q * 0.6) / 0.6);
             const int q3 = RoundHalfEven(qpp * 0.8);
-            left = q3; top = e; right = w - q3; bottom = h - e; corner = 2 * e;
+            left = q3;
+            top = e;
+            right = w - q3;
+            bottom = h - e;
+            corner = 2 * e;
             break;
         }
         }

@@ -22,15 +22,15 @@ enum TButtonLayout { blGlyphLeft = 0, blGlyphRight, blGlyphTop, blGlyphBottom };
 
 // The owner-draw state of one paint.
 struct TButtonDrawState {
-  bool Selected = false;  // pressed
-  bool Disabled = false;
-  bool Focus = false;     // the control has the keyboard focus
+    bool Selected = false;  // pressed
+    bool Disabled = false;
+    bool Focus = false;  // the control has the keyboard focus
 };
 
 class TNaxSuperButton;
 // Called after the face is drawn, with the (pressed-offset) item rectangle.
-using TDrawButtonEvent = std::function<void(TNaxSuperButton* sender, QPainter& painter, const QRect& rect,
-                                            const TButtonDrawState& state)>;
+using TDrawButtonEvent =
+    std::function<void(TNaxSuperButton* sender, QPainter& painter, const QRect& rect, const TButtonDrawState& state)>;
 
 // The colour transform of the schemes: a channel permutation by scheme, then `light` percent toward
 // white, rounding halves to the even neighbour. DRed with light 0 returns the colour unchanged.
@@ -46,80 +46,108 @@ QColor RowPaletteColour(int k, bool lit, int row);
 int RowPaletteSize(int k, bool lit);
 
 class TNaxSuperButton : public QPushButton {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  explicit TNaxSuperButton(QWidget* parent = nullptr);
-  ~TNaxSuperButton() override;
+public:
+    explicit TNaxSuperButton(QWidget* parent = nullptr);
+    ~TNaxSuperButton() override;
 
-  // Published properties.
-  TColorSB ColorSB() const { return FColorSB; }
-  void SetColorSB(TColorSB value);
-  QColor ColorMouse() const { return FColorMouse; }
-  void SetColorMouse(const QColor& value) { FColorMouse = value; }
-  bool LightFont() const { return FLightFont; }
-  void SetLightFont(bool value) { FLightFont = value; update(); }
-  bool LightRect() const { return FLightRect; }
-  void SetLightRect(bool value) { FLightRect = value; update(); }
-  bool GrayDis() const { return FGrayDis; }
-  void SetGrayDis(bool value) { FGrayDis = value; update(); }
-  THeightSB HeightSB() const { return FHeightSB; }
-  void SetHeightSB(THeightSB value);  // also sets the height to 30, 45 or 60
-  int KLightSB() const { return FKLightSB; }
-  void SetKLightSB(int value);
-  bool Kontur() const { return FKontur; }
-  void SetKontur(bool value) { FKontur = value; update(); }
-  void SetOnDrawButton(TDrawButtonEvent handler) { FOnDrawButton = std::move(handler); }
+    // Published properties.
+    TColorSB ColorSB() const { return FColorSB; }
+    void SetColorSB(TColorSB value);
+    QColor ColorMouse() const { return FColorMouse; }
+    void SetColorMouse(const QColor& value) { FColorMouse = value; }
+    bool LightFont() const { return FLightFont; }
+    void SetLightFont(bool value)
+    {
+        FLightFont = value;
+        update();
+    }
+    bool LightRect() const { return FLightRect; }
+    void SetLightRect(bool value)
+    {
+        FLightRect = value;
+        update();
+    }
+    bool GrayDis() const { return FGrayDis; }
+    void SetGrayDis(bool value)
+    {
+        FGrayDis = value;
+        update();
+    }
+    THeightSB HeightSB() const { return FHeightSB; }
+    void SetHeightSB(THeightSB value);  // also sets the height to 30, 45 or 60
+    int KLightSB() const { return FKLightSB; }
+    void SetKLightSB(int value);
+    bool Kontur() const { return FKontur; }
+    void SetKontur(bool value)
+    {
+        FKontur = value;
+        update();
+    }
+    void SetOnDrawButton(TDrawButtonEvent handler) { FOnDrawButton = std::move(handler); }
 
-  // The platform button's own properties that Qt lacks.
-  QColor FontColor() const { return FFontColor; }
-  void SetFontColor(const QColor& value) { FFontColor = value; update(); }
-  // A glyph picture; as with the platform's bitmap buttons, its bottom-left pixel's colour is its
-  // transparent colour (a glyph with an alpha channel keeps its own).
-  void SetGlyph(const QImage& glyph);
-  const QImage& Glyph() const { return FGlyph; }
-  TButtonLayout Layout() const { return FLayout; }
-  void SetLayout(TButtonLayout value) { FLayout = value; update(); }
-  int Margin() const { return FMargin; }  // -1: caption centred
-  void SetMargin(int value) { FMargin = value; update(); }
+    // The platform button's own properties that Qt lacks.
+    QColor FontColor() const { return FFontColor; }
+    void SetFontColor(const QColor& value)
+    {
+        FFontColor = value;
+        update();
+    }
+    // A glyph picture; as with the platform's bitmap buttons, its bottom-left pixel's colour is its
+    // transparent colour (a glyph with an alpha channel keeps its own).
+    void SetGlyph(const QImage& glyph);
+    const QImage& Glyph() const { return FGlyph; }
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout value)
+    {
+        FLayout = value;
+        update();
+    }
+    int Margin() const { return FMargin; }  // -1: caption centred
+    void SetMargin(int value)
+    {
+        FMargin = value;
+        update();
+    }
 
-  bool MouseInPos() const { return FMouseInPos; }
-  // Position and size in one call, the form designer's way.
-  void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+    bool MouseInPos() const { return FMouseInPos; }
+    // Position and size in one call, the form designer's way.
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
 
-  // Paints the face for the given state into `painter` whose origin is the button's top-left corner;
-  // what is already under the painter is the background the face is composed over.
-  void PaintFace(QPainter& painter, const TButtonDrawState& state);
+    // Paints the face for the given state into `painter` whose origin is the button's top-left corner;
+    // what is already under the painter is the background the face is composed over.
+    void PaintFace(QPainter& painter, const TButtonDrawState& state);
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void enterEvent(QEnterEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
- private:
-  bool IsLit(const TButtonDrawState& state) const;
+private:
+    bool IsLit(const TButtonDrawState& state) const;
 
-  TDrawButtonEvent FOnDrawButton;
-  QColor FColorMouse = Qt::black;
-  bool FLightFont = false;
-  bool FLightRect = false;
-  TColorSB FColorSB = DRed;
-  int FKLightSB = 0;
-  THeightSB FHeightSB = D30;
-  bool FGrayDis = false;
-  bool FMouseInPos = false;
-  bool FKontur = true;
+    TDrawButtonEvent FOnDrawButton;
+    QColor FColorMouse = Qt::black;
+    bool FLightFont = false;
+    bool FLightRect = false;
+    TColorSB FColorSB = DRed;
+    int FKLightSB = 0;
+    THeightSB FHeightSB = D30;
+    bool FGrayDis = false;
+    bool FMouseInPos = false;
+    bool FKontur = true;
 
-  QColor FFontColor = Qt::black;
-  QImage FGlyph;
-  TButtonLayout FLayout = blGlyphLeft;
-  int FMargin = -1;
+    QColor FFontColor = Qt::black;
+    QImage FGlyph;
+    TButtonLayout FLayout = blGlyphLeft;
+    int FMargin = -1;
 };
 
 }  // namespace zandrel

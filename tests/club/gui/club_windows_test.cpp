@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
-#include <QCoreApplication>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ namespace zandrel {
 namespace {
 
 class ClubWindowsTest : public ::testing::Test {
- protected:
+protected:
     void SetUp() override
     {
         SoundOn = false;
@@ -81,8 +81,10 @@ TEST_F(ClubWindowsTest, NewPlayerErrorsAndRefusedCharacters)
     };
     const Case cases[] = {
         {QString(), QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("Incorrect name!")},
-        {QStringLiteral("RED FOX"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("The passwords do not coincide!")},
-        {QStringLiteral("RED FOX"), QStringLiteral("лиса"), QStringLiteral("лиса"), QStringLiteral("Latin letters, digits, signs only!")},
+        {QStringLiteral("RED FOX"), QStringLiteral("a"), QStringLiteral("b"),
+         QStringLiteral("The passwords do not coincide!")},
+        {QStringLiteral("RED FOX"), QStringLiteral("лиса"), QStringLiteral("лиса"),
+         QStringLiteral("Latin letters, digits, signs only!")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Error.toStdString());

@@ -1,9 +1,9 @@
 #include "game/gui/game_screen.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 #include "game/game_state.h"
 #include "game/gui/game_painting.h"
@@ -44,7 +44,7 @@ QRegion DifferenceRegion(const QImage& a, const QImage& b)
 
 // Collects the regions a widget is asked to paint.
 class PaintRecorder : public QObject {
- public:
+public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
@@ -56,7 +56,7 @@ class PaintRecorder : public QObject {
 };
 
 class GameScreenTest : public ::testing::Test {
- protected:
+protected:
     void StartMode(int mode)
     {
         state.GameMode = mode;
@@ -315,7 +315,8 @@ TEST(PanelText, ModeThreeLabelClearsTheAccountLamp)
         const QRect lamp(16, 12, 24, 24);
         const QRect drawn = DifferenceRegion(withoutLamp, withLamp).boundingRect();
         EXPECT_FALSE(drawn.isEmpty());
-        EXPECT_TRUE(lamp.contains(drawn)) << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+        EXPECT_TRUE(lamp.contains(drawn))
+            << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
         int labelLeft = withoutLamp.width();
         for (int y = 12; y < 45; ++y) {
             for (int x = 0; x < withoutLamp.width(); ++x) {

@@ -2,10 +2,10 @@
 // ends in the top ten with the end-of-game window, and a mode 2 match won 3-1. The main window's own
 // steps are played here by hand, in the order it runs them.
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <random>
 
 #include "club/club_file.h"
@@ -24,7 +24,7 @@ namespace zandrel {
 namespace {
 
 class SeriesTest : public ::testing::Test {
- protected:
+protected:
     SeriesTest()
     {
         TGameScreen::THost host;
@@ -73,7 +73,8 @@ class SeriesTest : public ::testing::Test {
     TClubState club;
     TGameScreen screen;
     std::mt19937 generator{20200509};
-    TGameCore core{screen, [this] { return static_cast<TPieceType>(std::uniform_int_distribution<int>(1, 6)(generator)); }};
+    TGameCore core{screen,
+                   [this] { return static_cast<TPieceType>(std::uniform_int_distribution<int>(1, 6)(generator)); }};
     std::vector<std::string> sounds;
 };
 

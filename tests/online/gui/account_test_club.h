@@ -47,8 +47,14 @@ public:
             FProblem = "no " + program + " (build the zandrel-club target)";
             return;
         }
-        std::vector<std::string> args{program,   "--listen",           "127.0.0.1:0", "--data",
-                                      FData.string(), "--password-opslimit", "1",    "--password-memlimit",
+        std::vector<std::string> args{program,
+                                      "--listen",
+                                      "127.0.0.1:0",
+                                      "--data",
+                                      FData.string(),
+                                      "--password-opslimit",
+                                      "1",
+                                      "--password-memlimit",
                                       "8192"};
         if (!picturesDir.empty()) {
             args.push_back("--pictures-dir");
@@ -149,10 +155,7 @@ struct RecordingAccountUi : TAccountUi {
 
 // A client of the test club on a client of its own.
 struct ClubClient {
-    explicit ClubClient(const TestClub& club)
-        : Sender(Http), Client(Sender, [e = club.Endpoints()] { return e; })
-    {
-    }
+    explicit ClubClient(const TestClub& club) : Sender(Http), Client(Sender, [e = club.Endpoints()] { return e; }) {}
     THttpClient Http;
     TNetRequestSender Sender;
     TOnlineClient Client;

@@ -4,12 +4,12 @@
 
 #include "online/gui/account_window.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QTabBar>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -45,8 +45,7 @@ void Key(QWidget* w, int key, Qt::KeyboardModifiers modifiers, const QString& te
 
 void ClickAt(QWidget* w, QPoint at)
 {
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(w, &press);
@@ -249,8 +248,8 @@ TEST_F(AccountWindowOnClub, TransferBeyondTheBalanceOnTheServerIsRefusedThenAFit
     // meanwhile the balance on the server fell to 4
     ASSERT_EQ(FClient->Client.SrvTransferPoints("Dora", "dora12", "Emil", 6), TTransferResult::Done);
     w->ButtonNaxsAddUs->click();
-    EXPECT_EQ(FUi.Questions, std::vector<std::string>{
-                                 "Do you really want to transfer to a club member \"Emil\" 10 Naxs?"});
+    EXPECT_EQ(FUi.Questions,
+              std::vector<std::string>{"Do you really want to transfer to a club member \"Emil\" 10 Naxs?"});
     EXPECT_EQ(FUi.Messages, std::vector<std::string>{"You do not have enough Naxs to transfer!"});
     EXPECT_EQ(FClient->Client.SrvReadPoints("Emil").Value, 6);
     EXPECT_EQ(FState.User.R04, 4);
@@ -316,14 +315,16 @@ TEST_F(AccountWindowOnClub, TheChairmanPageCopiesAndOpensItsRows)
 class AccountWindowOffline : public ::testing::Test {
 protected:
     AccountWindowOffline()
-        : FClient(FSender, [] { return TEndpoints{EncipherText("http://club.test/account", AccountKey), "", "", "Tag"}; })
+        : FClient(FSender, [] {
+              return TEndpoints{EncipherText("http://club.test/account", AccountKey), "", "", "Tag"};
+          })
     {
         Language = 0;
     }
     std::unique_ptr<TFAcc1> Open(bool ratedPlayOffered, TAccountGameFlags game = {})
     {
-        auto w = std::make_unique<TFAcc1>(TAccountContext{FClient, FState, FData, FUi, FFolder.Dir()},
-                                          ratedPlayOffered, game);
+        auto w = std::make_unique<TFAcc1>(TAccountContext{FClient, FState, FData, FUi, FFolder.Dir()}, ratedPlayOffered,
+                                          game);
         w->show();
         QApplication::processEvents();
         return w;
@@ -380,8 +381,7 @@ TEST_F(AccountWindowOffline, ANewAccountIsSentTodayAsDayMonthYear)
     const auto sent = FSender.With("dater");
     ASSERT_EQ(sent.size(), 1u);
     const std::string dater = sent[0].Field("dater");
-    EXPECT_TRUE(dater == RegistrationDateText(before) || dater == RegistrationDateText(QDate::currentDate()))
-        << dater;
+    EXPECT_TRUE(dater == RegistrationDateText(before) || dater == RegistrationDateText(QDate::currentDate())) << dater;
     // The club is down: the account is not made and the date is the empty one again.
     EXPECT_EQ(FState.User.DateR, "00.00.0000");
 }
@@ -427,9 +427,9 @@ TEST_F(AccountWindowOffline, WhileAGameRunsTheAccountPageOnlyShows)
     FState.User.Nick = "Ann";
     FState.UserFileSaved = true;
     auto w = Open(true, {true, false});
-    for (QWidget* control : std::initializer_list<QWidget*>{w->Edit1, w->Edit2, w->Edit4, w->Edit5, w->ComboBox1,
-                                                             w->ComboBox2, w->ComboBox3, w->CheckBox2, w->Button1,
-                                                             w->Button2, w->Button3, w->Button4})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{w->Edit1, w->Edit2, w->Edit4, w->Edit5, w->ComboBox1, w->ComboBox2,
+                                         w->ComboBox3, w->CheckBox2, w->Button1, w->Button2, w->Button3, w->Button4})
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
     EXPECT_TRUE(w->ButtonOk->isEnabled());
     // the other pages still work: a refresh asks the club again

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QBuffer>
 #include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 
 #include "gui_test_support.h"
 #include "online/gui/avatar.h"
@@ -237,8 +237,8 @@ TEST_F(ClubIntegration, APlaceInTheWorldRecordsEarnsPointsThatCanBeTransferred)
     ann.AccountState = kPlayingRated;
     FakeUi ui;
     ui.SubmitWindow = [&](TOnlineState& st) {
-        const auto written = FClient->SrvWriteRecord(kRecordsMode1, st.User.Nick, "Riga", "1-020",
-                                                     999999, "W", "#", "#");
+        const auto written =
+            FClient->SrvWriteRecord(kRecordsMode1, st.User.Nick, "Riga", "1-020", 999999, "W", "#", "#");
         if (written.Ok)
             st.SubmitPlace = written.Value;
     };
@@ -269,8 +269,11 @@ TEST_F(ClubIntegration, APlaceInTheWorldRecordsEarnsPointsThatCanBeTransferred)
 TEST_F(ClubIntegration, ProfileTextsAreStoredOnlyWithTheMembersPassword)
 {
     TOnlineState ann = Member(*FClient, Nick("info"), "pw12");
-    const TInfo14 info{"Ann", "Lee", "I know no one & = % here", "+371 1", "a@b.lv", "ann.sk", "ann.lv",
-                       "ok", "vk", "@ann", "fb", "tw", "ig", "yt"};
+    const TInfo14 info{"Ann",    "Lee",    "I know no one & = % here",
+                       "+371 1", "a@b.lv", "ann.sk",
+                       "ann.lv", "ok",     "vk",
+                       "@ann",   "fb",     "tw",
+                       "ig",     "yt"};
     EXPECT_FALSE(FClient->SrvSaveInfo(ann.User.Nick, "wrong", info));
     EXPECT_EQ(FClient->SrvReadInfo(ann.User.Nick), TInfo14{});
     ASSERT_TRUE(FClient->SrvSaveInfo(ann.User.Nick, "pw12", info));

@@ -1,8 +1,6 @@
 #include "tests/online/gui/club_server.h"
 
 #include <arpa/inet.h>
-#include <cstdlib>
-#include <filesystem>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,6 +8,8 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
 
 #include <chrono>
 #include <vector>
@@ -60,9 +60,8 @@ ClubServer::ClubServer()
         FProblem = "no pipe";
         return;
     }
-    std::vector<std::string> args = {program,          "--listen",           "127.0.0.1:0", "--data", FDataDir,
-                                     "--threads",      "8",                  "--password-opslimit", "1",
-                                     "--password-memlimit", "8192",
+    std::vector<std::string> args = {program, "--listen", "127.0.0.1:0", "--data", FDataDir, "--threads", "8",
+                                     "--password-opslimit", "1", "--password-memlimit", "8192",
                                      // a stop waits for open keep-alive connections (the shared client's)
                                      "--keep-alive-timeout", "1"};
     std::vector<char*> argv;

@@ -2,8 +2,8 @@
 // A real zandrel-club for a test: started on a free loopback port with its data in a fresh folder, fast
 // password hashing, and stopped (SIGTERM, then waited for) when the object goes away.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace zandrel::testing {
 

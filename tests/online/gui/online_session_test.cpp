@@ -26,7 +26,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FServer.Ok()) << FServer.Problem();
-        FSaved = {AccountEndpoint, RecordsEndpoint, StatsEndpoint, InstallSettings, ProgramDir, UniqueStartSent, Online};
+        FSaved = {AccountEndpoint, RecordsEndpoint, StatsEndpoint, InstallSettings,
+                  ProgramDir,      UniqueStartSent, Online};
         const std::string base = FServer.BaseUrl();
         AccountEndpoint = EncipherText(base + "/account", AccountKey);
         RecordsEndpoint = {EncipherText(base + "/records", ServiceKey), base + "/records"};
@@ -99,7 +100,8 @@ TEST_F(OnlineSession, StartUpRoundStartAndEndReachTheClubOfTheProgramsAddresses)
     OpenSubmitWindowHook = [&](QWidget*, TOnlineState& state) {
         ++submitted;
         EXPECT_EQ(state.SubmitScore, 130);
-        state.SubmitPlace = SharedOnlineClient().SrvWriteRecord(kRecordsMode1, "Ann", "Riga", "1-020", 130, "W", "#", "#").Value;
+        state.SubmitPlace =
+            SharedOnlineClient().SrvWriteRecord(kRecordsMode1, "Ann", "Riga", "1-020", 130, "W", "#", "#").Value;
     };
     OnlineOfferWorldRecord(nullptr, 1, 130);
     EXPECT_EQ(submitted, 1);

@@ -3,10 +3,10 @@
 
 #include "online/gui/profile_editor.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -60,7 +60,9 @@ struct PhotoFiles {
 class ProfileEditor : public ::testing::Test {
 protected:
     ProfileEditor()
-        : FClient(FSender, [] { return TEndpoints{EncipherText("http://club.test/account", AccountKey), "", "", "T"}; })
+        : FClient(FSender, [] {
+              return TEndpoints{EncipherText("http://club.test/account", AccountKey), "", "", "T"};
+          })
     {
         Language = 0;
         FState.AccountState = kSignedIn;

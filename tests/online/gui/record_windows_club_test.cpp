@@ -1,11 +1,11 @@
 // The world records and statistics windows against the real club server, started as its own program on
 // a free loopback port, through the real transport.
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <tuple>
@@ -30,16 +30,16 @@ class RecordWindowsClubTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = {Language, SoundOn, LikeSent, PassportNick, PassportCountry, PassportCity, PassportSex,
-                 WorldTableMode, WorldTableDesktop};
+        saved = {Language,     SoundOn,     LikeSent,       PassportNick,     PassportCountry,
+                 PassportCity, PassportSex, WorldTableMode, WorldTableDesktop};
         const QByteArray binaryDir = qgetenv("ZANDREL_BINARY_DIR");
         const QString program = QString::fromLocal8Bit(binaryDir) + QStringLiteral("/zandrel-club");
         if (binaryDir.isEmpty() || !QFile::exists(program))
             GTEST_SKIP() << "zandrel-club is not built beside the tests";
         ASSERT_TRUE(data.isValid());
         club.setProgram(program);
-        club.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"),
-                           data.path()});
+        club.setArguments(
+            {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"), data.path()});
         club.setProcessChannelMode(QProcess::MergedChannels);
         club.start();
         ASSERT_TRUE(club.waitForStarted(10000));
@@ -76,8 +76,8 @@ protected:
                 club.kill();
             club.waitForFinished(5000);
         }
-        std::tie(Language, SoundOn, LikeSent, PassportNick, PassportCountry, PassportCity, PassportSex,
-                 WorldTableMode, WorldTableDesktop) = saved;
+        std::tie(Language, SoundOn, LikeSent, PassportNick, PassportCountry, PassportCity, PassportSex, WorldTableMode,
+                 WorldTableDesktop) = saved;
     }
 
     // Submits a round's score under the passport nick; returns the place the window shows.
@@ -119,7 +119,7 @@ TEST_F(RecordWindowsClubTest, SubmittedResultsGetTheirPlacesAndShowInTheViewer)
     EXPECT_EQ(Submit("Ann", 1, 120), 1);
     EXPECT_EQ(Submit("Борис", 1, 250), 1);  // better: first place now
     EXPECT_EQ(Submit("Cid", 1, 50), 3);
-    EXPECT_EQ(Submit("Dan", 3, 10), 1);     // mode 3 has a table of its own
+    EXPECT_EQ(Submit("Dan", 3, 10), 1);  // mode 3 has a table of its own
 
     const auto mode1 = client->SrvReadRecords(kRecordsMode1);
     ASSERT_TRUE(mode1.Ok);

@@ -37,9 +37,12 @@ struct TServiceReplies {
 class RecordWindowsTest : public ::testing::Test {
 protected:
     RecordWindowsTest()
-        : client(sender, [] { return TEndpoints{"", "http://club.test/records", "http://club.test/stats", "tag"}; }),
-          FSaved{Language, SoundOn, PassportNick, PassportCountry, PassportCity, PassportSex, LikeSent,
-                 WorldTableMode, WorldTableDesktop}
+        : client(sender,
+                 [] {
+                     return TEndpoints{"", "http://club.test/records", "http://club.test/stats", "tag"};
+                 }),
+          FSaved{Language,    SoundOn,  PassportNick,   PassportCountry,  PassportCity,
+                 PassportSex, LikeSent, WorldTableMode, WorldTableDesktop}
     {
         Language = 0;
         SoundOn = false;
@@ -69,7 +72,9 @@ protected:
 
     TReply Answer(const SentRequest& r)
     {
-        const auto up = [](bool on, std::string body) { return on ? Reply(std::move(body)) : TReply{false, {}, "down"}; };
+        const auto up = [](bool on, std::string body) {
+            return on ? Reply(std::move(body)) : TReply{false, {}, "down"};
+        };
         if (r.Request.Service == TService::Records) {
             if (r.Has("rgid"))
                 return up(replies.CountsUp, replies.Counts[std::stoi(r.Field("rgid"))]);

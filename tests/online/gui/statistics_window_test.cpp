@@ -1,5 +1,5 @@
-#include "gui_test_support.h"
 #include "online/gui/statistics_window.h"
+#include "gui_test_support.h"
 #include "tests/online/gui/record_windows_fixture.h"
 #include "ui/gui/super_button.h"
 #include "ui/text8.h"

@@ -5,8 +5,8 @@
 
 #include "gui_test_support.h"
 #include "online/gui/world_top_ten.h"
-#include "ui/gui/super_button.h"
 #include "tests/online/gui/record_windows_fixture.h"
+#include "ui/gui/super_button.h"
 
 namespace zandrel::testing {
 namespace {

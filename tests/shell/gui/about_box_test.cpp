@@ -1,10 +1,10 @@
 #include "ui/gui/about_box.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "gui_test_support.h"
 #include "shell/program_state.h"

@@ -4,18 +4,18 @@
 // club address on a port where nothing listens unless the test gives its own. Modal windows the window
 // opens are answered by the test's handlers.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-#include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "gui_test_support.h"
 #include "online/online_state.h"
@@ -44,7 +44,7 @@ inline TInstallSettings ClubAt(const std::string& base)
 // Answers each modal window as it opens: a handler by the window's class name, or closes it unanswered.
 // Every opening is counted by class name.
 class ModalAnswerer {
- public:
+public:
     ModalAnswerer()
     {
         FTimer.setInterval(1);
@@ -54,7 +54,7 @@ class ModalAnswerer {
     std::map<std::string, std::function<void(QDialog&)>> Handlers;
     std::map<std::string, int> Opened;
 
- private:
+private:
     void Poll()
     {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -72,16 +72,17 @@ class ModalAnswerer {
 };
 
 class Form1Fixture : public ::testing::Test {
- protected:
+protected:
     void SetUp() override
     {
-        FRoot = std::filesystem::temp_directory_path() /
-                ("zandrel_form1_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        FRoot =
+            std::filesystem::temp_directory_path() / ("zandrel_form1_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(FRoot);
         FDir = FRoot / "game";
         std::filesystem::create_directories(FDir);
-        const std::filesystem::path shipped = std::filesystem::path(std::getenv("ZANDREL_SOURCE_DIR")) / "resources" / "shipped";
+        const std::filesystem::path shipped =
+            std::filesystem::path(std::getenv("ZANDREL_SOURCE_DIR")) / "resources" / "shipped";
         for (const char* name : {"Zandrel.clb", "Zandrel.cl3"})
             std::filesystem::copy_file(shipped / name, FDir / name);
         // The music file lives in the temporary folder, and a window that closes deletes it: each test

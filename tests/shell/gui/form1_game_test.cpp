@@ -1,12 +1,12 @@
 // Whole games through the main window: the menu's buttons and dialogs, "To begin", the rules' tick and
 // keys, "Exit to menu" with the club file, the end-of-game window and the online steps, in all three modes.
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -77,7 +77,7 @@ int BestColumn(const TGameState& s)
 }
 
 class FormGame : public test::Form1Fixture {
- protected:
+protected:
     // "To begin" clicked, then ticks until the round is over; before each tick `key` gives a key to
     // press (or None).
     void PlayRound(const std::function<TGameKey()>& key)

@@ -1,12 +1,12 @@
 #include "shell/gui/form1.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,13 +14,13 @@
 #include <map>
 
 #include "gui_test_support.h"
-#include "tests/shell/gui/form1_fixture.h"
 #include "shell/gui/menu_screen.h"
 #include "shell/gui/picture_box.h"
 #include "shell/gui/sound.h"
 #include "shell/gui/title_screen.h"
 #include "shell/options.h"
 #include "shell/program_state.h"
+#include "tests/shell/gui/form1_fixture.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 
@@ -36,18 +36,30 @@ std::map<std::string, QString> Captions(TForm1& f)
 {
     TMainMenuScreen& m = *f.MenuScreen();
     std::map<std::string, QString> c = {
-        {"window", f.windowTitle()},        {"Game1", f.Game1->title()},
-        {"Club1", f.Club1->title()},        {"Options1", f.Options1->title()},
-        {"Help1", f.Help1->title()},        {"Pause1", f.Pause1->text()},
-        {"ExitToMenu1", f.ExitToMenu1->text()}, {"ExitToSystem1", f.ExitToSystem1->text()},
-        {"TopTen1", f.TopTen1->text()},     {"TopTen3", f.TopTen3->text()},
-        {"ChangeNames1", f.ChangeNames1->text()}, {"Rules1", f.Rules1->text()},
-        {"About1", f.About1->text()},       {"OSound", f.OSound->text()},
-        {"OMusik", f.OMusik->text()},       {"OEnglish", f.OEnglish->text()},
-        {"ORussian", f.ORussian->text()},   {"Button6", m.Button6->text()},
-        {"Button6n", m.Button6n->text()},   {"Button11", m.Button11->text()},
-        {"Panel4", m.Panels1[3]->text()},   {"Panel4n", m.Panels3[3]->text()},
-        {"Label1", m.Label1->text()},       {"Label2", m.Label2->text()},
+        {"window", f.windowTitle()},
+        {"Game1", f.Game1->title()},
+        {"Club1", f.Club1->title()},
+        {"Options1", f.Options1->title()},
+        {"Help1", f.Help1->title()},
+        {"Pause1", f.Pause1->text()},
+        {"ExitToMenu1", f.ExitToMenu1->text()},
+        {"ExitToSystem1", f.ExitToSystem1->text()},
+        {"TopTen1", f.TopTen1->text()},
+        {"TopTen3", f.TopTen3->text()},
+        {"ChangeNames1", f.ChangeNames1->text()},
+        {"Rules1", f.Rules1->text()},
+        {"About1", f.About1->text()},
+        {"OSound", f.OSound->text()},
+        {"OMusik", f.OMusik->text()},
+        {"OEnglish", f.OEnglish->text()},
+        {"ORussian", f.ORussian->text()},
+        {"Button6", m.Button6->text()},
+        {"Button6n", m.Button6n->text()},
+        {"Button11", m.Button11->text()},
+        {"Panel4", m.Panels1[3]->text()},
+        {"Panel4n", m.Panels3[3]->text()},
+        {"Label1", m.Label1->text()},
+        {"Label2", m.Label2->text()},
         {"BitBtn1", m.BitBtn1->text()},
     };
     return c;

@@ -14,8 +14,8 @@ TEST(MenuScreenText, FittingWithTheMenuFont)
     EXPECT_EQ(MenuTextWidth("W"), 8);
     EXPECT_EQ(MenuTextWidth("\xC6"), 8);  // a Cyrillic letter is as wide
 
-    const std::string member = MemberButtonText(std::string("ABCDEFGHIJKLMNOPQRST##########  9    123") +
-                                                "456123456789012345");
+    const std::string member =
+        MemberButtonText(std::string("ABCDEFGHIJKLMNOPQRST##########  9    123") + "456123456789012345");
     EXPECT_EQ(FitMenuText(member, kMemberTextLimit, MenuTextWidth), member);
 
     EXPECT_EQ(FitMenuText(TopTenPanelText("ABCDEFGHIJKLMNOPQRST  1234"), kPanelTextLimit, MenuTextWidth),

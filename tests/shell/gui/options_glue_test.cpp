@@ -29,29 +29,29 @@ std::string ReadAll(const fs::path& p)
 }
 
 class OptionsGlueTest : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-      FDir = fs::temp_directory_path() / ("zandrel_options_glue_" + std::to_string(::getpid()));
-      fs::remove_all(FDir);
-      fs::create_directories(FDir);
-      FSavedDir = ProgramDir;
-      ProgramDir = FDir.string() + "/";
-      FSavedError = ShowOptionsError;
-      ShowOptionsError = [this](QWidget*, const QString& text) { Errors << text; };
-      Language = 0;
-  }
-  void TearDown() override
-  {
-      ShowOptionsError = FSavedError;
-      ProgramDir = FSavedDir;
-      fs::remove_all(FDir);
-      Language = 0;
-  }
-  fs::path FDir;
-  std::string FSavedDir;
-  std::function<void(QWidget*, const QString&)> FSavedError;
-  QStringList Errors;
+protected:
+    void SetUp() override
+    {
+        FDir = fs::temp_directory_path() / ("zandrel_options_glue_" + std::to_string(::getpid()));
+        fs::remove_all(FDir);
+        fs::create_directories(FDir);
+        FSavedDir = ProgramDir;
+        ProgramDir = FDir.string() + "/";
+        FSavedError = ShowOptionsError;
+        ShowOptionsError = [this](QWidget*, const QString& text) { Errors << text; };
+        Language = 0;
+    }
+    void TearDown() override
+    {
+        ShowOptionsError = FSavedError;
+        ProgramDir = FSavedDir;
+        fs::remove_all(FDir);
+        Language = 0;
+    }
+    fs::path FDir;
+    std::string FSavedDir;
+    std::function<void(QWidget*, const QString&)> FSavedError;
+    QStringList Errors;
 };
 
 TEST_F(OptionsGlueTest, SavesTheProgramValuesAndLoadsThemBack)
@@ -63,8 +63,8 @@ TEST_F(OptionsGlueTest, SavesTheProgramValuesAndLoadsThemBack)
     ASSERT_TRUE(SaveOptions(nullptr));
     EXPECT_TRUE(Errors.isEmpty());
     const std::string saved = ReadAll(FDir / kOptionsFileName);
-    EXPECT_EQ(saved.substr(43, 8), "1\xEB\xE8#" + std::string(UniqueStartSent ? "R" : "#") +
-                                       std::string(LikeSent ? "L" : "#") + "\r\n");
+    EXPECT_EQ(saved.substr(43, 8),
+              "1\xEB\xE8#" + std::string(UniqueStartSent ? "R" : "#") + std::string(LikeSent ? "L" : "#") + "\r\n");
 
     Language = 0;
     SoundOn = true;

@@ -1,11 +1,11 @@
 #include "ui/gui/attention.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "gui_test_support.h"
 
@@ -21,11 +21,8 @@ TEST(Attention, WindowWidensForATextPastFiftyCharacters)
         int width;
     };
     const Case cases[] = {
-        {"No Connect", "", "", 400},
-        {fifty, fifty, fifty, 400},
-        {fiftyOne, "", "", 620},
-        {"", fiftyOne, "", 620},
-        {"a", "b", "http://" + fifty, 620},
+        {"No Connect", "", "", 400}, {fifty, fifty, fifty, 400},         {fiftyOne, "", "", 620},
+        {"", fiftyOne, "", 620},     {"a", "b", "http://" + fifty, 620},
     };
     for (const Case& c : cases) {
         TFormLink form;

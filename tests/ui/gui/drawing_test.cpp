@@ -1,7 +1,7 @@
 #include "ui/gui/drawing.h"
 
-#include <QPainter>
 #include <gtest/gtest.h>
+#include <QPainter>
 
 #include <stdexcept>
 
@@ -37,7 +37,7 @@ void ExpectProbes(const QImage& image, std::initializer_list<Probe> probes)
 
 TEST(Drawing, RoundHalfEvenTable)
 {
-    const std::pair<double, int> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {2.4999, 2}, {2.5001, 3},
+    const std::pair<double, int> cases[] = {{0.5, 0},  {1.5, 2},   {2.5, 2},     {3.5, 4},     {2.4999, 2}, {2.5001, 3},
                                             {-0.5, 0}, {-1.5, -2}, {126.5, 126}, {127.5, 128}, {7.0, 7}};
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(RoundHalfEven(value), expected) << value;
@@ -52,30 +52,30 @@ TEST(Drawing, BevelBoxIsRaisedOutsideAndSunkenInsideWithInclusiveCorners)
         DrawBevelBox(10, 10, 60, 40, p);
     }
     ExpectProbes(image, {
-        {9, 10, kUntouched, "left of the box"},
-        {61, 41, kUntouched, "past the bottom-right corner"},
-        {10, 10, kWhite, "top-left corner"},
-        {59, 10, kWhite, "top row next to the right edge"},
-        {60, 10, kBlack, "top-right corner"},
-        {10, 40, kWhite, "bottom-left corner"},
-        {11, 40, kBlack, "bottom edge starts one in"},
-        {11, 39, kWhite, "second white row"},
-        {12, 39, kBlack, "second bottom edge starts two in"},
-        {59, 11, kBlack, "second right edge"},
-        {60, 40, kBlack, "bottom-right corner, the end pixel"},
-        {12, 12, kSilver, "between the frames"},
-        {15, 15, kBlack, "inner frame top-left"},
-        {15, 35, kBlack, "inner frame bottom-left stays black"},
-        {16, 35, kWhite, "inner bottom edge"},
-        {16, 34, kBlack, "second inner bottom row starts one further"},
-        {17, 34, kWhite, "second inner bottom edge"},
-        {55, 15, kBlack, "inner frame top-right stays black"},
-        {55, 16, kWhite, "inner right edge"},
-        {54, 16, kBlack, "second inner right column starts one lower"},
-        {54, 17, kWhite, "second inner right edge"},
-        {55, 35, kWhite, "inner bottom-right, the end pixel"},
-        {30, 25, kSilver, "middle"},
-    });
+                            {9, 10, kUntouched, "left of the box"},
+                            {61, 41, kUntouched, "past the bottom-right corner"},
+                            {10, 10, kWhite, "top-left corner"},
+                            {59, 10, kWhite, "top row next to the right edge"},
+                            {60, 10, kBlack, "top-right corner"},
+                            {10, 40, kWhite, "bottom-left corner"},
+                            {11, 40, kBlack, "bottom edge starts one in"},
+                            {11, 39, kWhite, "second white row"},
+                            {12, 39, kBlack, "second bottom edge starts two in"},
+                            {59, 11, kBlack, "second right edge"},
+                            {60, 40, kBlack, "bottom-right corner, the end pixel"},
+                            {12, 12, kSilver, "between the frames"},
+                            {15, 15, kBlack, "inner frame top-left"},
+                            {15, 35, kBlack, "inner frame bottom-left stays black"},
+                            {16, 35, kWhite, "inner bottom edge"},
+                            {16, 34, kBlack, "second inner bottom row starts one further"},
+                            {17, 34, kWhite, "second inner bottom edge"},
+                            {55, 15, kBlack, "inner frame top-right stays black"},
+                            {55, 16, kWhite, "inner right edge"},
+                            {54, 16, kBlack, "second inner right column starts one lower"},
+                            {54, 17, kWhite, "second inner right edge"},
+                            {55, 35, kWhite, "inner bottom-right, the end pixel"},
+                            {30, 25, kSilver, "middle"},
+                        });
 }
 
 TEST(Drawing, PreviewFrameOnAPicture)
@@ -84,21 +84,21 @@ TEST(Drawing, PreviewFrameOnAPicture)
     DrawPreviewFrame(2, 2, 30, 30, image);
     const QRgb face = kButtonFaceColour.rgb();
     ExpectProbes(image, {
-        {1, 1, kUntouched, "outside"},
-        {2, 2, kWhite, "outline"},
-        {2, 30, kWhite, "bottom-left corner"},
-        {3, 30, kBlack, "bottom edge"},
-        {30, 2, kBlack, "right edge"},
-        {30, 30, kBlack, "end pixel"},
-        {4, 4, face, "fill between the frames"},
-        {5, 5, kBlack, "inner outline"},
-        {5, 27, kBlack, "inner bottom-left stays black"},
-        {6, 27, kWhite, "inner bottom edge"},
-        {27, 27, kWhite, "inner bottom edge end"},
-        {27, 5, kBlack, "inner top-right stays black"},
-        {27, 6, kWhite, "inner right edge"},
-        {15, 15, face, "inside"},
-    });
+                            {1, 1, kUntouched, "outside"},
+                            {2, 2, kWhite, "outline"},
+                            {2, 30, kWhite, "bottom-left corner"},
+                            {3, 30, kBlack, "bottom edge"},
+                            {30, 2, kBlack, "right edge"},
+                            {30, 30, kBlack, "end pixel"},
+                            {4, 4, face, "fill between the frames"},
+                            {5, 5, kBlack, "inner outline"},
+                            {5, 27, kBlack, "inner bottom-left stays black"},
+                            {6, 27, kWhite, "inner bottom edge"},
+                            {27, 27, kWhite, "inner bottom edge end"},
+                            {27, 5, kBlack, "inner top-right stays black"},
+                            {27, 6, kWhite, "inner right edge"},
+                            {15, 15, face, "inside"},
+                        });
 }
 
 TEST(Drawing, ShadowColourHalvesEachComponentToEven)
@@ -138,7 +138,8 @@ TEST_F(TextDrawing, ShadowLiesOnePixelRightAndDownInTheHalvedColour)
 {
     const QColor colour(201, 50, 101);
     const QRgb shadow = qRgb(100, 25, 50);
-    const QImage image = Render([&](QPainter& p) { DrawShadowText(QStringLiteral("HLX"), 10, 190, 'l', colour, p, 5); });
+    const QImage image =
+        Render([&](QPainter& p) { DrawShadowText(QStringLiteral("HLX"), 10, 190, 'l', colour, p, 5); });
     int textPixels = 0;
     int shadowPixels = 0;
     for (int y = 0; y + 1 < image.height(); ++y)
@@ -176,8 +177,16 @@ TEST_F(TextDrawing, ModesPlaceTheTextByItsWidth)
             p.drawText(QPoint(x, 5 + p.fontMetrics().ascent()), text);
         });
     };
-    EXPECT_EQ(Render([&](QPainter& p) { p.setPen(c); DrawCentredText(text, 10, 187, p, 5); }), plain(centred));
-    EXPECT_EQ(Render([&](QPainter& p) { p.setPen(c); DrawRightText(text, 180, p, 5); }), plain(180 - width));
+    EXPECT_EQ(Render([&](QPainter& p) {
+                  p.setPen(c);
+                  DrawCentredText(text, 10, 187, p, 5);
+              }),
+              plain(centred));
+    EXPECT_EQ(Render([&](QPainter& p) {
+                  p.setPen(c);
+                  DrawRightText(text, 180, p, 5);
+              }),
+              plain(180 - width));
 }
 
 TEST_F(TextDrawing, DoubleTextDrawsTheFrontCopyShiftedOverTheBack)
@@ -197,7 +206,8 @@ TEST_F(TextDrawing, DoubleTextDrawsTheFrontCopyShiftedOverTheBack)
     EXPECT_EQ(Render([&](QPainter& p) { DrawDoubleText(text, 20, 0, back, front, 2, 2, p, 3); }), manual(20, 2));
     EXPECT_EQ(Render([&](QPainter& p) { DrawDoubleText(text, 20, 121, back, front, 3, 1, p, 3); }),
               manual(20 + (121 - 20 - width) / 2, 3));
-    EXPECT_EQ(Render([&](QPainter& p) { DrawDoubleText(text, 150, 0, back, front, 1, 3, p, 3); }), manual(150 - width, 1));
+    EXPECT_EQ(Render([&](QPainter& p) { DrawDoubleText(text, 150, 0, back, front, 1, 3, p, 3); }),
+              manual(150 - width, 1));
 }
 
 TEST(Drawing, TileBackgroundContinuesTheWindowPattern)
@@ -218,7 +228,8 @@ TEST(Drawing, TileBackgroundContinuesTheWindowPattern)
     }
     for (int y = 0; y < 500; y += 7)
         for (int x = 0; x < 760; x += 7)
-            ASSERT_EQ(window.pixel(x, y), tile.convertToFormat(QImage::Format_RGB32).pixel(x % 115, y % 85)) << x << "," << y;
+            ASSERT_EQ(window.pixel(x, y), tile.convertToFormat(QImage::Format_RGB32).pixel(x % 115, y % 85))
+                << x << "," << y;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 300; ++x)
             ASSERT_EQ(control.pixel(x, y), window.pixel(137 + x, 203 + y)) << x << "," << y;

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <gtest/gtest.h>
 
 #include "gui_test_support.h"
 
@@ -14,11 +14,8 @@ TEST(BundledFonts, WindowsNamesResolveToTheBundledFamilies)
         const char* asked;
         const char* expected;
     } cases[] = {
-        {"Comic Sans MS", "Comic Relief"},
-        {"Arial", "Liberation Sans"},
-        {"Tahoma", "Tahoma"},
-        {"MS Sans Serif", "MS Sans Serif"},
-        {"Fixedsys", "Fixedsys"},
+        {"Comic Sans MS", "Comic Relief"},  {"Arial", "Liberation Sans"}, {"Tahoma", "Tahoma"},
+        {"MS Sans Serif", "MS Sans Serif"}, {"Fixedsys", "Fixedsys"},
     };
     for (const auto& c : cases) {
         QFont font(QString::fromLatin1(c.asked));

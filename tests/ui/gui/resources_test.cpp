@@ -3,12 +3,12 @@
 // window, silver title pictures, seamless button caps, loopable tune) must hold.
 #include "ui/gui/resources.h"
 
+#include <gtest/gtest.h>
 #include <QColor>
 #include <QImage>
 #include <QMovie>
 #include <QSet>
 #include <QtEndian>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
@@ -22,10 +22,10 @@ enum class Kind { Png, Jpeg, Gif, List, Wav, Midi };
 
 struct Expected {
     const char* name;
-    int width;   // of the picture, of one frame, or of one item of a list
+    int width;  // of the picture, of one frame, or of one item of a list
     int height;
     Kind kind;
-    int count;   // frames of an animation, items of a list
+    int count;  // frames of an animation, items of a list
 };
 
 // Names and sizes as the windows use them.
@@ -193,12 +193,8 @@ TEST(Resources, EveryNamedResourceLoadsAtItsSizeAndFormat)
             EXPECT_EQ(ResourceImageListItem(name, e.count - 1).size(), QSize(e.width, e.height));
             break;
         }
-        case Kind::Wav:
-            EXPECT_TRUE(StartsWith(data, "RIFF") && StartsWith(data, "WAVE", 8));
-            break;
-        case Kind::Midi:
-            EXPECT_TRUE(StartsWith(data, "MThd"));
-            break;
+        case Kind::Wav: EXPECT_TRUE(StartsWith(data, "RIFF") && StartsWith(data, "WAVE", 8)); break;
+        case Kind::Midi: EXPECT_TRUE(StartsWith(data, "MThd")); break;
         }
     }
 }
@@ -446,8 +442,8 @@ TEST(Resources, SoundsAreShortPcmAt44100)
         double maxSeconds;
     } cases[] = {
         {"WavClck", 0.01, 0.1},  // sounds on every slide, so it must be over before the next
-        {"WavDown", 0.05, 0.4},  {"WavDing", 0.2, 1.2}, {"WavNewL", 0.7, 1.4},  // the game waits for it
-        {"WavGut1", 0.4, 2.5},   {"WavGut2", 0.4, 2.5}, {"WavBads", 0.3, 2.0},
+        {"WavDown", 0.05, 0.4}, {"WavDing", 0.2, 1.2}, {"WavNewL", 0.7, 1.4},  // the game waits for it
+        {"WavGut1", 0.4, 2.5},  {"WavGut2", 0.4, 2.5}, {"WavBads", 0.3, 2.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -464,12 +460,12 @@ TEST(Resources, SoundsAreShortPcmAt44100)
 
 struct MidiSummary {
     bool ok = false;
-    double seconds = 0;         // to the end of the longest track
+    double seconds = 0;  // to the end of the longest track
     long firstNoteTick = -1;
     long lastNoteOffTick = 0;
     long endTick = 0;
     int division = 0;
-    int hangingNotes = 0;       // note-ons never switched off
+    int hangingNotes = 0;  // note-ons never switched off
     int notes = 0;
 };
 

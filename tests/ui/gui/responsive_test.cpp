@@ -1,12 +1,12 @@
 #include "ui/gui/responsive.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>

@@ -1,11 +1,11 @@
 #include "ui/gui/super_button.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 #include "gui_test_support.h"
 #include "ui/gui/resources.h"
