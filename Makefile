@@ -1,7 +1,8 @@
 # make run    installs what is missing, builds, starts the local club servers and plays the game
 # make test   installs what is missing, builds with sanitizers, starts the test services, runs every test
 # make bench  builds optimised and prints the benchmarks' figures
-.PHONY: deps run test bench build-release build-test clean
+# make format formats every C++ source with the project's .clang-format
+.PHONY: deps run test bench build-release build-test clean format
 
 deps:
 	@scripts/install-deps.sh
@@ -22,6 +23,9 @@ test: build-test
 
 bench: build-release
 	@scripts/bench.sh build/release
+
+format: deps
+	@scripts/format.sh
 
 clean:
 	rm -rf build

@@ -13,7 +13,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   wrk nginx-light
   xvfb xauth
 )
