@@ -3,6 +3,8 @@
 # make bench  builds optimised and prints the benchmarks' figures
 # make format formats every C++ source with the project's .clang-format
 .PHONY: deps run test bench build-release build-test clean format
+# make fuzz   runs every fuzz target FUZZ_SECONDS seconds (default 60)
+.PHONY: deps run test bench fuzz build-release build-test clean
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +28,9 @@ bench: build-release
 
 format: deps
 	@scripts/format.sh
+
+fuzz: deps
+	@scripts/fuzz.sh
 
 clean:
 	rm -rf build

@@ -1,10 +1,7 @@
 #include "online/gui/avatar.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
-
 #include "net/http_client.h"
+#include "online/gui/photo_decode.h"
 #include "shell/program_state.h"
 #include "ui/codec.h"
 #include "ui/gui/responsive.h"
@@ -17,20 +14,6 @@ namespace {
 constexpr std::size_t kMaxPictureBytes = 4u << 20;
 
 }  // namespace
-
-bool DecodeJpeg(std::string_view bytes, QImage& picture)
-{
-    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "JPEG");
-    reader.setDecideFormatFromContent(false);
-    QImage decoded;
-    if (!reader.read(&decoded) || decoded.isNull())
-        return false;
-    picture = std::move(decoded);
-    return true;
-}
 
 bool LoadAvatar(const std::string& avatarBaseEnciphered, std::string_view nick, QImage& picture)
 {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "online/gui/photo_decode.h"
+
 namespace zandrel {
 
 // The two picture slots: the signed-in member's photo and that of the best-rated player of this game.
@@ -19,8 +21,5 @@ bool LoadAvatar(const std::string& avatarBaseEnciphered, std::string_view nick, 
 // `SrvLoadAvatar`: the same with the installation's picture store into slot 1 (OwnPhoto) or slot 2
 // (ChairmanPhoto), the window painting meanwhile.
 bool SrvLoadAvatar(std::string_view nick, int slot);
-
-// A JPEG that Qt decodes; false for anything else (the bytes come from the network).
-bool DecodeJpeg(std::string_view bytes, QImage& picture);
 
 }  // namespace zandrel

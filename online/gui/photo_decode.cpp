@@ -1,0 +1,23 @@
+#include "online/gui/photo_decode.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+namespace zandrel {
+
+bool DecodeJpeg(std::string_view bytes, QImage& picture)
+{
+    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "JPEG");
+    reader.setDecideFormatFromContent(false);
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull())
+        return false;
+    picture = std::move(decoded);
+    return true;
+}
+
+}  // namespace zandrel
