@@ -2,9 +2,8 @@
 # make test   installs what is missing, builds with sanitizers, starts the test services, runs every test
 # make bench  builds optimised and prints the benchmarks' figures
 # make format formats every C++ source with the project's .clang-format
-.PHONY: deps run test bench build-release build-test clean format
 # make fuzz   runs every fuzz target FUZZ_SECONDS seconds (default 60)
-.PHONY: deps run test bench fuzz build-release build-test clean
+.PHONY: deps run test bench fuzz format build-release build-test clean
 
 deps:
 	@scripts/install-deps.sh
