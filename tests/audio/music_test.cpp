@@ -66,8 +66,10 @@ TEST_F(MusicTest, TuneSoundsStopsAtOnceAndStartsAgain)
     const std::string shape = DescribeRuns(runs, kWindowMs);
     ASSERT_EQ(runs.size(), 3u) << shape;
     EXPECT_GE(runs[0].Windows * kWindowMs, 800) << shape;
-    // Stopping is immediate: the silence covers the whole pause, give or take a mixing buffer or two.
-    EXPECT_NEAR(runs[1].Windows * kWindowMs, 800, 150) << shape;
+    // Stopping is immediate: the silence covers the whole pause, give or take a mixing buffer or two. It
+    // may last longer by the time the restart takes to load the tune, while the mixer writes silence (on
+    // a loaded machine 1000 ms), so only the floor says whether the stop was immediate.
+    EXPECT_GE(runs[1].Windows * kWindowMs, 650) << shape;
     EXPECT_GE(runs[2].Windows * kWindowMs, 600) << shape;
 }
 

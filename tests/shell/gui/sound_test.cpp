@@ -373,14 +373,14 @@ TEST_F(SoundGlueTest, TuneFollowsTheScreensAndTheMusicSwitch)
     Pump(700);
     ShutdownAudio();
 
-    // Expect: tune, silence, tune, silence, tune, each a phase of its own. A restart reloads the tune and
-    // its sound font while the mixer goes on writing silence, so a silence lasts 700 ms plus that load:
-    // on a loaded machine it came out as 900 ms. Only a floor is asked, well above a glitch.
+    // Expect: tune, silence, tune, silence, tune, each at least its 700 ms (a stop that lagged would shorten
+    // a silence). A restart reloads the tune and its sound font while the mixer goes on writing silence, so
+    // a silence may last longer by that load: on a loaded machine 900 ms. Hence only a floor.
     const auto runs = test::SoundRuns(LoudWindows(disk.Samples(), 50, 300));
     const std::string shape = test::DescribeRuns(runs, 50);
     ASSERT_EQ(runs.size(), 5u) << shape;
     for (std::size_t i = 1; i < 4; ++i)
-        EXPECT_GE(runs[i].Windows * 50, 250) << shape;
+        EXPECT_GE(runs[i].Windows * 50, 550) << shape;
 }
 
 TEST_F(SoundGlueTest, TimerRestartsAStoppedTuneOnlyOnTheTitleOrMenu)
