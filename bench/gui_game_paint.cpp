@@ -8,10 +8,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include "game/game_screen_layout.h"
 #include "game/game_state.h"
 #include "game/gui/game_painting.h"
 #include "game/gui/game_screen.h"
-#include "shell/game_screen_layout.h"
 
 namespace {
 

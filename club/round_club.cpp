@@ -13,6 +13,23 @@ bool HasClub(const TGameState& state)
 
 }  // namespace
 
+TMemberFields ReadMemberLine(std::string_view line)
+{
+    const TMemberInfo info = ParseMemberLine(line);
+    TMemberFields f;
+    f.Name = info.Name;
+    f.RoundNo = info.RoundNo;
+    f.TotalScore = info.TotalScore;
+    f.Password = info.PasswordDigits;
+    f.Password.resize(kPasswordDigitsLength, ' ');
+    return f;
+}
+
+std::string BuildMemberLine(std::string_view name, int roundNo, int finalScore, std::string_view password)
+{
+    return MemberLine(name, roundNo, finalScore, password);
+}
+
 void ApplyPlayerFields(TGameState& state, const TPlayerFields& fields)
 {
     state.MemberName = fields.PlayerName;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "club/club_file.h"
 #include "club/player_entry.h"
@@ -19,6 +20,26 @@ void ApplyPlayerFields(TGameState& state, const TPlayerFields& fields);
 // reads the member line (name, password digits, RoundNo, TotalScore) and takes the member out of the
 // club file. A new player (slot 6) is left to the core, which starts the series at 0.
 TClubWrite LoadMemberForRound(TGameState& state, const std::filesystem::path& programDir, const TClubState& club);
+
+inline constexpr int kMemberLineLength = 55;
+
+// The fields of a member line that a round start reads (8-bit text).
+struct TMemberFields {
+    std::string Name;      // characters 1-20, as stored (padded with spaces)
+    int RoundNo = 0;       // characters 31-33
+    int TotalScore = 0;    // characters 35-40
+    std::string Password;  // characters 41-55, the stored password digits
+};
+
+// Reads the fields of a member line (club/club_format.h holds the format); a field that is not a number
+// reads as 0, a short line as blanks.
+TMemberFields ReadMemberLine(std::string_view line);
+
+// The 55-character member line: the name padded (or cut) to 20, "#####", "#####", the round number
+// right-aligned in 3, a space, the final score right-aligned in 6, the 15 password characters.
+// Numbers too wide for their fields are capped (999, 999999) so the line keeps the width the club file's
+// check demands. The club's MemberLine builds it.
+std::string BuildMemberLine(std::string_view name, int roundNo, int finalScore, std::string_view password);
 
 // The member line written back at the end of a round: the name, "#####", "#####", RoundNo, FinalScore
 // and the password digits.

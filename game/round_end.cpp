@@ -1,25 +1,6 @@
 #include "game/round_end.h"
 
-#include "club/club_format.h"
-
 namespace zandrel {
-
-TMemberFields ReadMemberLine(std::string_view line)
-{
-    const TMemberInfo info = ParseMemberLine(line);
-    TMemberFields f;
-    f.Name = info.Name;
-    f.RoundNo = info.RoundNo;
-    f.TotalScore = info.TotalScore;
-    f.Password = info.PasswordDigits;
-    f.Password.resize(kPasswordDigitsLength, ' ');
-    return f;
-}
-
-std::string BuildMemberLine(std::string_view name, int roundNo, int finalScore, std::string_view password)
-{
-    return MemberLine(name, roundNo, finalScore, password);
-}
 
 std::array<bool, 12> GameStatsFlags(int gameMode, int lines1, int roundNo, int finalScore)
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The pure pieces of the end of a game: the member line written back to the club file, the twelve
-// statistics flags, the world top ten threshold, the rated points and club points, the match winner.
+// The pure pieces of the end of a game: the twelve statistics flags, the world top ten threshold, the
+// rated points and club points, the match winner. The member line written back to the club file is the
+// club's (club/round_club.h).
 
 #include <array>
 #include <string>
@@ -9,26 +10,6 @@
 #include "game/game_state.h"
 
 namespace zandrel {
-
-inline constexpr int kMemberLineLength = 55;
-
-// The fields of a member line that a round start reads (8-bit text).
-struct TMemberFields {
-    std::string Name;      // characters 1-20, as stored (padded with spaces)
-    int RoundNo = 0;       // characters 31-33
-    int TotalScore = 0;    // characters 35-40
-    std::string Password;  // characters 41-55, the stored password digits
-};
-
-// Reads the fields of a member line (club/club_format.h holds the format); a field that is not a number
-// reads as 0, a short line as blanks.
-TMemberFields ReadMemberLine(std::string_view line);
-
-// The 55-character member line: the name padded (or cut) to 20, "#####", "#####", the round number
-// right-aligned in 3, a space, the final score right-aligned in 6, the 15 password characters.
-// Numbers too wide for their fields are capped (999, 999999) so the line keeps the width the club file's
-// check demands. The club's MemberLine builds it.
-std::string BuildMemberLine(std::string_view name, int roundNo, int finalScore, std::string_view password);
 
 // The twelve game statistics flags, in the order they are sent (all 0 in mode 2; 11 and 12 never set).
 std::array<bool, 12> GameStatsFlags(int gameMode, int lines1, int roundNo, int finalScore);

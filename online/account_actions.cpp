@@ -2,8 +2,8 @@
 
 #include "online/account_rules.h"
 #include "online/user_file.h"
-#include "shell/texts.h"
 #include "ui/codec.h"
+#include "ui/texts.h"
 
 namespace zandrel {
 

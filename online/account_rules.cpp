@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "online/country_tables.h"
-#include "shell/texts.h"
 #include "ui/text8.h"
+#include "ui/texts.h"
 
 namespace zandrel {
 

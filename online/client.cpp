@@ -1,7 +1,7 @@
 #include "online/client.h"
 
-#include "shell/program_state.h"
 #include "ui/codec.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

@@ -44,7 +44,7 @@ struct TEndpoints {
 };
 
 // The installation's current addresses: the program-wide values that the options file and the service
-// directory keep up to date (shell/program_state.h), and the installation's ClientTag.
+// directory keep up to date (ui/program_state.h), and the installation's ClientTag.
 TEndpoints ProgramEndpoints();
 
 // The read time-out that a records or statistics read sets on the shared client, kept for every later

@@ -3,8 +3,8 @@
 #include "game/round_end.h"
 #include "online/rating.h"
 #include "online/user_file.h"
-#include "shell/texts.h"
 #include "ui/codec.h"
+#include "ui/texts.h"
 
 namespace zandrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The passport: the nick, country, city and sex under which results enter the world records and a like
-// is sent. The values themselves are program-wide (shell/program_state.h) and kept in the options file;
+// is sent. The values themselves are program-wide (ui/program_state.h) and kept in the options file;
 // here are the rules for their texts and codes. Texts are Windows-1251 bytes.
 
 #include <string>

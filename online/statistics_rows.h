@@ -5,7 +5,7 @@
 #include <string>
 
 #include "online/records.h"
-#include "shell/texts.h"
+#include "ui/texts.h"
 
 namespace zandrel {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "shell/texts.h"
 #include "ui/text8.h"
+#include "ui/texts.h"
 
 namespace zandrel {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/program_state.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

@@ -5,7 +5,7 @@
 #include "club/gui/form_password.h"
 #include "club/round_club.h"
 #include "game/game_view.h"
-#include "shell/gui/sound.h"
+#include "ui/gui/sound.h"
 
 namespace zandrel {
 

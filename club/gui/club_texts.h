@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "shell/program_state.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

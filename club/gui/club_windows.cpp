@@ -7,14 +7,14 @@
 
 #include "club/club_file.h"
 #include "club/club_format.h"
-#include "shell/gui/sound.h"
-#include "shell/gui/texts_qt.h"
-#include "shell/gui/window_font.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/help.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/gui/window_font.h"
 
 namespace zandrel {
 

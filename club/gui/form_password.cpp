@@ -9,12 +9,12 @@
 
 #include "club/club_format.h"
 #include "club/gui/club_texts.h"
-#include "shell/gui/sound.h"
-#include "shell/gui/texts_qt.h"
-#include "shell/program_state.h"
 #include "ui/gui/drawing.h"
+#include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

@@ -6,9 +6,9 @@
 #include <array>
 
 #include "game/gui/panel_text.h"
-#include "shell/gui/texts_qt.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/texts_qt.h"
 
 namespace zandrel {
 

@@ -7,12 +7,11 @@
 #include "game/game_state.h"
 #include "game/gui/game_painting.h"
 #include "game/gui/panel_text.h"
-#include "online/online_state.h"
-#include "shell/gui/sound.h"
-#include "shell/gui/texts_qt.h"
-#include "shell/gui/window_font.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/gui/window_font.h"
 #include "ui/text8.h"
 
 namespace zandrel {
@@ -76,7 +75,6 @@ TGameScreen::TGameScreen(QWidget* parent) : QWidget(parent)
         PlayResourceSound(QString::fromUtf8(name.data(), static_cast<int>(name.size())), wait, SoundOn);
     };
     FHost.PlayMoveClick = [] { zandrel::PlayMoveClick(); };
-    FHost.AccountState = [] { return static_cast<int>(Online.AccountState); };
     FBackground = ResourceImage(QStringLiteral("BG")).convertToFormat(QImage::Format_RGB32);
     HideGameControls();
 }

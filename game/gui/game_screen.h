@@ -14,10 +14,10 @@
 #include <functional>
 #include <string_view>
 
+#include "game/game_screen_layout.h"
 #include "game/game_view.h"
 #include "game/gui/game_picture.h"
-#include "shell/game_screen_layout.h"
-#include "shell/gui/form1.h"
+#include "game/gui/game_screen_slot.h"
 #include "ui/gui/super_button.h"
 
 namespace zandrel {
@@ -43,8 +43,8 @@ public:
     ~TGameScreen() override;
 
     // Functions the host leaves empty keep their defaults: the sounds play through the audio glue
-    // (subject to `SoundOn`), the lamp follows the online club's `AccountState`, the timers and the
-    // menu item are untouched.
+    // (subject to `SoundOn`), the lamp shows "signed out", the timers and the menu item are untouched.
+    // The main window lends the online club's `AccountState` for the lamp.
     void SetHost(THost host);
     // The game background "BG"; the level and info panels cut their backdrop from it. Loaded from the
     // resources until the window hands over its own copy.

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "shell/gui/window_font.h"
 #include "ui/gui/drawing.h"
+#include "ui/gui/window_font.h"
 
 namespace zandrel {
 

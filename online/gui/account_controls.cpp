@@ -10,10 +10,10 @@
 #include <QTabBar>
 
 #include "online/account_rules.h"
-#include "shell/gui/window_font.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
+#include "ui/gui/window_font.h"
 #include "ui/text8.h"
 
 namespace zandrel {

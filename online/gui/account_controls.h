@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/texts.h"
+#include "ui/texts.h"
 
 class QPainter;
 class QTabBar;

@@ -12,13 +12,13 @@
 #include "online/gui/account_window.h"
 #include "online/gui/avatar.h"
 #include "online/gui/country_flags.h"
-#include "shell/gui/texts_qt.h"
-#include "shell/gui/window_font.h"
 #include "ui/gui/attention.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/gui/window_font.h"
 
 namespace zandrel {
 

@@ -12,14 +12,14 @@
 #include "online/gui/account_ui.h"
 #include "online/gui/online_session.h"
 #include "online/gui/profile_editor.h"
-#include "shell/gui/texts_qt.h"
-#include "shell/gui/window_font.h"
-#include "shell/program_state.h"
 #include "ui/codec.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/gui/window_font.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 
@@ -553,6 +553,11 @@ void TFAcc1::Button4Click()
 void TFAcc1::ImageN1MouseMove()
 {
     FSaveArmed = true;
+}
+
+void ShowAccountWindowForGame(QWidget* parent, bool ratedPlayOffered)
+{
+    ShowAccountWindow(parent, ratedPlayOffered, GameFlagsOfWindow ? GameFlagsOfWindow(parent) : TAccountGameFlags{});
 }
 
 void ShowAccountWindow(QWidget* parent, bool ratedPlayOffered, TAccountGameFlags game)

@@ -175,4 +175,12 @@ std::string RegistrationDateToday();
 // the shared client; returns when it has closed and been freed.
 void ShowAccountWindow(QWidget* parent, bool ratedPlayOffered, TAccountGameFlags game = {});
 
+// The flags of the game running in the window of `parent`. The main window sets it when it is created,
+// so that the windows below it never need to know the main window; while it is empty, or for a parent
+// in no game's window, the account window opens as outside a game.
+inline std::function<TAccountGameFlags(QWidget* parent)> GameFlagsOfWindow;
+
+// The account window over `parent` with the flags of the game running there (GameFlagsOfWindow).
+void ShowAccountWindowForGame(QWidget* parent, bool ratedPlayOffered);
+
 }  // namespace zandrel

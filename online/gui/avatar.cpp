@@ -2,9 +2,9 @@
 
 #include "net/http_client.h"
 #include "online/gui/photo_decode.h"
-#include "shell/program_state.h"
 #include "ui/codec.h"
 #include "ui/gui/responsive.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

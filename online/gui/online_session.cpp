@@ -3,11 +3,11 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "online/gui/account_window.h"
 #include "online/gui/net_sender.h"
-#include "shell/gui/online_hooks.h"
-#include "shell/gui/sound.h"
-#include "shell/program_state.h"
 #include "ui/gui/attention.h"
+#include "ui/gui/sound.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 
@@ -41,7 +41,7 @@ bool TQtOnlineUi::AskYesNo(const std::string& line1, const std::string& line2)
 
 void TQtOnlineUi::OpenAccountWindow(bool ratedPlayOffered)
 {
-    zandrel::OpenAccountWindow(FParent, ratedPlayOffered);
+    ShowAccountWindowForGame(FParent, ratedPlayOffered);
 }
 
 void TQtOnlineUi::OpenSubmitWindow(TOnlineState& state)

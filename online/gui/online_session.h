@@ -42,7 +42,7 @@ TOnlineClient& SharedOnlineClient();
 inline std::function<void(QWidget* parent, TOnlineState& state)> OpenSubmitWindowHook;
 
 // What the online steps need of windows, over `parent`: the attention window, a Yes/No question, the
-// account window (shell/gui/online_hooks.h: OpenAccountWindow), the submit window (OpenSubmitWindowHook)
+// account window (ShowAccountWindowForGame), the submit window (OpenSubmitWindowHook)
 // and the click sound.
 class TQtOnlineUi : public TOnlineUi {
 public:

@@ -12,13 +12,13 @@
 #include "online/gui/country_flags.h"
 #include "online/gui/record_window_look.h"
 #include "online/passport.h"
-#include "shell/gui/texts_qt.h"
-#include "shell/program_state.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/help.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/program_state.h"
 #include "ui/text8.h"
 
 namespace zandrel {

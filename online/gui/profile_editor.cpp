@@ -11,14 +11,14 @@
 #include "online/gui/account_controls.h"
 #include "online/gui/account_ui.h"
 #include "online/gui/avatar.h"
-#include "shell/gui/texts_qt.h"
-#include "shell/gui/window_font.h"
-#include "shell/program_state.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/responsive.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/gui/window_font.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

@@ -4,8 +4,8 @@
 #include <QFrame>
 #include <QPainter>
 
-#include "shell/gui/window_font.h"
 #include "ui/gui/drawing.h"
+#include "ui/gui/window_font.h"
 
 namespace zandrel {
 

@@ -10,13 +10,12 @@
 #include "online/gui/record_window_look.h"
 #include "online/passport.h"
 #include "online/statistics_rows.h"
-#include "shell/gui/options_glue.h"
-#include "shell/gui/texts_qt.h"
-#include "shell/program_state.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 
@@ -138,7 +137,10 @@ TFStat::TFStat(TOnlineClient& client, QWidget* parent) : QDialog(parent), FClien
             QInputDialog::getText(this, Tr(Tx::Nick), Tr(Tx::Nick), QLineEdit::Normal, defaultNick, &ok);
         return ok ? answer : defaultNick;
     };
-    SaveOptionsNow = [this] { SaveOptions(this); };
+    SaveOptionsNow = [this] {
+        if (SaveProgramOptions)
+            SaveProgramOptions(this);
+    };
 }
 
 void TFStat::FormShow()

@@ -65,7 +65,7 @@ public:
     // The input box asking for a nick, with its default; returns the answer, or the default when it is
     // cancelled. Tests answer it themselves.
     std::function<QString(const QString& defaultNick)> AskNick;
-    // Saves the options file (LikeSent is kept there); tests replace it.
+    // Saves the options file (LikeSent is kept there) through SaveProgramOptions; tests replace it.
     std::function<void()> SaveOptionsNow;
 
 protected:
@@ -78,5 +78,9 @@ private:
 
 // Opens the statistics window modally over `parent` with the program's shared client.
 void ShowStatistics(QWidget* parent);
+
+// Writes the options file with the program-wide values, reporting a failure over `parent`. The main
+// window sets it (its options glue) when it is created; while it is empty the window saves nothing.
+inline std::function<void(QWidget* parent)> SaveProgramOptions;
 
 }  // namespace zandrel

@@ -13,14 +13,14 @@
 #include "online/gui/record_window_look.h"
 #include "online/passport.h"
 #include "online/world_records_view.h"
-#include "shell/gui/sound.h"
-#include "shell/gui/texts_qt.h"
-#include "shell/program_state.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/help.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

@@ -14,12 +14,12 @@
 #include "online/gui/online_session.h"
 #include "online/gui/record_window_look.h"
 #include "online/world_records_view.h"
-#include "shell/gui/texts_qt.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/help.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
+#include "ui/gui/texts_qt.h"
 
 namespace zandrel {
 

@@ -11,8 +11,8 @@
 #include "club/round_club.h"
 #include "game/gui/game_screen.h"
 #include "shell/gui/form1.h"
-#include "shell/gui/texts_qt.h"
-#include "shell/program_state.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

@@ -21,7 +21,9 @@
 #include "club/gui/club_flow.h"
 #include "game/gui/game_screen.h"
 #include "net/directory_fetch.h"
+#include "online/gui/account_window.h"
 #include "online/gui/online_session.h"
+#include "online/gui/statistics_window.h"
 #include "online/gui/submit_record.h"
 #include "online/online_state.h"
 #include "shell/gui/club_hooks.h"
@@ -29,14 +31,14 @@
 #include "shell/gui/online_hooks.h"
 #include "shell/gui/options_glue.h"
 #include "shell/gui/program_values.h"
-#include "shell/gui/sound.h"
-#include "shell/gui/texts_qt.h"
 #include "shell/gui/title_screen.h"
-#include "shell/program_state.h"
 #include "shell/rules_page.h"
 #include "ui/gui/about_box.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/responsive.h"
+#include "ui/gui/sound.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 
@@ -234,9 +236,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     FAbout = new TFormAbout(this);
     FClubWindows = std::make_unique<TClubWindows>(this);
     FOwnScreen = new TGameScreen(FClientArea);
+    TGameScreen::THost host;
+    host.AccountState = [] { return static_cast<int>(Online.AccountState); };
+    FOwnScreen->SetHost(std::move(host));
     connect(FOwnScreen, &TGameScreen::Button7Clicked, this, [this] { Button7Click(); });
     connect(FOwnScreen, &TGameScreen::Button8Clicked, this, [this] { Button8Click(); });
     SetGameScreen(FOwnScreen);
+    // The online windows below the main window reach its options file and its game through these.
+    SaveProgramOptions = [](QWidget* parent) { SaveOptions(parent); };
+    GameFlagsOfWindow = MainWindowGameFlags;
     InstallSubmitWindow([form = QPointer<TForm1>(this)] { return form ? form->Game().GameMode : 1; });
 
     Pause1->setEnabled(false);

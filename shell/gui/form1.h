@@ -13,7 +13,7 @@
 #include "game/game_core.h"
 #include "game/game_state.h"
 #include "game/game_view.h"
-#include "shell/game_screen_layout.h"
+#include "game/gui/game_screen_slot.h"
 
 class QAction;
 class QMenu;
@@ -26,23 +26,6 @@ class TMainMenuScreen;
 class TFormAbout;
 class TGameScreen;
 struct TClubWindows;
-
-// What the main window needs of the game screen widget. The game screen implements it beside QWidget
-// and is handed over with TForm1::SetGameScreen.
-class TGameScreenSlot {
-public:
-    virtual ~TGameScreenSlot() = default;
-    // The widget itself; the main window makes it a child of its client area.
-    virtual QWidget* ScreenWidget() = 0;
-    // `ShowGameScreen`: place and show the wells, next-piece pictures and decoration of the mode.
-    virtual void PlaceForMode(int mode, const TGameScreenLayout& layout) = 0;
-    // `LeaveGameScreen`: hide `Button7`, `Button8`, both wells, both next pictures, the level and info
-    // panels and the decoration.
-    virtual void HideGameControls() = 0;
-    // The drawing half of the rules' view: the wells, previews and panels, `Button7`/`Button8`, the pause
-    // pictures. The main window answers the other half itself (sounds, `Pause1`, the timers).
-    virtual TGameView& Painter() = 0;
-};
 
 // The client area: paints "BG2" behind the main menu and "BG" behind the title and the game screen.
 class TClientArea : public QWidget {

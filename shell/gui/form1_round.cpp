@@ -11,9 +11,9 @@
 #include "shell/gui/form1.h"
 #include "shell/gui/menu_screen.h"
 #include "shell/gui/online_hooks.h"
-#include "shell/gui/sound.h"
-#include "shell/program_state.h"
-#include "shell/texts.h"
+#include "ui/gui/sound.h"
+#include "ui/program_state.h"
+#include "ui/texts.h"
 
 namespace zandrel {
 

@@ -15,12 +15,12 @@
 #include "shell/gui/online_hooks.h"
 #include "shell/gui/picture_box.h"
 #include "shell/gui/program_values.h"
-#include "shell/gui/sound.h"
-#include "shell/gui/texts_qt.h"
-#include "shell/gui/window_font.h"
-#include "shell/program_state.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/gui/window_font.h"
+#include "ui/program_state.h"
 #include "ui/text8.h"
 
 namespace zandrel {

@@ -23,12 +23,17 @@ void AutoSignIn(QWidget* parent)
 
 void OpenAccountWindow(QWidget* parent, bool ratedPlayOffered)
 {
+    ShowAccountWindowForGame(parent, ratedPlayOffered);
+}
+
+TAccountGameFlags MainWindowGameFlags(QWidget* parent)
+{
     TAccountGameFlags flags;
     if (const auto* form = qobject_cast<const TForm1*>(parent != nullptr ? parent->window() : nullptr)) {
         flags.GameInProgress = form->Game().GameInProgress;
         flags.RatedGameActive = form->Game().RatedGameActive;
     }
-    ShowAccountWindow(parent, ratedPlayOffered, flags);
+    return flags;
 }
 
 void OpenStatisticsWindow(QWidget* parent)

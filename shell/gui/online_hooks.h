@@ -17,6 +17,11 @@ void AutoSignIn(QWidget* parent);
 // is in progress (the main window's game state) its account fields only show.
 void OpenAccountWindow(QWidget* parent, bool ratedPlayOffered);
 
+// The flags of the game in the main window that `parent` belongs to (none for another window); the
+// account window reads them through GameFlagsOfWindow.
+struct TAccountGameFlags;
+TAccountGameFlags MainWindowGameFlags(QWidget* parent);
+
 // The statistics window, modal.
 void OpenStatisticsWindow(QWidget* parent);
 

@@ -5,12 +5,12 @@
 
 #include "club/atomic_file.h"
 #include "net/directory_fetch.h"
-#include "shell/gui/sound.h"
-#include "shell/gui/texts_qt.h"
 #include "shell/options.h"
-#include "shell/program_state.h"
 #include "ui/codec.h"
 #include "ui/gui/responsive.h"
+#include "ui/gui/sound.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

@@ -8,9 +8,9 @@
 
 #include "club/atomic_file.h"
 #include "net/http_client.h"
-#include "shell/gui/texts_qt.h"
 #include "ui/gui/attention.h"
 #include "ui/gui/responsive.h"
+#include "ui/gui/texts_qt.h"
 
 namespace zandrel {
 

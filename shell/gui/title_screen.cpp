@@ -5,11 +5,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "shell/gui/window_font.h"
-#include "shell/texts.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/window_font.h"
 #include "ui/text8.h"
+#include "ui/texts.h"
 
 namespace zandrel {
 

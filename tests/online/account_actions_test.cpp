@@ -8,9 +8,9 @@
 #include <map>
 
 #include "online/user_file.h"
-#include "shell/program_state.h"
 #include "tests/online/fake_club.h"
 #include "ui/codec.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/program_state.h"
+#include "ui/program_state.h"
 #include "ui/text8.h"
 
 namespace zandrel {

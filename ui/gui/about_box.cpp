@@ -10,13 +10,13 @@
 #include <QUrl>
 #include <random>
 
-#include "shell/gui/texts_qt.h"
-#include "shell/gui/window_font.h"
-#include "shell/program_state.h"
 #include "ui/gui/credits.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
+#include "ui/gui/texts_qt.h"
+#include "ui/gui/window_font.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

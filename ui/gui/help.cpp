@@ -5,7 +5,7 @@
 #include <QShortcut>
 #include <QWidget>
 
-#include "shell/program_state.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

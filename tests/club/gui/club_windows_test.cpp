@@ -11,11 +11,11 @@
 #include "club/gui/club_windows.h"
 #include "club/gui/form_password.h"
 #include "gui_test_support.h"
-#include "shell/gui/sound.h"
-#include "shell/program_state.h"
 #include "tests/club/club_fixture.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
+#include "ui/program_state.h"
 #include "ui/text8.h"
 
 namespace zandrel {

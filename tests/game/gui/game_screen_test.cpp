@@ -5,12 +5,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "game/game_screen_layout.h"
 #include "game/game_state.h"
 #include "game/gui/game_painting.h"
 #include "game/gui/panel_text.h"
 #include "gui_test_support.h"
-#include "shell/game_screen_layout.h"
-#include "shell/program_state.h"
+#include "ui/program_state.h"
 #include "ui/text8.h"
 
 namespace zandrel {

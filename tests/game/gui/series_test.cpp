@@ -15,9 +15,9 @@
 #include "club/player_entry.h"
 #include "club/round_club.h"
 #include "game/game_core.h"
+#include "game/game_screen_layout.h"
 #include "game/gui/game_screen.h"
 #include "gui_test_support.h"
-#include "shell/game_screen_layout.h"
 #include "tests/club/club_fixture.h"
 
 namespace zandrel {

@@ -16,11 +16,11 @@
 #include "gui_test_support.h"
 #include "online/gui/account_controls.h"
 #include "online/user_file.h"
-#include "shell/program_state.h"
 #include "tests/online/fake_club.h"
 #include "tests/online/gui/account_test_club.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/super_button.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 namespace {

@@ -13,10 +13,10 @@
 #include "online/gui/avatar.h"
 #include "online/gui/online_session.h"
 #include "online/user_file.h"
-#include "shell/program_state.h"
 #include "tests/online/gui/club_server.h"
 #include "ui/codec.h"
 #include "ui/install_settings.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 namespace {

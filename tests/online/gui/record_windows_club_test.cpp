@@ -17,10 +17,10 @@
 #include "online/gui/submit_record.h"
 #include "online/gui/world_top_ten.h"
 #include "online/world_records_view.h"
-#include "shell/gui/sound.h"
-#include "shell/program_state.h"
+#include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
 #include "ui/install_settings.h"
+#include "ui/program_state.h"
 #include "ui/text8.h"
 
 namespace zandrel {

@@ -14,9 +14,9 @@
 
 #include "online/client.h"
 #include "online/world_records_view.h"
-#include "shell/gui/sound.h"
-#include "shell/program_state.h"
 #include "tests/online/fake_club.h"
+#include "ui/gui/sound.h"
+#include "ui/program_state.h"
 
 namespace zandrel::testing {
 

@@ -7,10 +7,10 @@
 #include <QTimer>
 
 #include "gui_test_support.h"
-#include "shell/program_state.h"
 #include "ui/gui/credits.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 namespace {

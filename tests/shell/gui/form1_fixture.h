@@ -20,12 +20,12 @@
 #include "gui_test_support.h"
 #include "online/online_state.h"
 #include "shell/gui/form1.h"
-#include "shell/gui/sound.h"
-#include "shell/program_state.h"
 #include "tests/online/gui/club_server.h"
 #include "ui/codec.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/sound.h"
 #include "ui/install_settings.h"
+#include "ui/program_state.h"
 
 namespace zandrel::test {
 

@@ -16,13 +16,13 @@
 #include "gui_test_support.h"
 #include "shell/gui/menu_screen.h"
 #include "shell/gui/picture_box.h"
-#include "shell/gui/sound.h"
 #include "shell/gui/title_screen.h"
 #include "shell/options.h"
-#include "shell/program_state.h"
 #include "tests/shell/gui/form1_fixture.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 namespace {

@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "gui_test_support.h"
-#include "shell/gui/sound.h"
 #include "shell/options.h"
-#include "shell/program_state.h"
 #include "tests/online/gui/club_server.h"
 #include "ui/codec.h"
+#include "ui/gui/sound.h"
 #include "ui/install_settings.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 namespace {

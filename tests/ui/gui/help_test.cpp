@@ -11,9 +11,9 @@
 #include "online/gui/passport_dialog.h"
 #include "online/gui/submit_record.h"
 #include "online/gui/world_top_ten.h"
-#include "shell/program_state.h"
 #include "tests/online/gui/record_windows_fixture.h"
 #include "ui/gui/help.h"
+#include "ui/program_state.h"
 
 namespace zandrel::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "shell/texts.h"
+#include "ui/texts.h"
 
 class QAction;
 class QWidget;

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "shell/texts.h"
+#include "ui/texts.h"
 
 namespace zandrel {
 

@@ -3,7 +3,7 @@
 // the options file keeps (player name, statistics flags, passport, server addresses). Plain values, set
 // at start-up and changed by the windows that own them; 8-bit texts are Windows-1251 bytes.
 //
-// The sound and music switches live with the audio glue (shell/gui/sound.h).
+// The sound and music switches live with the audio glue (ui/gui/sound.h).
 
 #include <string>
 
@@ -12,7 +12,7 @@
 
 namespace zandrel {
 
-// 0 English, 1 Russian: the column of the text table (shell/texts.h).
+// 0 English, 1 Russian: the column of the text table (ui/texts.h).
 inline int Language = 0;
 
 // The folder of the program file, always ending in '/'. The club files and the options file live here.

@@ -1,4 +1,4 @@
-#include "shell/game_screen_layout.h"
+#include "game/game_screen_layout.h"
 
 namespace zandrel {
 

@@ -1,4 +1,4 @@
-#include "shell/gui/sound.h"
+#include "ui/gui/sound.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,8 +24,8 @@
 
 #include "audio/mixer.h"
 #include "audio/music.h"
-#include "shell/gui/texts_qt.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/texts_qt.h"
 
 namespace zandrel {
 

@@ -1,14 +1,14 @@
 #pragma once
 // The bilingual text table. Every text the program shows exists in English and in Russian; `Language`
-// (shell/program_state.h) picks the column, and a text is looked up at the moment it is shown, so a
+// (ui/program_state.h) picks the column, and a text is looked up at the moment it is shown, so a
 // window opened after a switch speaks the new language at once.
 //
 // Use: Text(Tx::NewPlayer) gives the UTF-8 text of the current language; Qt code uses Tr(Tx::...) from
-// shell/gui/texts_qt.h. Leading and trailing spaces belong to the texts.
+// ui/gui/texts_qt.h. Leading and trailing spaces belong to the texts.
 
 #include <string>
 
-#include "shell/program_state.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 

@@ -1,4 +1,4 @@
-#include "shell/gui/window_font.h"
+#include "ui/gui/window_font.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -1,5 +1,5 @@
 // The sound glue as the main window uses it, checked on what SDL's disk driver really wrote.
-#include "shell/gui/sound.h"
+#include "ui/gui/sound.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
