@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "shell/gui/form1.h"
+#include "shell/gui/main_window.h"
 #include "ui/gui/app_init.h"
 
 int main(int argc, char** argv)
@@ -8,7 +8,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zandrel"));
     zandrel::InitApplicationResources();
-    zandrel::TForm1 form;
+    zandrel::TMainWindow form;
     form.show();
     return app.exec();
 }

@@ -35,7 +35,7 @@ class TSimView : public TNullGameView {
 public:
     std::vector<std::pair<TWellPicture, int>> Removed;
     long RowsRemoved[3] = {0, 0, 0};  // by picture, this round
-    bool Tick = false, Quiet = false, Button7 = false, Button8 = false;
+    bool Tick = false, Quiet = false, StartButton = false, ExitToMenuButton = false;
     int Interval = 0;
 
     void MoveRowsDown(TWellPicture picture, int row) override
@@ -43,8 +43,8 @@ public:
         Removed.emplace_back(picture, row);
         RowsRemoved[static_cast<int>(picture)] += 1;
     }
-    void EnableButton7(bool on) override { Button7 = on; }
-    void EnableButton8(bool on) override { Button8 = on; }
+    void EnableStartButton(bool on) override { StartButton = on; }
+    void EnableExitToMenuButton(bool on) override { ExitToMenuButton = on; }
     void SetTickInterval(int ms) override { Interval = ms; }
     void EnableTick(bool on) override { Tick = on; }
     void EnableQuietTimer(bool on) override { Quiet = on; }
@@ -119,7 +119,7 @@ private:
     void PlayRound(long round)
     {
         TGameState& s = FCore.State();
-        const bool nextMatchRound = s.GameMode == 2 && FView.Button7 && !s.EndArmed && s.RoundOver;
+        const bool nextMatchRound = s.GameMode == 2 && FView.StartButton && !s.EndArmed && s.RoundOver;
         if (!nextMatchRound)
             FCore.StartRound(false);
         FView.RowsRemoved[1] = FView.RowsRemoved[2] = 0;
@@ -149,12 +149,12 @@ private:
             moments.push_back(tickAt);
             for (std::size_t i = 0; i < moments.size(); ++i) {
                 const double at = moments[i];
-                // Timer3 runs from the moment it was started, every 55 ms.
+                // QuietTimer runs from the moment it was started, every 55 ms.
                 if (FView.Quiet && !quietWasOn)
                     quietNext = now + kQuietTimerInterval;
                 quietWasOn = FView.Quiet;
                 while (FView.Quiet && quietNext <= at) {
-                    FCore.Timer3Timer();
+                    FCore.OnQuietTimer();
                     quietNext += kQuietTimerInterval;
                 }
                 quietWasOn = FView.Quiet;
@@ -163,7 +163,7 @@ private:
                     PressKey();
                 } else {
                     const int level = s.Level;
-                    FCore.Timer1Timer();
+                    FCore.OnTickTimer();
                     ++ticks;
                     if (FView.Interval != LevelIntervals[level])
                         Fail("tick interval is not the level's");
@@ -176,7 +176,7 @@ private:
         FTicks += ticks;
         FLines += s.Lines1 + s.Lines2;
         FMaxLevel = std::max(FMaxLevel, s.Level);
-        if (s.RoundOver && !(FView.Button8 || FView.Button7))
+        if (s.RoundOver && !(FView.ExitToMenuButton || FView.StartButton))
             Fail("a round ended without a button to go on");
         (void)round;
         // Modes 1 and 3, and a finished mode 2 match, end the game; a mode 2 match otherwise goes on.

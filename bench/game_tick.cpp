@@ -40,7 +40,7 @@ void BM_TickFallMode1(benchmark::State& state)
     for (auto _ : state) {
         if (b.S.Piece1.Y >= 19)
             b.S.Piece1.Y = 2;
-        b.Core.Timer1Timer();
+        b.Core.OnTickTimer();
     }
 }
 BENCHMARK(BM_TickFallMode1);
@@ -56,7 +56,7 @@ void BM_TickFallMode3(benchmark::State& state)
             b.S.Piece2.Y = 3;
             b.S.Piece1.Type = b.S.Piece2.Type = 2;
         }
-        b.Core.Timer1Timer();
+        b.Core.OnTickTimer();
     }
 }
 BENCHMARK(BM_TickFallMode3);
@@ -72,7 +72,7 @@ void TickRounds(benchmark::State& state, int mode)
             b.Core.BeginPlay();
             ++rounds;
         }
-        b.Core.Timer1Timer();
+        b.Core.OnTickTimer();
     }
     state.counters["rounds"] = static_cast<double>(rounds);
 }

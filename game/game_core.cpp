@@ -99,8 +99,8 @@ void TGameCore::StartRound(bool nextRound)
     }
     FView.DrawLevelPanels(s);
     FView.DrawInfoPanels(s);
-    FView.EnableButton7(true);
-    FView.EnableButton8(false);
+    FView.EnableStartButton(true);
+    FView.EnableExitToMenuButton(false);
     s.EndArmed = false;
     FView.DrawEmptyScreen(s);
     s.Piece1.Waiting = false;
@@ -123,7 +123,7 @@ void TGameCore::BeginPlay()
     s.KeysEnabled = true;
     s.Piece1.KeysOn = true;
     s.Piece2.KeysOn = true;
-    FView.EnableButton7(false);
+    FView.EnableStartButton(false);
     FView.EnableTick(true);
     SpawnPiece(true, 1);
     if (s.GameMode != 1)
@@ -171,7 +171,7 @@ TSpawnResult TGameCore::SpawnPiece(bool first, int player)
         s.KeysEnabled = false;
         if (s.GameMode != 2) {
             FView.PlaySound(kSoundRoundOver, false);
-            FView.EnableButton8(true);
+            FView.EnableExitToMenuButton(true);
             s.EndArmed = true;
         } else {
             const int winner = lines >= kRoundWinLines ? player : 3 - player;
@@ -183,12 +183,12 @@ TSpawnResult TGameCore::SpawnPiece(bool first, int player)
             FView.DrawInfoPanels(s);
             if (s.Wins1 < kMatchWins && s.Wins2 < kMatchWins) {
                 FView.PlaySound(kSoundRoundOver, false);
-                FView.EnableButton7(true);
+                FView.EnableStartButton(true);
             } else {
                 // The match is over: an earlier end in the same tick may have offered the next round.
                 FView.PlaySound(kSoundMatchOver, false);
-                FView.EnableButton7(false);
-                FView.EnableButton8(true);
+                FView.EnableStartButton(false);
+                FView.EnableExitToMenuButton(true);
                 s.EndArmed = true;
             }
         }
@@ -293,7 +293,7 @@ void TGameCore::LandShared(int which)
     FinishLanding(s.Lines1, cleared);
 }
 
-void TGameCore::Timer3Timer()
+void TGameCore::OnQuietTimer()
 {
     FState.CalmTicks += 1;
     if (FState.CalmTicks >= kQuietTicks) {
@@ -305,7 +305,7 @@ void TGameCore::Timer3Timer()
 // ---------------------------------------------------------------------------------------------------
 // The tick
 
-void TGameCore::Timer1Timer()
+void TGameCore::OnTickTimer()
 {
     if (!FState.GameRunning)
         return;

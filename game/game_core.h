@@ -6,12 +6,12 @@
 //   StartRound(nextRound)  window steps first (rated start, menus, ShowGameScreen, member data into
 //                          State(): PlayerSlot, RoundNo, TotalScore, MemberName, MemberPassword), then
 //                          the core's StartRound, then the button geometry and focus.
-//   Button7Click           BeginPlay(); then focus the main window.
-//   Timer1 fires           title animation if shown, then Timer1Timer().
-//   Timer3 fires           Timer3Timer().
+//   OnStartClicked         BeginPlay(); then focus the main window.
+//   TickTimer fires        title animation if shown, then OnTickTimer().
+//   QuietTimer fires       OnQuietTimer().
 //   a key                  FormKeyDown(key); a true result marks the key used.
 //   Pause1Click            Pause1Click().  About, rules, top tens: PauseForDialog() before opening.
-//   Button8Click           if State().EndArmed: FinishRound() then the window's storing steps.
+//   OnExitToMenuClicked    if State().EndArmed: FinishRound() then the window's storing steps.
 //   ExitToMenu1Click       after the confirmation: AbandonGame().
 
 #include <array>
@@ -36,13 +36,13 @@ public:
     // With PlayerSlot 6 and nextRound false the member data starts at 0; otherwise the window has already
     // read RoundNo and TotalScore from the member line.
     void StartRound(bool nextRound);
-    // `Button7Click`: the click, the next round of a mode 2 match when one was won, then the keys, the tick
+    // `OnStartClicked`: the click, the next round of a mode 2 match when one was won, then the keys, the tick
     // and the first pieces.
     void BeginPlay();
-    // The game part of `Timer1Timer`; does nothing unless GameRunning.
-    void Timer1Timer();
-    // `Timer3Timer`: counts the quiet period; after 10 ticks the landing sound may play again.
-    void Timer3Timer();
+    // The game part of `OnTickTimer`; does nothing unless GameRunning.
+    void OnTickTimer();
+    // `OnQuietTimer`: counts the quiet period; after 10 ticks the landing sound may play again.
+    void OnQuietTimer();
     // `FormKeyDown`: true when the key carried out an action (the window then marks it used).
     bool FormKeyDown(TGameKey key);
 
@@ -52,7 +52,7 @@ public:
     // Before a window or the browser opens over the game: the click, and pause a game whose keys act.
     void PauseForDialog();
 
-    // `Button8Click`'s game steps: FinalScore := TotalScore + Lines1 (modes 1 and 3), the game is over and
+    // `OnExitToMenuClicked`'s game steps: FinalScore := TotalScore + Lines1 (modes 1 and 3), the game is over and
     // no longer in progress. Returns false (and changes nothing) unless EndArmed.
     bool FinishRound();
     // `ExitToMenu1Click`'s game steps after the confirmation: the game stops, its keys and pause with it.

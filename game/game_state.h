@@ -16,7 +16,7 @@ inline constexpr std::array<int, 11> LevelIntervals = {0, 660, 605, 550, 495, 44
 inline constexpr std::array<int, 11> LevelThresholds = {0, 0, 7, 15, 22, 30, 37, 45, 52, 60, 70};
 // The tick interval before the first tick of a round, whatever the level.
 inline constexpr int kFirstTickInterval = 200;
-// Interval of the quiet-period timer `Timer3`, and how many of its ticks the landing sound stays quiet.
+// Interval of the quiet-period timer `QuietTimer`, and how many of its ticks the landing sound stays quiet.
 inline constexpr int kQuietTimerInterval = 55;
 inline constexpr int kQuietTicks = 10;
 // Mode 2: lines that win a round, round wins that win a match.
@@ -59,7 +59,7 @@ struct TGameState {
     bool KeysEnabled = false;      // game keys accepted at all; from "To begin" to the end of the round
     bool SpawnBlocked = false;     // the last spawn found the other player's falling piece in its cells
     bool DownSoundOn = true;       // the landing sound may play (false during the quiet period)
-    int CalmTicks = 0;             // ticks of `Timer3` since the quiet period began
+    int CalmTicks = 0;             // ticks of `QuietTimer` since the quiet period began
     bool EndArmed = false;         // "Exit to menu" may end the game
     bool RatedGameActive = false;  // the round counts for the global rating
     bool GameInProgress = false;   // a game has been started and not yet ended or abandoned

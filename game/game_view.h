@@ -72,13 +72,13 @@ public:
     virtual void PlayMoveClick() = 0;
 
     // --- Controls and timers the window owns.
-    virtual void EnableButton7(bool on) = 0;  // "To begin"
-    virtual void EnableButton8(bool on) = 0;  // "Exit to menu"
-    virtual void EnablePause1(bool on) = 0;   // the menu item "Pause"
-    // `Timer1`, the game tick: its interval in ms, and whether it runs.
+    virtual void EnableStartButton(bool on) = 0;       // "To begin"
+    virtual void EnableExitToMenuButton(bool on) = 0;  // "Exit to menu"
+    virtual void EnablePause1(bool on) = 0;            // the menu item "Pause"
+    // `TickTimer`, the game tick: its interval in ms, and whether it runs.
     virtual void SetTickInterval(int ms) = 0;
     virtual void EnableTick(bool on) = 0;
-    // `Timer3`, the quiet period of the landing sound (55 ms); it calls TGameCore::Timer3Timer.
+    // `QuietTimer`, the quiet period of the landing sound (55 ms); it calls TGameCore::OnQuietTimer.
     virtual void EnableQuietTimer(bool on) = 0;
 };
 

@@ -19,8 +19,8 @@ public:
     void ShowPause(bool) override {}
     void PlaySound(std::string_view, bool) override {}
     void PlayMoveClick() override {}
-    void EnableButton7(bool) override {}
-    void EnableButton8(bool) override {}
+    void EnableStartButton(bool) override {}
+    void EnableExitToMenuButton(bool) override {}
     void EnablePause1(bool) override {}
     void SetTickInterval(int) override {}
     void EnableTick(bool) override {}

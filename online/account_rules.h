@@ -58,9 +58,9 @@ bool LoginButtonEnabled(int accountState, const TFieldChecks& checks);
 // What the account page enables, before and after the field checks, as `SetupAccountControls` sets it.
 struct TAccountPageView {
     bool Fields = false;          // nick, password, city, e-mail edits and the three lists
-    bool Create = false;          // Button1
-    bool Login = false;           // Button2
-    bool LoginIsSignOut = false;  // Button2 reads "Sign out" rather than "Login to account"
+    bool Create = false;          // CreateAccountButton
+    bool Login = false;           // LoginButton
+    bool LoginIsSignOut = false;  // LoginButton reads "Sign out" rather than "Login to account"
     bool RatedPlay = false;       // CheckBox2 enabled
     bool RatedPlayTicked = false;
     bool LockAll = false;  // a game is running: Save and Delete are disabled as well

@@ -25,7 +25,7 @@ const QColor kMaroon{128, 0, 0};
 const QColor kRed{255, 0, 0};
 const QColor kBlue{0, 0, 255};
 const QSize kScrollSize{315, 400};
-const QPoint kImage1Position{5, 5};
+const QPoint kPicturePosition{5, 5};
 
 QFont ComicBold(int height)
 {
@@ -46,7 +46,7 @@ QImage ScrollPicture()
     QImage picture(kScrollSize, QImage::Format_ARGB32_Premultiplied);
     picture.fill(kPurple);
     QPainter painter(&picture);
-    TileBackground(painter, kImage1Position.x(), kImage1Position.y(), kScrollSize.width(), kScrollSize.height());
+    TileBackground(painter, kPicturePosition.x(), kPicturePosition.y(), kScrollSize.width(), kScrollSize.height());
     painter.drawImage(QPoint(0, 0), ResourceImage(QStringLiteral("SvitokSm")));
     return picture;
 }
@@ -111,12 +111,12 @@ TFormTopTen::TFormTopTen(QWidget* parent) : QDialog(parent)
     // No title-bar buttons: the window closes with its button or Escape.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     MakePurple(this);
-    Image1 = new QLabel(this);
-    Image1->setGeometry(QRect(kImage1Position, kScrollSize));
+    PictureLabel = new QLabel(this);
+    PictureLabel->setGeometry(QRect(kPicturePosition, kScrollSize));
     RxGIFAn1 = new TClubAnimation(this, QStringLiteral("GTopTenAn1"), QRect(390, 42, 156, 190));
     RxGIFAn2 = new TClubAnimation(this, QStringLiteral("GTopTenAn2"), QRect(330, 232, 260, 110));
-    Button1 = MakeOkButton(this, QRect(330, 358, 264, 30));
-    connect(Button1, &QPushButton::clicked, this, &TFormTopTen::Button1Click);
+    OkButton = MakeOkButton(this, QRect(330, 358, 264, 30));
+    connect(OkButton, &QPushButton::clicked, this, &TFormTopTen::OnOkClicked);
 }
 
 TFormTopTen::~TFormTopTen()
@@ -134,7 +134,7 @@ void TFormTopTen::SetTopTen(int topTenMode, const std::filesystem::path& program
 void TFormTopTen::DrawTable()
 {
     setWindowTitle(Tr(Tx::TopTen));
-    Button1->setFont(ComicBold(22));
+    OkButton->setFont(ComicBold(22));
     FPicture = ScrollPicture();
     QPainter painter(&FPicture);
     painter.setFont(ComicBold(20));
@@ -154,7 +154,7 @@ void TFormTopTen::DrawTable()
         DrawRightText(FromCp1251(top.Scores[k - 1]), 255, painter, y);
     }
     painter.end();
-    Image1->setPixmap(QPixmap::fromImage(FPicture));
+    PictureLabel->setPixmap(QPixmap::fromImage(FPicture));
     // F1 opens the page of the mode whose top ten is shown.
     InstallHelpKey(this, HelpContextOfMode(FTopTenMode));
 }
@@ -167,7 +167,7 @@ void TFormTopTen::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TFormTopTen::Button1Click()
+void TFormTopTen::OnOkClicked()
 {
     accept();
 }
@@ -189,7 +189,7 @@ void TFormTopTen::paintEvent(QPaintEvent*)
 void TFormTopTen::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        Button1Click();
+        OnOkClicked();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -202,16 +202,16 @@ TFormEndGame::TFormEndGame(QWidget* parent) : QDialog(parent)
     setFixedSize(325, 445);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     MakePurple(this);
-    Image1 = new QLabel(this);
-    Image1->setGeometry(QRect(kImage1Position, kScrollSize));
+    PictureLabel = new QLabel(this);
+    PictureLabel->setGeometry(QRect(kPicturePosition, kScrollSize));
     RxGIFAnGut1 = new TClubAnimation(this, QStringLiteral("RxGIFAnGut1"), QRect(20, 260, 84, 95));
     RxGIFAnGut2 = new TClubAnimation(this, QStringLiteral("RxGIFAnGut2"), QRect(110, 275, 82, 80));
     RxGIFAnBad = new TClubAnimation(this, QStringLiteral("RxGIFAnBad"), QRect(198, 285, 60, 70));
     RxGIFAnGut1->Hide();
     RxGIFAnGut2->Hide();
     RxGIFAnBad->Hide();
-    Button1 = MakeOkButton(this, QRect(5, 410, 316, 30));
-    connect(Button1, &QPushButton::clicked, this, &TFormEndGame::Button1Click);
+    OkButton = MakeOkButton(this, QRect(5, 410, 316, 30));
+    connect(OkButton, &QPushButton::clicked, this, &TFormEndGame::OnOkClicked);
 }
 
 TFormEndGame::~TFormEndGame()
@@ -229,7 +229,7 @@ void TFormEndGame::SetResult(int lastPlace, int lastTotal)
 
 void TFormEndGame::DrawMessage()
 {
-    Button1->setFont(ComicBold(22));
+    OkButton->setFont(ComicBold(22));
     setWindowTitle(Tr(Tx::CompletionOfGame));
     FPicture = ScrollPicture();
     QPainter painter(&FPicture);
@@ -262,7 +262,7 @@ void TFormEndGame::DrawMessage()
         line(Tr(Tx::NotInTopTen), 13, kMaroon, 212);
     }
     painter.end();
-    Image1->setPixmap(QPixmap::fromImage(FPicture));
+    PictureLabel->setPixmap(QPixmap::fromImage(FPicture));
 }
 
 void TFormEndGame::showEvent(QShowEvent* event)
@@ -271,7 +271,7 @@ void TFormEndGame::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TFormEndGame::Button1Click()
+void TFormEndGame::OnOkClicked()
 {
     accept();
 }

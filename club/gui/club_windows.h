@@ -40,14 +40,14 @@ public:
     void SetTopTen(int topTenMode, const std::filesystem::path& programDir);
     int TopTenMode() const { return FTopTenMode; }
 
-    // `FormActivate`: reads the top ten and draws the table into `Image1`.
+    // `FormActivate`: reads the top ten and draws the table into `PictureLabel`.
     void DrawTable();
     const QImage& Picture() const { return FPicture; }
 
-    void Button1Click();
+    void OnOkClicked();
 
-    QLabel* Image1 = nullptr;
-    TNaxSuperButton* Button1 = nullptr;
+    QLabel* PictureLabel = nullptr;
+    TNaxSuperButton* OkButton = nullptr;
     TClubAnimation* RxGIFAn1 = nullptr;
     TClubAnimation* RxGIFAn2 = nullptr;
 
@@ -77,10 +77,10 @@ public:
     void DrawMessage();
     const QImage& Picture() const { return FPicture; }
 
-    void Button1Click();
+    void OnOkClicked();
 
-    QLabel* Image1 = nullptr;
-    TNaxSuperButton* Button1 = nullptr;
+    QLabel* PictureLabel = nullptr;
+    TNaxSuperButton* OkButton = nullptr;
     TClubAnimation* RxGIFAnGut1 = nullptr;
     TClubAnimation* RxGIFAnGut2 = nullptr;
     TClubAnimation* RxGIFAnBad = nullptr;

@@ -74,35 +74,35 @@ TFormPassword::TFormPassword(QWidget* parent) : QDialog(parent)
     palette.setColor(QPalette::Window, QColor(128, 0, 128));
     setPalette(palette);
 
-    Label1 = MakeLabel(this, 56, 8, 185, 20);
-    Edit1 = MakeEdit(this, 56, 32, 185, kMemberNameLength, false);
-    Label2 = MakeLabel(this, 56, 72, 185, 20);
-    Edit2 = MakeEdit(this, 88, 96, 121, kPasswordLength, true);
-    Label3 = MakeLabel(this, 48, 136, 201, 20);
-    Edit3 = MakeEdit(this, 88, 160, 121, kPasswordLength, true);
+    NameLabel = MakeLabel(this, 56, 8, 185, 20);
+    NameEdit = MakeEdit(this, 56, 32, 185, kMemberNameLength, false);
+    PasswordLabel = MakeLabel(this, 56, 72, 185, 20);
+    PasswordEdit = MakeEdit(this, 88, 96, 121, kPasswordLength, true);
+    PasswordAgainLabel = MakeLabel(this, 48, 136, 201, 20);
+    PasswordAgainEdit = MakeEdit(this, 88, 160, 121, kPasswordLength, true);
     // The error line may need the whole width: its longer texts are wider than the design's 201 pixels.
-    Label4 = MakeLabel(this, 0, 224, 300, 20);
-    QPalette yellow = Label4->palette();
+    WarningLabel = MakeLabel(this, 0, 224, 300, 20);
+    QPalette yellow = WarningLabel->palette();
     yellow.setColor(QPalette::WindowText, QColor(255, 255, 0));
-    Label4->setPalette(yellow);
+    WarningLabel->setPalette(yellow);
 
-    Button1 = new TNaxSuperButton(this);
-    Button1->SetBounds(23, 190, 120, 30);
-    Button1->setText(QStringLiteral("Ok"));
-    Button2 = new TNaxSuperButton(this);
-    Button2->SetBounds(158, 190, 120, 30);
-    for (TNaxSuperButton* button : {Button1, Button2}) {
+    OkButton = new TNaxSuperButton(this);
+    OkButton->SetBounds(23, 190, 120, 30);
+    OkButton->setText(QStringLiteral("Ok"));
+    CancelButton = new TNaxSuperButton(this);
+    CancelButton->SetBounds(158, 190, 120, 30);
+    for (TNaxSuperButton* button : {OkButton, CancelButton}) {
         button->SetColorSB(DRed);
         button->SetColorMouse(QColor(0, 255, 255));
         button->setAutoDefault(false);
     }
-    connect(Button1, &QPushButton::clicked, this, &TFormPassword::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFormPassword::Button2Click);
-    for (QLineEdit* edit : {Edit1, Edit2, Edit3}) {
+    connect(OkButton, &QPushButton::clicked, this, &TFormPassword::OnOkClicked);
+    connect(CancelButton, &QPushButton::clicked, this, &TFormPassword::OnCancelClicked);
+    for (QLineEdit* edit : {NameEdit, PasswordEdit, PasswordAgainEdit}) {
         edit->installEventFilter(this);
     }
     SetCaptions();
-    Label4->hide();
+    WarningLabel->hide();
 }
 
 void TFormPassword::SetClub(int gameMode, const std::filesystem::path& programDir)
@@ -113,64 +113,65 @@ void TFormPassword::SetClub(int gameMode, const std::filesystem::path& programDi
 
 void TFormPassword::SetCaptions()
 {
-    Edit1->setText(Tr(Tx::Incognito));
+    NameEdit->setText(Tr(Tx::Incognito));
 }
 
 void TFormPassword::PrepareForMember(int slot, const std::string& memberName8)
 {
     FPlayerSlot = slot;
-    Edit1->setText(FromCp1251(memberName8));
-    Edit1->setEnabled(false);
-    Label1->setEnabled(false);
-    Edit2->clear();
-    Edit2->setEnabled(true);
-    Edit3->clear();
-    Edit3->setEnabled(false);
-    Label3->setEnabled(false);
+    NameEdit->setText(FromCp1251(memberName8));
+    NameEdit->setEnabled(false);
+    NameLabel->setEnabled(false);
+    PasswordEdit->clear();
+    PasswordEdit->setEnabled(true);
+    PasswordAgainEdit->clear();
+    PasswordAgainEdit->setEnabled(false);
+    PasswordAgainLabel->setEnabled(false);
 }
 
 void TFormPassword::PrepareForNewPlayer()
 {
     FPlayerSlot = kMemberSlots + 1;
-    Edit1->setText(QString::fromStdString(TrimName(PlayerName)));
+    NameEdit->setText(QString::fromStdString(TrimName(PlayerName)));
     PrepareForChangeName();
 }
 
 void TFormPassword::PrepareForChangeName()
 {
     FPlayerSlot = kMemberSlots + 1;
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Label1, Edit2, Edit3, Label3}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{NameEdit, NameLabel, PasswordEdit, PasswordAgainEdit, PasswordAgainLabel}) {
         w->setEnabled(true);
     }
-    Edit2->clear();
-    Edit3->clear();
+    PasswordEdit->clear();
+    PasswordAgainEdit->clear();
 }
 
 void TFormPassword::showEvent(QShowEvent* event)
 {
     FAccepted = false;
-    QPalette field = Edit1->palette();
+    QPalette field = NameEdit->palette();
     field.setColor(QPalette::Base, QColor(FieldColor.Red, FieldColor.Green, FieldColor.Blue));
-    for (QLineEdit* edit : {Edit1, Edit2, Edit3}) {
+    for (QLineEdit* edit : {NameEdit, PasswordEdit, PasswordAgainEdit}) {
         edit->setPalette(field);
         edit->setFont(ComicBold(18));
     }
-    for (QLabel* label : {Label1, Label2, Label3, Label4}) {
+    for (QLabel* label : {NameLabel, PasswordLabel, PasswordAgainLabel, WarningLabel}) {
         label->setFont(ComicBold(18));
     }
-    Button1->setFont(ComicBold(22));
-    Button2->setFont(ComicBold(22));
-    Label4->hide();
+    OkButton->setFont(ComicBold(22));
+    CancelButton->setFont(ComicBold(22));
+    WarningLabel->hide();
     setWindowTitle(Tr(Tx::Welcome));
-    Label1->setText(Tr(Tx::EnterYourName));
-    Label2->setText(Tr(Tx::EnterYourPassword));
-    Label3->setText(Tr(Tx::OnceAgainForCheck));
-    Button2->setText(Tr(Tx::Cancel));
-    FitLabel(Label1, 56, 185);
-    FitLabel(Label2, 56, 185);
-    FitLabel(Label3, 48, 201);
+    NameLabel->setText(Tr(Tx::EnterYourName));
+    PasswordLabel->setText(Tr(Tx::EnterYourPassword));
+    PasswordAgainLabel->setText(Tr(Tx::OnceAgainForCheck));
+    CancelButton->setText(Tr(Tx::Cancel));
+    FitLabel(NameLabel, 56, 185);
+    FitLabel(PasswordLabel, 56, 185);
+    FitLabel(PasswordAgainLabel, 48, 201);
     QDialog::showEvent(event);
-    (Edit1->isEnabled() ? Edit1 : Edit2)->setFocus();
+    (NameEdit->isEnabled() ? NameEdit : PasswordEdit)->setFocus();
 }
 
 void TFormPassword::paintEvent(QPaintEvent*)
@@ -183,18 +184,18 @@ void TFormPassword::ShowError(const QString& text)
 {
     // The error line keeps the dialog's font unless a text is too wide for the window.
     QFont font = ComicBold(18);
-    while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(text) > Label4->width()) {
+    while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(text) > WarningLabel->width()) {
         font.setPixelSize(font.pixelSize() - 1);
     }
-    Label4->setFont(font);
-    Label4->setText(text);
-    Label4->show();
+    WarningLabel->setFont(font);
+    WarningLabel->setText(text);
+    WarningLabel->show();
 }
 
-void TFormPassword::Button1Click()
+void TFormPassword::OnOkClicked()
 {
-    TPlayerEntry entry = AcceptPlayerEntry(FPlayerSlot, ToUtf8(Edit1->text()), ToUtf8(Edit2->text()),
-                                           ToUtf8(Edit3->text()), FProgramDir, ClubFileName(FGameMode));
+    TPlayerEntry entry = AcceptPlayerEntry(FPlayerSlot, ToUtf8(NameEdit->text()), ToUtf8(PasswordEdit->text()),
+                                           ToUtf8(PasswordAgainEdit->text()), FProgramDir, ClubFileName(FGameMode));
     if (entry.NameRemembered) {
         PlayerName = entry.RememberedName;
     }
@@ -212,7 +213,7 @@ void TFormPassword::Button1Click()
     PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
 }
 
-void TFormPassword::Button2Click()
+void TFormPassword::OnCancelClicked()
 {
     reject();
 }
@@ -222,7 +223,7 @@ bool TFormPassword::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            Button1Click();
+            OnOkClicked();
             return true;
         }
     }
@@ -232,7 +233,7 @@ bool TFormPassword::eventFilter(QObject* watched, QEvent* event)
 void TFormPassword::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        Button2Click();
+        OnCancelClicked();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

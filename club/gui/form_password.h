@@ -42,19 +42,19 @@ public:
     // `SetCaptions`' part: the name field's "Incognito" in the current language.
     void SetCaptions();
 
-    // The accept procedure (`Button1` and Enter in any field) and `Button2` (and Escape).
-    void Button1Click();
-    void Button2Click();
+    // The accept procedure (`OkButton` and Enter in any field) and `CancelButton` (and Escape).
+    void OnOkClicked();
+    void OnCancelClicked();
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    TNaxSuperButton* Button1 = nullptr;
-    TNaxSuperButton* Button2 = nullptr;
+    QLabel* NameLabel = nullptr;
+    QLabel* PasswordLabel = nullptr;
+    QLabel* PasswordAgainLabel = nullptr;
+    QLabel* WarningLabel = nullptr;
+    QLineEdit* NameEdit = nullptr;
+    QLineEdit* PasswordEdit = nullptr;
+    QLineEdit* PasswordAgainEdit = nullptr;
+    TNaxSuperButton* OkButton = nullptr;
+    TNaxSuperButton* CancelButton = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;    // `FormShow`

@@ -23,7 +23,7 @@ struct TModePlaces {
     QPoint Lev2;  // shown in mode 2 only
     QPoint Info1;
     QPoint Info2;  // shown in mode 2 only
-    QPoint Button7;
+    QPoint StartButton;
 };
 
 // By mode 1, 2, 3; "Exit to menu" sits 30 pixels below "To begin".
@@ -59,17 +59,17 @@ TGameScreen::TGameScreen(QWidget* parent) : QWidget(parent)
     ImageInfo1 = new TGamePicture(kInfoPanelSize, this);
     ImageInfo2 = new TGamePicture(kInfoPanelSize, this);
     ImageZamok = new TGamePicture(kDecorationSize, this);
-    Button7 = new TNaxSuperButton(this);
-    Button8 = new TNaxSuperButton(this);
-    for (TNaxSuperButton* button : {Button7, Button8}) {
+    StartButton = new TNaxSuperButton(this);
+    ExitToMenuButton = new TNaxSuperButton(this);
+    for (TNaxSuperButton* button : {StartButton, ExitToMenuButton}) {
         // The design's height 18 is the character cell, as in the other windows: "Exit to menu" fits.
         button->setFont(WindowFont(QStringLiteral("Comic Sans MS"), 18, true));
         button->resize(kButtonSize);
         // Each button waits its turn in a round; the player must see which one acts now.
         button->SetGrayDis(true);
     }
-    connect(Button7, &QPushButton::clicked, this, &TGameScreen::Button7Clicked);
-    connect(Button8, &QPushButton::clicked, this, &TGameScreen::Button8Clicked);
+    connect(StartButton, &QPushButton::clicked, this, &TGameScreen::StartClicked);
+    connect(ExitToMenuButton, &QPushButton::clicked, this, &TGameScreen::ExitToMenuClicked);
 
     FHost.PlaySound = [](std::string_view name, bool wait) {
         PlayResourceSound(QString::fromUtf8(name.data(), static_cast<int>(name.size())), wait, SoundOn);
@@ -101,13 +101,13 @@ void TGameScreen::PlaceForMode(int mode, const TGameScreenLayout& layout)
     Place(ImageZamok, layout.ImageZamok);
     PlacePanels(mode);
     const TModePlaces& places = PlacesOf(mode);
-    Button7->move(places.Button7);
-    Button8->move(places.Button7 + QPoint(0, 30));
+    StartButton->move(places.StartButton);
+    ExitToMenuButton->move(places.StartButton + QPoint(0, 30));
     SetButtonCaptions();
-    Button7->setEnabled(true);
-    Button8->setEnabled(false);
-    Button7->show();
-    Button8->show();
+    StartButton->setEnabled(true);
+    ExitToMenuButton->setEnabled(false);
+    StartButton->show();
+    ExitToMenuButton->show();
     show();
     if (parentWidget() != nullptr) {
         raise();
@@ -129,22 +129,23 @@ void TGameScreen::PlacePanels(int mode)
 
 void TGameScreen::SetButtonCaptions()
 {
-    Button7->setText(Tr(Tx::ToBegin));
-    Button8->setText(Tr(Tx::ExitToMenu));
+    StartButton->setText(Tr(Tx::ToBegin));
+    ExitToMenuButton->setText(Tr(Tx::ExitToMenu));
 }
 
 void TGameScreen::HideGameControls()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{Button7, Button8, ImageTab1, ImageTab2, ImageNext1, ImageNext2,
-                                                      ImageLev1, ImageLev2, ImageInfo1, ImageInfo2, ImageZamok}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{StartButton, ExitToMenuButton, ImageTab1, ImageTab2, ImageNext1, ImageNext2,
+                                         ImageLev1, ImageLev2, ImageInfo1, ImageInfo2, ImageZamok}) {
         w->hide();
     }
     hide();
 }
 
-void TGameScreen::FocusButton7()
+void TGameScreen::FocusStartButton()
 {
-    Button7->setFocus();
+    StartButton->setFocus();
 }
 
 void TGameScreen::SetHost(THost host)
@@ -291,14 +292,14 @@ void TGameScreen::PlayMoveClick()
     }
 }
 
-void TGameScreen::EnableButton7(bool on)
+void TGameScreen::EnableStartButton(bool on)
 {
-    Button7->setEnabled(on);
+    StartButton->setEnabled(on);
 }
 
-void TGameScreen::EnableButton8(bool on)
+void TGameScreen::EnableExitToMenuButton(bool on)
 {
-    Button8->setEnabled(on);
+    ExitToMenuButton->setEnabled(on);
 }
 
 void TGameScreen::EnablePause1(bool on)

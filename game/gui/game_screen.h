@@ -2,7 +2,7 @@
 // TGameScreen: the game screen of the main window. It holds the well pictures `ImageTab1` and
 // `ImageTab2`, the next-piece pictures `ImageNext1` and `ImageNext2`, the level panels `ImageLev1` and
 // `ImageLev2`, the info panels `ImageInfo1` and `ImageInfo2`, the decoration `ImageZamok` and the
-// buttons "To begin" (`Button7`) and "Exit to menu" (`Button8`); it lays them out per mode and draws
+// buttons "To begin" (`StartButton`) and "Exit to menu" (`ExitToMenuButton`); it lays them out per mode and draws
 // into them what the game core asks for (TGameView). It covers the main window's 760 x 500 client
 // area and paints no background of its own: the window's "BG" shows through.
 //
@@ -29,9 +29,9 @@ public:
     // What the window lends the screen.
     struct THost {
         std::function<void(bool)> EnablePause1;      // the menu item `Pause1`
-        std::function<void(int)> SetTickInterval;    // `Timer1`
-        std::function<void(bool)> EnableTick;        // `Timer1`
-        std::function<void(bool)> EnableQuietTimer;  // `Timer3`
+        std::function<void(int)> SetTickInterval;    // `TickTimer`
+        std::function<void(bool)> EnableTick;        // `TickTimer`
+        std::function<void(bool)> EnableQuietTimer;  // `QuietTimer`
         // A sound by resource name; the host applies `SoundOn`. wait: return when it has played.
         std::function<void(std::string_view name, bool wait)> PlaySound;
         std::function<void()> PlayMoveClick;
@@ -78,15 +78,15 @@ public:
     // --- TGameView: sound, controls and timers.
     void PlaySound(std::string_view name, bool wait) override;
     void PlayMoveClick() override;
-    void EnableButton7(bool on) override;
-    void EnableButton8(bool on) override;
+    void EnableStartButton(bool on) override;
+    void EnableExitToMenuButton(bool on) override;
     void EnablePause1(bool on) override;
     void SetTickInterval(int ms) override;
     void EnableTick(bool on) override;
     void EnableQuietTimer(bool on) override;
 
     // `StartRound`'s last step: the focus on "To begin".
-    void FocusButton7();
+    void FocusStartButton();
     // Sets the two buttons' captions in the current language (a language switch between rounds).
     void SetButtonCaptions();
 
@@ -100,13 +100,13 @@ public:
     TGamePicture* ImageInfo1 = nullptr;
     TGamePicture* ImageInfo2 = nullptr;
     TGamePicture* ImageZamok = nullptr;
-    TNaxSuperButton* Button7 = nullptr;  // "To begin"
-    TNaxSuperButton* Button8 = nullptr;  // "Exit to menu"
+    TNaxSuperButton* StartButton = nullptr;       // "To begin"
+    TNaxSuperButton* ExitToMenuButton = nullptr;  // "Exit to menu"
 
 signals:
-    // The buttons were clicked: the window runs `Button7Click` (BeginPlay) and `Button8Click` (EndGame).
-    void Button7Clicked();
-    void Button8Clicked();
+    // The buttons were clicked: the window runs `OnStartClicked` (BeginPlay) and `OnExitToMenuClicked` (EndGame).
+    void StartClicked();
+    void ExitToMenuClicked();
 
 private:
     TGamePicture* Well(TWellPicture picture) const;

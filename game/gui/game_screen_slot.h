@@ -19,10 +19,10 @@ public:
     virtual QWidget* ScreenWidget() = 0;
     // `ShowGameScreen`: place and show the wells, next-piece pictures and decoration of the mode.
     virtual void PlaceForMode(int mode, const TGameScreenLayout& layout) = 0;
-    // `LeaveGameScreen`: hide `Button7`, `Button8`, both wells, both next pictures, the level and info
+    // `LeaveGameScreen`: hide `StartButton`, `ExitToMenuButton`, both wells, both next pictures, the level and info
     // panels and the decoration.
     virtual void HideGameControls() = 0;
-    // The drawing half of the rules' view: the wells, previews and panels, `Button7`/`Button8`, the pause
+    // The drawing half of the rules' view: the wells, previews and panels, `StartButton`/`ExitToMenuButton`, the pause
     // pictures. The main window answers the other half itself (sounds, `Pause1`, the timers).
     virtual TGameView& Painter() = 0;
 };

@@ -70,7 +70,7 @@ void OpenProfileUrl(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
-void TFAcc1::CreateOtherPages()
+void TAccountWindow::CreateOtherPages()
 {
     ButtonRef2 = MakeRefreshButton(PageControl1->Sheet(1), 325, 400);
     ButtonRef3 = MakeRefreshButton(PageControl1->Sheet(2), 325, 400);
@@ -100,18 +100,18 @@ void TFAcc1::CreateOtherPages()
     ButtonAva1->SetBounds(10, 364, 240, 45);
     StyleAccountButton(ButtonAva1, QString(), true);
 
-    connect(ButtonRef2, &QPushButton::clicked, this, &TFAcc1::ButtonRef2Click);
-    connect(ButtonRef3, &QPushButton::clicked, this, &TFAcc1::ButtonRef3Click);
-    connect(ButtonRef4, &QPushButton::clicked, this, &TFAcc1::ButtonRef4Click);
-    connect(SpinNaxsAddUs, &QSpinBox::valueChanged, this, &TFAcc1::SpinNaxsAddUsChange);
-    connect(EditNaxsAddUs, &QLineEdit::textChanged, this, &TFAcc1::EditNaxsAddUsChange);
-    connect(ButtonNaxsAddUs, &QPushButton::clicked, this, &TFAcc1::ButtonNaxsAddUsClick);
-    connect(ButtonAva1, &QPushButton::clicked, this, &TFAcc1::ButtonAva1Click);
+    connect(ButtonRef2, &QPushButton::clicked, this, &TAccountWindow::ButtonRef2Click);
+    connect(ButtonRef3, &QPushButton::clicked, this, &TAccountWindow::ButtonRef3Click);
+    connect(ButtonRef4, &QPushButton::clicked, this, &TAccountWindow::ButtonRef4Click);
+    connect(SpinNaxsAddUs, &QSpinBox::valueChanged, this, &TAccountWindow::SpinNaxsAddUsChange);
+    connect(EditNaxsAddUs, &QLineEdit::textChanged, this, &TAccountWindow::EditNaxsAddUsChange);
+    connect(ButtonNaxsAddUs, &QPushButton::clicked, this, &TAccountWindow::ButtonNaxsAddUsClick);
+    connect(ButtonAva1, &QPushButton::clicked, this, &TAccountWindow::ButtonAva1Click);
     ImageN[6]->OnMouseMove = [this](QPoint at) { ImageN6MouseMove(at); };
     ImageN[6]->OnMouseUp = [this](QPoint at, Qt::MouseButton) { ImageN6MouseUp(at); };
 }
 
-void TFAcc1::PaintResultsPage()
+void TAccountWindow::PaintResultsPage()
 {
     QImage& page = ImageN[2]->Canvas();
     PaintPageBackground(page);
@@ -158,13 +158,13 @@ void TFAcc1::PaintResultsPage()
     ImageN[2]->update();
 }
 
-void TFAcc1::ButtonRef2Click()
+void TAccountWindow::ButtonRef2Click()
 {
     RefreshResults(FContext);
     PaintResultsPage();
 }
 
-void TFAcc1::PaintTopTenPage()
+void TAccountWindow::PaintTopTenPage()
 {
     static constexpr int kLeft[6] = {10, 50, 250, 300, 350, 550};
     static constexpr int kRight[6] = {50, 250, 300, 350, 550, 692};
@@ -206,13 +206,13 @@ void TFAcc1::PaintTopTenPage()
     ImageN[3]->update();
 }
 
-void TFAcc1::ButtonRef3Click()
+void TAccountWindow::ButtonRef3Click()
 {
     RefreshTopTen(FContext);
     PaintTopTenPage();
 }
 
-void TFAcc1::PaintPointsPage()
+void TAccountWindow::PaintPointsPage()
 {
     const TNaxUser& user = FContext.State.User;
     const TAccountData& data = FContext.Data;
@@ -249,31 +249,31 @@ void TFAcc1::PaintPointsPage()
     ImageN[4]->update();
 }
 
-void TFAcc1::ButtonRef4Click()
+void TAccountWindow::ButtonRef4Click()
 {
     RefreshPoints(FContext);
     PaintPointsPage();
 }
 
-void TFAcc1::SpinNaxsAddUsChange(int value)
+void TAccountWindow::SpinNaxsAddUsChange(int value)
 {
     FContext.Data.TransferAmount = value;
     PaintPointsPage();
 }
 
-void TFAcc1::EditNaxsAddUsChange()
+void TAccountWindow::EditNaxsAddUsChange()
 {
     FContext.Data.TransferRecipient = ToCp1251(EditNaxsAddUs->text());
     PaintPointsPage();
 }
 
-void TFAcc1::ButtonNaxsAddUsClick()
+void TAccountWindow::ButtonNaxsAddUsClick()
 {
     TransferPoints(FContext, SpinNaxsAddUs->value(), ToCp1251(EditNaxsAddUs->text()));
     PaintPointsPage();
 }
 
-void TFAcc1::PaintAboutMePage()
+void TAccountWindow::PaintAboutMePage()
 {
     const int state = FContext.State.AccountState;
     const TNaxUser& user = FContext.State.User;
@@ -295,7 +295,7 @@ void TFAcc1::PaintAboutMePage()
     ImageN[5]->update();
 }
 
-void TFAcc1::ButtonAva1Click()
+void TAccountWindow::ButtonAva1Click()
 {
     if (OpenProfileEditor)
         OpenProfileEditor(this, FContext);
@@ -303,7 +303,7 @@ void TFAcc1::ButtonAva1Click()
     PaintAboutMePage();
 }
 
-void TFAcc1::PaintChairmanPage()
+void TAccountWindow::PaintChairmanPage()
 {
     const TAccountData& data = FContext.Data;
     const TNaxTop10& chairman = data.Chairman();
@@ -330,12 +330,12 @@ void TFAcc1::PaintChairmanPage()
     ImageN[6]->update();
 }
 
-void TFAcc1::ImageN6MouseMove(QPoint at)
+void TAccountWindow::ImageN6MouseMove(QPoint at)
 {
     ImageN[6]->setCursor(ChairmanHandAt(at.x(), at.y()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TFAcc1::ImageN6MouseUp(QPoint at)
+void TAccountWindow::ImageN6MouseUp(QPoint at)
 {
     const int k = ChairmanRowAt(at.x(), at.y());
     if (k == 0)

@@ -107,7 +107,7 @@ std::string RegistrationDateToday()
     return RegistrationDateText(QDate::currentDate());
 }
 
-TFAcc1::TFAcc1(TAccountContext context, bool ratedPlayOffered, TAccountGameFlags game, QWidget* parent)
+TAccountWindow::TAccountWindow(TAccountContext context, bool ratedPlayOffered, TAccountGameFlags game, QWidget* parent)
     : QDialog(parent), FContext(context), FRatedPlayOffered(ratedPlayOffered), FGame(game)
 {
     OpenProfileEditor = [](QWidget* owner, TAccountContext& c) { ShowProfileEditor(owner, c); };
@@ -139,43 +139,43 @@ TFAcc1::TFAcc1(TAccountContext context, bool ratedPlayOffered, TAccountGameFlags
     PageControl1->SetActivePageIndex(0);
     LoadJpegResource(QStringLiteral("BGAccount"), FBackground);
     CheckBox1->setChecked(true);
-    Edit2->setEchoMode(QLineEdit::Password);
-    Button3->setEnabled(FContext.State.AccountState >= kSignedIn && !FContext.State.UserFileSaved);
-    Button4->setEnabled(FContext.State.UserFileSaved);
+    PasswordEdit->setEchoMode(QLineEdit::Password);
+    SaveButton->setEnabled(FContext.State.AccountState >= kSignedIn && !FContext.State.UserFileSaved);
+    DeleteButton->setEnabled(FContext.State.UserFileSaved);
     FFlagBitmaps.assign(kFlagBitmapCount, QImage(14, 12, QImage::Format_RGB32));
     ComboBox2->SetItemPictures(&FFlagBitmaps);
 
     PageControl1->OnChange = [this](int index) { PageControl1Change(index); };
 }
 
-TFAcc1::~TFAcc1() = default;
+TAccountWindow::~TAccountWindow() = default;
 
-void TFAcc1::CreatePageOne()
+void TAccountWindow::CreatePageOne()
 {
     QWidget* sheet = PageControl1->Sheet(0);
-    Edit1 = MakeEdit(sheet, 10, 89, kNickMax);
-    Edit2 = MakeEdit(sheet, 10, 163, kPasswordMax);
+    NickEdit = MakeEdit(sheet, 10, 89, kNickMax);
+    PasswordEdit = MakeEdit(sheet, 10, 163, kPasswordMax);
     CheckBox1 = MakeCheckBox(sheet, 10, 198, 170);
     ComboBox1 = new TAccountComboBox(sheet, 20, kFieldBackground, kAccountRed);
     ComboBox1->setGeometry(10, 250, 170, 26);
     ComboBox2 = new TAccountComboBox(sheet, 20, kFieldBackground, kAccountRed);
     ComboBox2->setGeometry(10, 283, 170, 26);
-    Edit3 = MakeDisplayEdit(sheet, 10, 313);
-    Edit4 = MakeEdit(sheet, 240, 89, kCityMax);
-    Edit5 = MakeEdit(sheet, 240, 163, kEMailMax);
+    CountryKeyEdit = MakeDisplayEdit(sheet, 10, 313);
+    CityEdit = MakeEdit(sheet, 240, 89, kCityMax);
+    EmailEdit = MakeEdit(sheet, 240, 163, kEMailMax);
     ComboBox3 = new TAccountComboBox(sheet, 20, kFieldBackground, kAccountRed);
     ComboBox3->setGeometry(240, 250, 170, 26);
-    Edit6 = MakeDisplayEdit(sheet, 240, 313);
+    RegistrationDateEdit = MakeDisplayEdit(sheet, 240, 313);
     CheckBox2 = MakeCheckBox(sheet, 255, 378, 271);
     for (TAccountComboBox* box : {ComboBox1, ComboBox2, ComboBox3})
         box->setFont(AccountFont(20));
     RxGIFAn1 = new QLabel(sheet);
     RxGIFAn1->setGeometry(194, 365, 55, 45);
     RxGIFAn1->setAttribute(Qt::WA_TranslucentBackground);
-    Button1 = MakeButton(sheet, 455, 80, 240, true);
-    Button2 = MakeButton(sheet, 455, 155, 240, true);
-    Button3 = MakeButton(sheet, 455, 240, 240, true);
-    Button4 = MakeButton(sheet, 455, 305, 240, true);
+    CreateAccountButton = MakeButton(sheet, 455, 80, 240, true);
+    LoginButton = MakeButton(sheet, 455, 155, 240, true);
+    SaveButton = MakeButton(sheet, 455, 240, 240, true);
+    DeleteButton = MakeButton(sheet, 455, 305, 240, true);
 
     // the key filters: Russian letters in the nick and the city only, as their checks allow
     const auto typed = [](int kind) {
@@ -184,29 +184,29 @@ void TFAcc1::CreatePageOne()
             return b.size() == 1 && AcceptTypedAccountChar(b[0], kind);
         };
     };
-    Edit1->Accept = typed(fkNick);
-    Edit4->Accept = typed(fkCity);
-    Edit2->Accept = typed(fkPassword);
-    Edit5->Accept = typed(fkEMail);
+    NickEdit->Accept = typed(fkNick);
+    CityEdit->Accept = typed(fkCity);
+    PasswordEdit->Accept = typed(fkPassword);
+    EmailEdit->Accept = typed(fkEMail);
 
     ImageN[1]->OnMouseMove = [this](QPoint) { ImageN1MouseMove(); };
-    connect(Edit1, &QLineEdit::textChanged, this, &TFAcc1::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &TFAcc1::Edit2Change);
-    connect(Edit4, &QLineEdit::textChanged, this, &TFAcc1::Edit4Change);
-    connect(Edit5, &QLineEdit::textChanged, this, &TFAcc1::Edit5Change);
+    connect(NickEdit, &QLineEdit::textChanged, this, &TAccountWindow::OnNickChanged);
+    connect(PasswordEdit, &QLineEdit::textChanged, this, &TAccountWindow::OnPasswordChanged);
+    connect(CityEdit, &QLineEdit::textChanged, this, &TAccountWindow::OnCityChanged);
+    connect(EmailEdit, &QLineEdit::textChanged, this, &TAccountWindow::OnEmailChanged);
     // a list's change is the member's choice, never the window filling it
-    connect(ComboBox1, &QComboBox::activated, this, &TFAcc1::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::activated, this, &TFAcc1::ComboBox2Change);
-    connect(ComboBox3, &QComboBox::activated, this, &TFAcc1::ComboBox3Change);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TFAcc1::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::clicked, this, &TFAcc1::CheckBox2Click);
-    connect(Button1, &QPushButton::clicked, this, &TFAcc1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFAcc1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TFAcc1::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TFAcc1::Button4Click);
+    connect(ComboBox1, &QComboBox::activated, this, &TAccountWindow::ComboBox1Change);
+    connect(ComboBox2, &QComboBox::activated, this, &TAccountWindow::ComboBox2Change);
+    connect(ComboBox3, &QComboBox::activated, this, &TAccountWindow::ComboBox3Change);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TAccountWindow::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TAccountWindow::CheckBox2Click);
+    connect(CreateAccountButton, &QPushButton::clicked, this, &TAccountWindow::OnCreateAccountClicked);
+    connect(LoginButton, &QPushButton::clicked, this, &TAccountWindow::OnLoginClicked);
+    connect(SaveButton, &QPushButton::clicked, this, &TAccountWindow::OnSaveClicked);
+    connect(DeleteButton, &QPushButton::clicked, this, &TAccountWindow::OnDeleteClicked);
 }
 
-void TFAcc1::showEvent(QShowEvent* event)
+void TAccountWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (FShown)
@@ -217,7 +217,7 @@ void TFAcc1::showEvent(QShowEvent* event)
     FormShow();
 }
 
-void TFAcc1::FormShow()
+void TAccountWindow::FormShow()
 {
     DrawAccountIcon(FContext.State.AccountState);
     DrawHeader();
@@ -230,13 +230,13 @@ void TFAcc1::FormShow()
     PageControl1Change(PageControl1->ActivePageIndex());
 }
 
-void TFAcc1::paintEvent(QPaintEvent*)
+void TAccountWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawImage(0, 0, FBackground);
 }
 
-void TFAcc1::done(int result)
+void TAccountWindow::done(int result)
 {
     // "Ok", Escape and the close box all end here
     ComboBox2->SetItemPictures(nullptr);
@@ -244,14 +244,14 @@ void TFAcc1::done(int result)
     QDialog::done(result);
 }
 
-void TFAcc1::FillPieceOfBackground(QImage& image, QPoint at)
+void TAccountWindow::FillPieceOfBackground(QImage& image, QPoint at)
 {
     image.fill(palette().color(QPalette::Window));
     QPainter p(&image);
     p.drawImage(-at.x(), -at.y(), FBackground);
 }
 
-void TFAcc1::DrawAccountIcon(int state)
+void TAccountWindow::DrawAccountIcon(int state)
 {
     static const QImage icon = ResourceImage(QStringLiteral("Account48"));
     QImage& image = ImageIco->Canvas();
@@ -264,7 +264,7 @@ void TFAcc1::DrawAccountIcon(int state)
     ImageIco->update();
 }
 
-void TFAcc1::DrawHeader()
+void TAccountWindow::DrawHeader()
 {
     QImage& image = ImageCap->Canvas();
     FillPieceOfBackground(image, ImageCap->pos());
@@ -277,7 +277,7 @@ void TFAcc1::DrawHeader()
     ImageCap->update();
 }
 
-void TFAcc1::SetStar(int state)
+void TAccountWindow::SetStar(int state)
 {
     FStarName = state == kSignedOut  ? QStringLiteral("StarR0")
                 : state == kSignedIn ? QStringLiteral("StarY0")
@@ -289,7 +289,7 @@ void TFAcc1::SetStar(int state)
     delete old;
 }
 
-void TFAcc1::PageControl1Change(int index)
+void TAccountWindow::PageControl1Change(int index)
 {
     switch (index) {
     case 0: PaintAccountPage(); break;
@@ -310,7 +310,7 @@ void TFAcc1::PageControl1Change(int index)
     }
 }
 
-void TFAcc1::PaintAccountPage()
+void TAccountWindow::PaintAccountPage()
 {
     QImage& page = ImageN[1]->Canvas();
     PaintPageBackground(page);
@@ -342,7 +342,7 @@ void TFAcc1::PaintAccountPage()
     ImageN[1]->update();
 }
 
-void TFAcc1::SetupAccountControls()
+void TAccountWindow::SetupAccountControls()
 {
     const TNaxUser& user = FContext.State.User;
     const int state = FContext.State.AccountState;
@@ -355,51 +355,53 @@ void TFAcc1::SetupAccountControls()
         ComboBox3->addItem(Tr(Tx::Male));
         ComboBox3->addItem(Tr(Tx::Female));
     }
-    Edit3->setEnabled(false);
-    Edit6->setEnabled(false);
+    CountryKeyEdit->setEnabled(false);
+    RegistrationDateEdit->setEnabled(false);
 
     const bool signedOut = state == kSignedOut;
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit2, Edit4, Edit5, ComboBox1, ComboBox2, ComboBox3})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{NickEdit, PasswordEdit, CityEdit, EmailEdit, ComboBox1, ComboBox2, ComboBox3})
         w->setEnabled(signedOut);
-    Edit1->setText(FromCp1251(user.Nick));
-    Edit2->setText(FromCp1251(user.Pw));
-    Edit4->setText(FromCp1251(user.City));
-    Edit5->setText(FromCp1251(user.EMail));
-    Edit6->setText(signedOut ? QStringLiteral("00.00.0000") : FromCp1251(user.DateR));
+    NickEdit->setText(FromCp1251(user.Nick));
+    PasswordEdit->setText(FromCp1251(user.Pw));
+    CityEdit->setText(FromCp1251(user.City));
+    EmailEdit->setText(FromCp1251(user.EMail));
+    RegistrationDateEdit->setText(signedOut ? QStringLiteral("00.00.0000") : FromCp1251(user.DateR));
     CheckBox2->setEnabled(!signedOut && FRatedPlayOffered);
-    Button2->setText(Tr(signedOut ? Tx::LoginToAccount : Tx::SignOut));
-    Button1->setText(Tr(Tx::CreateAnAccount));
-    Button3->setText(Tr(Tx::Save));
-    Button4->setText(Tr(Tx::Delete));
+    LoginButton->setText(Tr(signedOut ? Tx::LoginToAccount : Tx::SignOut));
+    CreateAccountButton->setText(Tr(Tx::CreateAnAccount));
+    SaveButton->setText(Tr(Tx::Save));
+    DeleteButton->setText(Tr(Tx::Delete));
 
     ComboBox3->setCurrentIndex(user.Sex == 'M' ? 0 : 1);
     FillCountryLists();
     CheckBox2->setChecked(state == kPlayingRated);
     if (!signedOut)
-        Edit3->setText(FromCp1251(user.Country1));
+        CountryKeyEdit->setText(FromCp1251(user.Country1));
 
-    FChecks = CheckAccountFields(CheckableText(Edit1->text()), CheckableText(Edit4->text()),
-                                 CheckableText(Edit2->text()), CheckableText(Edit5->text()));
+    FChecks = CheckAccountFields(CheckableText(NickEdit->text()), CheckableText(CityEdit->text()),
+                                 CheckableText(PasswordEdit->text()), CheckableText(EmailEdit->text()));
     for (int field : {kNickField, kCityField, kPasswordField, kEMailField})
         RedrawLampOf(field);
     ApplyEnablingRules();
     if (FGame.GameInProgress || FGame.RatedGameActive) {
-        for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit2, Edit4, Edit5, ComboBox1, ComboBox2, ComboBox3,
-                                                          CheckBox2, Button1, Button2, Button3, Button4})
+        for (QWidget* w : std::initializer_list<QWidget*>{NickEdit, PasswordEdit, CityEdit, EmailEdit, ComboBox1,
+                                                          ComboBox2, ComboBox3, CheckBox2, CreateAccountButton,
+                                                          LoginButton, SaveButton, DeleteButton})
             w->setEnabled(false);
     }
 }
 
-void TFAcc1::ApplyEnablingRules()
+void TAccountWindow::ApplyEnablingRules()
 {
     const int state = FContext.State.AccountState;
     const bool gameRunning = FGame.GameInProgress || FGame.RatedGameActive;
     const TAccountPageView view = AccountPageView(state, FRatedPlayOffered, gameRunning, FChecks);
-    Button1->setEnabled(view.Create);
-    Button2->setEnabled(view.Login);
+    CreateAccountButton->setEnabled(view.Create);
+    LoginButton->setEnabled(view.Login);
 }
 
-void TFAcc1::DrawFieldLamp(int x, int y, int code)
+void TAccountWindow::DrawFieldLamp(int x, int y, int code)
 {
     const char* lamp = code == kFieldRussian ? "LampY24" : code == kFieldGood ? "LampG24" : "LampR24";
     QPainter p(&ImageN[1]->Canvas());
@@ -408,7 +410,7 @@ void TFAcc1::DrawFieldLamp(int x, int y, int code)
     ImageN[1]->update();
 }
 
-void TFAcc1::RedrawLampOf(int field)
+void TAccountWindow::RedrawLampOf(int field)
 {
     switch (field) {
     case kNickField: DrawFieldLamp(180, 91, FChecks.Nick); break;
@@ -419,43 +421,43 @@ void TFAcc1::RedrawLampOf(int field)
     }
 }
 
-void TFAcc1::FieldChanged(int field)
+void TAccountWindow::FieldChanged(int field)
 {
-    FChecks = CheckAccountFields(CheckableText(Edit1->text()), CheckableText(Edit4->text()),
-                                 CheckableText(Edit2->text()), CheckableText(Edit5->text()));
+    FChecks = CheckAccountFields(CheckableText(NickEdit->text()), CheckableText(CityEdit->text()),
+                                 CheckableText(PasswordEdit->text()), CheckableText(EmailEdit->text()));
     RedrawLampOf(field);
     ApplyEnablingRules();
     if ((field == kNickField || field == kPasswordField) && FSaveArmed)
-        Button3->setEnabled(true);
+        SaveButton->setEnabled(true);
 }
 
-void TFAcc1::Edit1Change()
+void TAccountWindow::OnNickChanged()
 {
-    FContext.State.User.Nick = ToCp1251(Edit1->text());
+    FContext.State.User.Nick = ToCp1251(NickEdit->text());
     FieldChanged(kNickField);
 }
 
-void TFAcc1::Edit2Change()
+void TAccountWindow::OnPasswordChanged()
 {
     TNaxUser& user = FContext.State.User;
-    user.Pw = ToCp1251(Edit2->text());
+    user.Pw = ToCp1251(PasswordEdit->text());
     user.PwC = EncipherText(user.Pw, AccountKey);
     FieldChanged(kPasswordField);
 }
 
-void TFAcc1::Edit4Change()
+void TAccountWindow::OnCityChanged()
 {
-    FContext.State.User.City = ToCp1251(Edit4->text());
+    FContext.State.User.City = ToCp1251(CityEdit->text());
     FieldChanged(kCityField);
 }
 
-void TFAcc1::Edit5Change()
+void TAccountWindow::OnEmailChanged()
 {
-    FContext.State.User.EMail = ToCp1251(Edit5->text());
+    FContext.State.User.EMail = ToCp1251(EmailEdit->text());
     FieldChanged(kEMailField);
 }
 
-void TFAcc1::FillCountryLists()
+void TAccountWindow::FillCountryLists()
 {
     const TCountryChoice choice = CountryChoiceOf(FContext.State.User.Country2);
     const std::span<const TCountry> table = CountryTable(choice.Continent);
@@ -476,34 +478,34 @@ void TFAcc1::FillCountryLists()
     ComboBox2->setCurrentIndex(choice.Index < n ? choice.Index : -1);
 }
 
-void TFAcc1::ComboBox1Change(int index)
+void TAccountWindow::ComboBox1Change(int index)
 {
     TNaxUser& user = FContext.State.User;
     user.Country2 = CountryCodeForContinent(index);
     FillCountryLists();
     user.Country1 = CountryKeyOf(user.Country2);
-    Edit3->setText(FromCp1251(user.Country1));
+    CountryKeyEdit->setText(FromCp1251(user.Country1));
 }
 
-void TFAcc1::ComboBox2Change(int index)
+void TAccountWindow::ComboBox2Change(int index)
 {
     TNaxUser& user = FContext.State.User;
     user.Country2 = CountryCodeForIndex(user.Country2, index < 0 ? 0 : index);
     user.Country1 = CountryKeyOf(user.Country2);
-    Edit3->setText(FromCp1251(user.Country1));
+    CountryKeyEdit->setText(FromCp1251(user.Country1));
 }
 
-void TFAcc1::ComboBox3Change(int index)
+void TAccountWindow::ComboBox3Change(int index)
 {
     FContext.State.User.Sex = index == 0 ? 'M' : 'W';
 }
 
-void TFAcc1::CheckBox1Click()
+void TAccountWindow::CheckBox1Click()
 {
-    Edit2->setEchoMode(CheckBox1->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
+    PasswordEdit->setEchoMode(CheckBox1->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-void TFAcc1::CheckBox2Click()
+void TAccountWindow::CheckBox2Click()
 {
     TOnlineState& state = FContext.State;
     state.AccountState = RatedPlayClicked(state.AccountState, CheckBox2->isChecked());
@@ -511,14 +513,14 @@ void TFAcc1::CheckBox2Click()
     SetStar(state.AccountState);
 }
 
-void TFAcc1::Button1Click()
+void TAccountWindow::OnCreateAccountClicked()
 {
     CreateAccount(FContext, Today ? Today() : RegistrationDateToday());
     DrawAccountIcon(FContext.State.AccountState);
     PaintAccountPage();
 }
 
-void TFAcc1::Button2Click()
+void TAccountWindow::OnLoginClicked()
 {
     if (FContext.State.AccountState != kSignedOut) {
         SignOut(FContext);
@@ -535,22 +537,22 @@ void TFAcc1::Button2Click()
     SetStar(kSignedIn);
 }
 
-void TFAcc1::Button3Click()
+void TAccountWindow::OnSaveClicked()
 {
     if (SaveUserFile(FContext))
-        Button3->setEnabled(false);
-    Button4->setEnabled(FContext.State.UserFileSaved);
+        SaveButton->setEnabled(false);
+    DeleteButton->setEnabled(FContext.State.UserFileSaved);
 }
 
-void TFAcc1::Button4Click()
+void TAccountWindow::OnDeleteClicked()
 {
     if (!DeleteUserFileOfMember(FContext)) {
-        Button3->setEnabled(true);
-        Button4->setEnabled(false);
+        SaveButton->setEnabled(true);
+        DeleteButton->setEnabled(false);
     }
 }
 
-void TFAcc1::ImageN1MouseMove()
+void TAccountWindow::ImageN1MouseMove()
 {
     FSaveArmed = true;
 }
@@ -564,7 +566,7 @@ void ShowAccountWindow(QWidget* parent, bool ratedPlayOffered, TAccountGameFlags
 {
     TQtAccountUi ui(parent);
     TAccountContext context{SharedOnlineClient(), Online, AccountData, ui, ProgramDir};
-    auto* window = new TFAcc1(context, ratedPlayOffered, game, parent);
+    auto* window = new TAccountWindow(context, ratedPlayOffered, game, parent);
     ui.SetParent(window);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->exec();

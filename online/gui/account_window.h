@@ -1,5 +1,5 @@
 #pragma once
-// TFAcc1, the account window: the member's door to the online club. A header with the club title, the
+// TAccountWindow, the account window: the member's door to the online club. A header with the club title, the
 // account icon with its lamp, six pages (the account itself, the member's results, the top ten by
 // rating, the club points with the transfer, the member's profile and the chairman's) and "Ok". It is
 // created for each opening, loads what its pages show, and is freed when it closes.
@@ -36,13 +36,13 @@ struct TAccountGameFlags {
     bool RatedGameActive = false;
 };
 
-class TFAcc1 : public QDialog {
+class TAccountWindow : public QDialog {
     Q_OBJECT
 
 public:
     // Runs the loads of creation at once (the requests of `context`, in order).
-    TFAcc1(TAccountContext context, bool ratedPlayOffered, TAccountGameFlags game, QWidget* parent = nullptr);
-    ~TFAcc1() override;
+    TAccountWindow(TAccountContext context, bool ratedPlayOffered, TAccountGameFlags game, QWidget* parent = nullptr);
+    ~TAccountWindow() override;
 
     // Frame.
     TAccountImage* ImageIco;
@@ -52,22 +52,22 @@ public:
     TNaxSuperButton* ButtonOk;
 
     // Page 1.
-    TAccountEdit* Edit1;  // nick
-    TAccountEdit* Edit2;  // password
+    TAccountEdit* NickEdit;      // nick
+    TAccountEdit* PasswordEdit;  // password
     QCheckBox* CheckBox1;
-    TAccountComboBox* ComboBox1;  // continent
-    TAccountComboBox* ComboBox2;  // country
-    QLineEdit* Edit3;             // country key
-    TAccountEdit* Edit4;          // city
-    TAccountEdit* Edit5;          // e-mail
-    TAccountComboBox* ComboBox3;  // sex
-    QLineEdit* Edit6;             // registration date
+    TAccountComboBox* ComboBox1;      // continent
+    TAccountComboBox* ComboBox2;      // country
+    QLineEdit* CountryKeyEdit;        // country key
+    TAccountEdit* CityEdit;           // city
+    TAccountEdit* EmailEdit;          // e-mail
+    TAccountComboBox* ComboBox3;      // sex
+    QLineEdit* RegistrationDateEdit;  // registration date
     QCheckBox* CheckBox2;
     QLabel* RxGIFAn1;
-    TNaxSuperButton* Button1;
-    TNaxSuperButton* Button2;
-    TNaxSuperButton* Button3;
-    TNaxSuperButton* Button4;
+    TNaxSuperButton* CreateAccountButton;
+    TNaxSuperButton* LoginButton;
+    TNaxSuperButton* SaveButton;
+    TNaxSuperButton* DeleteButton;
 
     // Pages 2 to 6.
     TNaxSuperButton* ButtonRef2;
@@ -86,19 +86,19 @@ public:
     void SetupAccountControls();
     void FillCountryLists();
     void DrawFieldLamp(int x, int y, int code);
-    void Edit1Change();
-    void Edit2Change();
-    void Edit4Change();
-    void Edit5Change();
+    void OnNickChanged();
+    void OnPasswordChanged();
+    void OnCityChanged();
+    void OnEmailChanged();
     void ComboBox1Change(int index);
     void ComboBox2Change(int index);
     void ComboBox3Change(int index);
     void CheckBox1Click();
     void CheckBox2Click();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
+    void OnCreateAccountClicked();
+    void OnLoginClicked();
+    void OnSaveClicked();
+    void OnDeleteClicked();
     void ImageN1MouseMove();
     void PageControl1Change(int index);
 

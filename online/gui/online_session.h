@@ -8,7 +8,7 @@
 //   first paint:      Online.AccountState := 1; OnlineAutoSignIn(this)
 //   StartRound (modes 1 and 3, step 1):
 //       Game().RatedGameActive := OnlineRatedGameStart(this, mode); then DrawMenuAccountIcon
-//   EndGame (Button8Click), after FinalScore is set:
+//   EndGame (OnExitToMenuClicked), after FinalScore is set:
 //       step 3  OnlineSendGameStatistics(flags of GameStatsFlags)
 //       step 4  OnlineRatedGameEnd(this, mode, Lines1, Game().RatedGameActive)
 //       steps 5 and 6 (GameInProgress, StoreResult, end-of-game window) are the window's own

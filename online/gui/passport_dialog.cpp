@@ -25,10 +25,10 @@ namespace zandrel {
 
 namespace {
 
-const QRect kImage1Rect{5, 5, 48, 48};
-const QRect kImage2Rect{55, 5, 155, 48};
-const QRect kImage3Rect{180, 90, 24, 24};
-const QRect kImage4Rect{180, 230, 24, 24};
+const QRect kEarthRect{5, 5, 48, 48};
+const QRect kTitleRect{55, 5, 155, 48};
+const QRect kNickLampRect{180, 90, 24, 24};
+const QRect kCityLampRect{180, 230, 24, 24};
 const QColor kFieldColour(FieldColor.Red, FieldColor.Green, FieldColor.Blue);
 const QRgb kPureRed = qRgb(255, 0, 0);
 constexpr int kFlagWidth = 14;
@@ -136,10 +136,10 @@ void TPassportComboBox::paintEvent(QPaintEvent*)
 TFormServerInfo::TFormServerInfo(QWidget* parent) : QDialog(parent)
 {
     MakeFixedDialog(this, 210, 357);
-    Image1 = new QLabel(this);
-    Image1->setGeometry(kImage1Rect);
-    Image2 = new QLabel(this);
-    Image2->setGeometry(kImage2Rect);
+    EarthPicture = new QLabel(this);
+    EarthPicture->setGeometry(kEarthRect);
+    TitlePicture = new QLabel(this);
+    TitlePicture->setGeometry(kTitleRect);
     Panel1 = MakeRedBar(this, QRect(5, 55, 200, 6));
 
     const auto makeLabel = [this](int y) {
@@ -163,36 +163,36 @@ TFormServerInfo::TFormServerInfo(QWidget* parent) : QDialog(parent)
         return lamp;
     };
 
-    Label1 = makeLabel(65);
-    Edit1 = makeEdit(90, kPassportNickMax);
-    Image3 = makeLamp(kImage3Rect);
-    Label2 = makeLabel(125);
+    NickLabel = makeLabel(65);
+    NickEdit = makeEdit(90, kPassportNickMax);
+    NickLampPicture = makeLamp(kNickLampRect);
+    CountryLabel = makeLabel(125);
     ComboBox1 = new TPassportComboBox(this, 20);
     ComboBox1->setGeometry(5, 150, 170, 24);
     ComboBox2 = new TPassportComboBox(this, 18);
     ComboBox2->setGeometry(5, 175, 170, 24);
     ComboBox2->SetItemBitmaps(&FFlags);
-    Label3 = makeLabel(205);
-    Edit2 = makeEdit(230, kPassportCityMax);
-    Image4 = makeLamp(kImage4Rect);
-    Label4 = makeLabel(265);
+    CityLabel = makeLabel(205);
+    CityEdit = makeEdit(230, kPassportCityMax);
+    CityLampPicture = makeLamp(kCityLampRect);
+    SexLabel = makeLabel(265);
     ComboBox3 = new TPassportComboBox(this, 18);
     ComboBox3->setGeometry(5, 290, 170, 24);
 
-    Button1 = new TNaxSuperButton(this);
-    Button1->setGeometry(5, 322, 200, 30);
-    Button1->setText(QStringLiteral("Ok"));
-    Button1->SetColorSB(DRed);
-    Button1->SetGrayDis(true);
+    OkButton = new TNaxSuperButton(this);
+    OkButton->setGeometry(5, 322, 200, 30);
+    OkButton->setText(QStringLiteral("Ok"));
+    OkButton->SetColorSB(DRed);
+    OkButton->SetGrayDis(true);
 
     FFlags.assign(kMostCountries, QImage());
 
-    connect(Edit1, &QLineEdit::textChanged, this, &TFormServerInfo::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &TFormServerInfo::Edit2Change);
+    connect(NickEdit, &QLineEdit::textChanged, this, &TFormServerInfo::OnNickChanged);
+    connect(CityEdit, &QLineEdit::textChanged, this, &TFormServerInfo::OnCityChanged);
     connect(ComboBox1, &QComboBox::activated, this, &TFormServerInfo::ComboBox1Change);
     connect(ComboBox2, &QComboBox::activated, this, &TFormServerInfo::ComboBox2Change);
     connect(ComboBox3, &QComboBox::activated, this, &TFormServerInfo::ComboBox3Change);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     InstallHelpKey(this, kHelpContextWorldRecords);
 }
 
@@ -200,10 +200,10 @@ void TFormServerInfo::FormShow()
 {
     FFilling = true;
     setWindowTitle(Tr(Tx::Passport));
-    Label1->setText(LabelText(Tx::Nick));
-    Label2->setText(LabelText(Tx::Country));
-    Label3->setText(LabelText(Tx::City));
-    Label4->setText(LabelText(Tx::Sex));
+    NickLabel->setText(LabelText(Tx::Nick));
+    CountryLabel->setText(LabelText(Tx::Country));
+    CityLabel->setText(LabelText(Tx::City));
+    SexLabel->setText(LabelText(Tx::Sex));
     ComboBox1->clear();
     for (Tx id : {Tx::Europe, Tx::Asia, Tx::NorthAmerica, Tx::SouthAmerica, Tx::Oceania, Tx::Africa})
         ComboBox1->addItem(Tr(id));
@@ -212,33 +212,33 @@ void TFormServerInfo::FormShow()
     ComboBox3->addItem(Tr(Tx::Female));
 
     setFont(ComicFont(16, false));
-    Button1->setFont(ComicFont(22, true));
-    for (QLabel* label : {Label1, Label2, Label3, Label4}) {
+    OkButton->setFont(ComicFont(22, true));
+    for (QLabel* label : {NickLabel, CountryLabel, CityLabel, SexLabel}) {
         label->setFont(ComicFont(20, true));
         label->adjustSize();
     }
-    for (QWidget* field : std::initializer_list<QWidget*>{Edit1, Edit2, ComboBox1, ComboBox2})
+    for (QWidget* field : std::initializer_list<QWidget*>{NickEdit, CityEdit, ComboBox1, ComboBox2})
         field->setFont(ComicFont(18, true));
     ComboBox3->setFont(ComicFont(16, true));
 
-    QImage earth = TiledPicture(kImage1Rect);
+    QImage earth = TiledPicture(kEarthRect);
     QPainter(&earth).drawImage(0, 0, ResourceImage(QStringLiteral("Earth48")));
-    Image1->setPixmap(QPixmap::fromImage(earth));
-    Image2->setPixmap(QPixmap::fromImage(HeaderPicture(kImage2Rect, Tr(Tx::Passport), 36, -7, 3)));
+    EarthPicture->setPixmap(QPixmap::fromImage(earth));
+    TitlePicture->setPixmap(QPixmap::fromImage(HeaderPicture(kTitleRect, Tr(Tx::Passport), 36, -7, 3)));
 
-    Edit1->setText(FromCp1251(PassportNick));
-    Edit2->setText(FromCp1251(PassportCity));
-    const int a = CheckPassportQText(Edit1->text(), pkNick);
-    const int b = CheckPassportQText(Edit2->text(), pkCity);
+    NickEdit->setText(FromCp1251(PassportNick));
+    CityEdit->setText(FromCp1251(PassportCity));
+    const int a = CheckPassportQText(NickEdit->text(), pkNick);
+    const int b = CheckPassportQText(CityEdit->text(), pkCity);
     FPassportOk = a >= kPassportCyrillic && b >= kPassportCyrillic;
-    DrawLamp(Image3, a);
-    DrawLamp(Image4, b);
+    DrawLamp(NickLampPicture, a);
+    DrawLamp(CityLampPicture, b);
     FNickLamp = a;
     FCityLamp = b;
 
     ComboBox3->setCurrentIndex(PassportSex == "M" ? 0 : 1);
     FillPassportCountries();
-    Button1->setEnabled(FPassportOk);
+    OkButton->setEnabled(FPassportOk);
     FFilling = false;
 }
 
@@ -272,12 +272,12 @@ void TFormServerInfo::FillPassportCountries()
     FFilling = filling;
 }
 
-void TFormServerInfo::Edit1Change()
+void TFormServerInfo::OnNickChanged()
 {
     EditChanged(true);
 }
 
-void TFormServerInfo::Edit2Change()
+void TFormServerInfo::OnCityChanged()
 {
     EditChanged(false);
 }
@@ -286,23 +286,23 @@ void TFormServerInfo::EditChanged(bool nickChanged)
 {
     if (FFilling)
         return;
-    const int a = CheckPassportQText(Edit1->text(), pkNick);
-    const int b = CheckPassportQText(Edit2->text(), pkCity);
+    const int a = CheckPassportQText(NickEdit->text(), pkNick);
+    const int b = CheckPassportQText(CityEdit->text(), pkCity);
     if (nickChanged) {
-        DrawLamp(Image3, a);
+        DrawLamp(NickLampPicture, a);
         FNickLamp = a;
     } else {
-        DrawLamp(Image4, b);
+        DrawLamp(CityLampPicture, b);
         FCityLamp = b;
     }
     FPassportOk = a >= kPassportCyrillic && b >= kPassportCyrillic;
     // Both texts are stored once both are valid: a city typed while the nick was still invalid must not
     // be lost when the nick is mended afterwards.
     if (FPassportOk) {
-        PassportNick = ToCp1251(Edit1->text());
-        PassportCity = ToCp1251(Edit2->text());
+        PassportNick = ToCp1251(NickEdit->text());
+        PassportCity = ToCp1251(CityEdit->text());
     }
-    Button1->setEnabled(FPassportOk);
+    OkButton->setEnabled(FPassportOk);
 }
 
 void TFormServerInfo::ComboBox1Change(int index)
@@ -329,10 +329,10 @@ bool TFormServerInfo::FormCloseQuery()
 {
     if (FPassportOk)
         return true;
-    if (CheckPassportQText(Edit1->text(), pkNick) == kPassportInvalid)
-        Edit1->setFocus();
+    if (CheckPassportQText(NickEdit->text(), pkNick) == kPassportInvalid)
+        NickEdit->setFocus();
     else
-        Edit2->setFocus();
+        CityEdit->setFocus();
     return false;
 }
 
@@ -372,7 +372,7 @@ void TFormServerInfo::done(int result)
 
 bool TFormServerInfo::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::KeyPress) {
+    if ((watched == NickEdit || watched == CityEdit) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         // Keys that type nothing (arrows, Delete, Backspace) and shortcuts pass; a typed character only

@@ -47,26 +47,26 @@ class TFormServerInfo : public QDialog {
 public:
     explicit TFormServerInfo(QWidget* parent = nullptr);
 
-    QLabel* Image1;
-    QLabel* Image2;
+    QLabel* EarthPicture;
+    QLabel* TitlePicture;
     QFrame* Panel1;
-    QLabel* Label1;
-    QLineEdit* Edit1;  // nick
-    QLabel* Image3;    // the nick's lamp
-    QLabel* Label2;
+    QLabel* NickLabel;
+    QLineEdit* NickEdit;      // nick
+    QLabel* NickLampPicture;  // the nick's lamp
+    QLabel* CountryLabel;
     TPassportComboBox* ComboBox1;  // continent
     TPassportComboBox* ComboBox2;  // country
-    QLabel* Label3;
-    QLineEdit* Edit2;  // city
-    QLabel* Image4;    // the city's lamp
-    QLabel* Label4;
+    QLabel* CityLabel;
+    QLineEdit* CityEdit;      // city
+    QLabel* CityLampPicture;  // the city's lamp
+    QLabel* SexLabel;
     TPassportComboBox* ComboBox3;  // sex
-    TNaxSuperButton* Button1;
+    TNaxSuperButton* OkButton;
 
     void FormShow();
     void FillPassportCountries();
-    void Edit1Change();
-    void Edit2Change();
+    void OnNickChanged();
+    void OnCityChanged();
     void ComboBox1Change(int index);
     void ComboBox2Change(int index);
     void ComboBox3Change(int index);

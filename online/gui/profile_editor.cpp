@@ -72,17 +72,17 @@ TFAcc2::TFAcc2(TAccountContext context, QWidget* parent) : QDialog(parent), FCon
     setFixedSize(745, 450);
     setFont(WindowFont(QStringLiteral("Tahoma"), 11));
 
-    Image1 = new TAccountImage(this, 500, 5, 240, 290);
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->OnMouseUp = [this](QPoint at, Qt::MouseButton button) {
-        if (button == Qt::LeftButton && Image1->rect().contains(at))
-            Image1Click();
+    PhotoPicture = new TAccountImage(this, 500, 5, 240, 290);
+    PhotoPicture->setCursor(Qt::PointingHandCursor);
+    PhotoPicture->OnMouseUp = [this](QPoint at, Qt::MouseButton button) {
+        if (button == Qt::LeftButton && PhotoPicture->rect().contains(at))
+            OnPhotoClicked();
     };
-    Label1 = new QLabel(this);
-    Label1->setGeometry(5, 255, 485, 40);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
-    Label1->setFont(AccountFont(13, true));
+    VisibilityLabel = new QLabel(this);
+    VisibilityLabel->setGeometry(5, 255, 485, 40);
+    VisibilityLabel->setAlignment(Qt::AlignCenter);
+    VisibilityLabel->setWordWrap(true);
+    VisibilityLabel->setFont(AccountFont(13, true));
     ButtonOkI = MakeButton(this, 305);
     ButtonOKF = MakeButton(this, 350);
     ButtonCancel = MakeButton(this, 395);
@@ -120,7 +120,7 @@ void TFAcc2::FirstPaint()
         return;
     FFirstPaintPending = false;
     setWindowTitle(Tr(Tx::MyAccount));
-    Label1->setText(Tr(Tx::InfoMayBeVisible));
+    VisibilityLabel->setText(Tr(Tx::InfoMayBeVisible));
     ButtonOKF->setText(Tr(Tx::RefreshPhoto));
     ButtonOkI->setText(Tr(Tx::UpdateInfo));
     const TNaxUser& user = FContext.State.User;
@@ -141,12 +141,12 @@ void TFAcc2::FirstPaint()
 
 void TFAcc2::DrawPhoto(const QImage& photo, bool loaded)
 {
-    QImage& area = Image1->Canvas();
+    QImage& area = PhotoPicture->Canvas();
     area.fill(palette().color(QPalette::Window));
     QPainter p(&area);
     DrawFramedPhoto(p, 0, 0, photo, loaded, FContext.State.User.Sex);
     p.end();
-    Image1->update();
+    PhotoPicture->update();
 }
 
 void TFAcc2::EditChange()
@@ -163,7 +163,7 @@ void TFAcc2::ButtonOkIClick()
         ButtonOkI->setEnabled(false);
 }
 
-void TFAcc2::Image1Click()
+void TFAcc2::OnPhotoClicked()
 {
     const QString file = ChoosePhotoFile ? ChoosePhotoFile(this) : QString();
     if (file.isEmpty())

@@ -30,8 +30,8 @@ class TFAcc2 : public QDialog {
 public:
     TFAcc2(TAccountContext context, QWidget* parent = nullptr);
 
-    TAccountImage* Image1;  // photo area; a click chooses a photo
-    QLabel* Label1;
+    TAccountImage* PhotoPicture;  // photo area; a click chooses a photo
+    QLabel* VisibilityLabel;
     TNaxSuperButton* ButtonOkI;     // "Update info"
     TNaxSuperButton* ButtonOKF;     // "Refresh photo"
     TNaxSuperButton* ButtonCancel;  // "Закрыть"
@@ -44,10 +44,10 @@ public:
     void FirstPaint();
     void EditChange();
     void ButtonOkIClick();
-    void Image1Click();
+    void OnPhotoClicked();
     void ButtonOKFClick();
 
-    // The file of the last photo accepted by Image1Click.
+    // The file of the last photo accepted by OnPhotoClicked.
     QString ChosenFile() const { return FChosenFile; }
 
     // Where the editor reaches outside itself; tests put their own.

@@ -21,8 +21,8 @@ namespace zandrel {
 
 namespace {
 
-const QRect kImage1Rect{5, 1, 48, 48};
-const QRect kImage2Rect{55, 5, 350, 40};
+const QRect kIconRect{5, 1, 48, 48};
+const QRect kTitleRect{55, 5, 350, 40};
 
 TNaxSuperButton* MakeButton(QWidget* parent, const QRect& geometry)
 {
@@ -107,29 +107,29 @@ void TStatGrid::paintEvent(QPaintEvent*)
             DrawCell(canvas, col, row);
 }
 
-// --- TFStat
+// --- TStatisticsWindow
 
-TFStat::TFStat(TOnlineClient& client, QWidget* parent) : QDialog(parent), FClient(client)
+TStatisticsWindow::TStatisticsWindow(TOnlineClient& client, QWidget* parent) : QDialog(parent), FClient(client)
 {
     MakeFixedDialog(this, 410, 540);
-    Image1 = new QLabel(this);
-    Image1->setGeometry(kImage1Rect);
-    Image2 = new QLabel(this);
-    Image2->setGeometry(kImage2Rect);
+    IconPicture = new QLabel(this);
+    IconPicture->setGeometry(kIconRect);
+    TitlePicture = new QLabel(this);
+    TitlePicture->setGeometry(kTitleRect);
     SG = new TStatGrid(this);
     SG->setGeometry(5, 50, 400, 354);
     SG->resize(SG->width() + 1, SG->height());
-    Label1 = new QLabel(this);
-    Label1->setGeometry(5, 410, 400, 25);
-    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette yellow = Label1->palette();
+    SinceLabel = new QLabel(this);
+    SinceLabel->setGeometry(5, 410, 400, 25);
+    SinceLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette yellow = SinceLabel->palette();
     yellow.setColor(QPalette::WindowText, kRecordYellow);
-    Label1->setPalette(yellow);
-    Button2 = MakeButton(this, QRect(5, 440, 400, 45));
-    Button1 = MakeButton(this, QRect(5, 490, 400, 45));
-    Button1->setText(QStringLiteral("Ok"));
-    connect(Button1, &QPushButton::clicked, this, &TFStat::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFStat::Button2Click);
+    SinceLabel->setPalette(yellow);
+    LikeButton = MakeButton(this, QRect(5, 440, 400, 45));
+    OkButton = MakeButton(this, QRect(5, 490, 400, 45));
+    OkButton->setText(QStringLiteral("Ok"));
+    connect(OkButton, &QPushButton::clicked, this, &TStatisticsWindow::OnOkClicked);
+    connect(LikeButton, &QPushButton::clicked, this, &TStatisticsWindow::OnLikeClicked);
 
     AskNick = [this](const QString& defaultNick) {
         bool ok = false;
@@ -143,16 +143,16 @@ TFStat::TFStat(TOnlineClient& client, QWidget* parent) : QDialog(parent), FClien
     };
 }
 
-void TFStat::FormShow()
+void TStatisticsWindow::FormShow()
 {
     setWindowTitle(Tr(Tx::Statistics));
     setFont(ComicFont(16, false));
     SG->setFont(ComicFont(16, true));
-    Label1->setFont(ComicFont(16, true));
-    for (TNaxSuperButton* button : {Button1, Button2})
+    SinceLabel->setFont(ComicFont(16, true));
+    for (TNaxSuperButton* button : {OkButton, LikeButton})
         button->setFont(ComicFont(28, true));
-    Button2->setText(Tr(Tx::ILikeThisGame));
-    Label1->setText(Tr(Tx::StatisticSince27));
+    LikeButton->setText(Tr(Tx::ILikeThisGame));
+    SinceLabel->setText(Tr(Tx::StatisticSince27));
     for (int row = 0; row < kStatRows; ++row) {
         SG->SetCell(0, row, Tr(kStatRowLabels[row]) + QStringLiteral(":"));
         SG->SetCell(1, row, QString());
@@ -166,20 +166,20 @@ void TFStat::FormShow()
     } else {
         SG->SetCell(1, 0, QStringLiteral("No Connect"));
     }
-    Button2->setEnabled(!LikeSent);
+    LikeButton->setEnabled(!LikeSent);
 
-    QImage picture = TiledPicture(kImage1Rect);
+    QImage picture = TiledPicture(kIconRect);
     QPainter(&picture).drawImage(0, 0, ResourceImage(QStringLiteral("ImStat")));
-    Image1->setPixmap(QPixmap::fromImage(picture));
-    Image2->setPixmap(QPixmap::fromImage(HeaderPicture(kImage2Rect, QStringLiteral("WORLD STATS"), 40, 0, 1)));
+    IconPicture->setPixmap(QPixmap::fromImage(picture));
+    TitlePicture->setPixmap(QPixmap::fromImage(HeaderPicture(kTitleRect, QStringLiteral("WORLD STATS"), 40, 0, 1)));
 }
 
-void TFStat::Button1Click()
+void TStatisticsWindow::OnOkClicked()
 {
     accept();
 }
 
-void TFStat::Button2Click()
+void TStatisticsWindow::OnLikeClicked()
 {
     if (PassportNick == kIncognitoNick) {
         const QString defaultNick = FromCp1251(PassportNick);
@@ -191,21 +191,21 @@ void TFStat::Button2Click()
     }
     if (!FClient.SrvSendLike(kStatsGame, "1", PassportNick))
         return;
-    Button2->setEnabled(false);
+    LikeButton->setEnabled(false);
     SG->SetCell(1, kLikesRow, FromCp1251(LikesAfterLike(ToCp1251(SG->Cell(1, kLikesRow)))));
     SG->SetCell(1, kLastLikeRow, FromCp1251(PassportNick));
     LikeSent = true;
     SaveOptionsNow();
 }
 
-void TFStat::showEvent(QShowEvent* event)
+void TStatisticsWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TFStat::paintEvent(QPaintEvent*)
+void TStatisticsWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     TileBackground(painter, 0, 0, width(), height());
@@ -213,7 +213,7 @@ void TFStat::paintEvent(QPaintEvent*)
 
 void ShowStatistics(QWidget* parent)
 {
-    TFStat form(SharedOnlineClient(), parent);
+    TStatisticsWindow form(SharedOnlineClient(), parent);
     form.exec();
 }
 

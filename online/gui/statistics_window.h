@@ -1,5 +1,5 @@
 #pragma once
-// TFStat, the statistics window: the totals of all players as the statistics service counts them, and
+// TStatisticsWindow, the statistics window: the totals of all players as the statistics service counts them, and
 // the button that sends this player's like once.
 
 #include <QDialog>
@@ -45,22 +45,22 @@ private:
     std::array<std::array<QString, kColumns>, kRows> FCells;
 };
 
-class TFStat : public QDialog {
+class TStatisticsWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFStat(TOnlineClient& client, QWidget* parent = nullptr);
+    explicit TStatisticsWindow(TOnlineClient& client, QWidget* parent = nullptr);
 
-    QLabel* Image1;
-    QLabel* Image2;
+    QLabel* IconPicture;
+    QLabel* TitlePicture;
     TStatGrid* SG;
-    QLabel* Label1;
-    TNaxSuperButton* Button2;  // "I like this game!"
-    TNaxSuperButton* Button1;  // "Ok"
+    QLabel* SinceLabel;
+    TNaxSuperButton* LikeButton;  // "I like this game!"
+    TNaxSuperButton* OkButton;    // "Ok"
 
     void FormShow();
-    void Button1Click();
-    void Button2Click();
+    void OnOkClicked();
+    void OnLikeClicked();
 
     // The input box asking for a nick, with its default; returns the answer, or the default when it is
     // cancelled. Tests answer it themselves.

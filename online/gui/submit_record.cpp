@@ -26,8 +26,8 @@ namespace zandrel {
 
 namespace {
 
-const QRect kImage1Rect{5, 5, 48, 48};
-const QRect kImage3Rect{55, 5, 265, 48};
+const QRect kEarthRect{5, 5, 48, 48};
+const QRect kTitleRect{55, 5, 265, 48};
 const QRect kCardRect{5, 65, 315, 400};
 
 TNaxSuperButton* MakeButton(QWidget* parent, const QRect& geometry)
@@ -46,19 +46,19 @@ TFormServerWrite::TFormServerWrite(TOnlineClient& client, TOnlineState& state, i
 {
     MakeFixedDialog(this, 325, 572);
     setWindowTitle(QStringLiteral("World Top Ten"));
-    Image1 = new QLabel(this);
-    Image1->setGeometry(kImage1Rect);
-    Image3 = new QLabel(this);
-    Image3->setGeometry(kImage3Rect);
+    EarthPicture = new QLabel(this);
+    EarthPicture->setGeometry(kEarthRect);
+    TitlePicture = new QLabel(this);
+    TitlePicture->setGeometry(kTitleRect);
     Panel1 = MakeRedBar(this, QRect(5, 55, 315, 6));
-    Image2 = new QLabel(this);
-    Image2->setGeometry(kCardRect);
-    Button1 = MakeButton(this, QRect(5, 470, 316, 30));
-    Button2 = MakeButton(this, QRect(4, 505, 316, 30));
-    Button3 = MakeButton(this, QRect(4, 540, 316, 30));
-    connect(Button1, &QPushButton::clicked, this, &TFormServerWrite::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFormServerWrite::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TFormServerWrite::Button3Click);
+    ResultCard = new QLabel(this);
+    ResultCard->setGeometry(kCardRect);
+    SendButton = MakeButton(this, QRect(5, 470, 316, 30));
+    PassportButton = MakeButton(this, QRect(4, 505, 316, 30));
+    CloseButton = MakeButton(this, QRect(4, 540, 316, 30));
+    connect(SendButton, &QPushButton::clicked, this, &TFormServerWrite::OnSendClicked);
+    connect(PassportButton, &QPushButton::clicked, this, &TFormServerWrite::OnPassportClicked);
+    connect(CloseButton, &QPushButton::clicked, this, &TFormServerWrite::OnCloseClicked);
 
     OpenPassport = [](QWidget* owner) { ShowPassportDialog(owner); };
     ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
@@ -68,18 +68,18 @@ TFormServerWrite::TFormServerWrite(TOnlineClient& client, TOnlineState& state, i
 void TFormServerWrite::FormShow()
 {
     setFont(ComicFont(16, false));
-    for (TNaxSuperButton* button : {Button1, Button2, Button3})
+    for (TNaxSuperButton* button : {SendButton, PassportButton, CloseButton})
         button->setFont(ComicFont(22, true));
-    Button1->setText(Tr(Tx::Send));
-    Button2->setText(Tr(Tx::Passport));
-    Button3->setText(Tr(Tx::Close));
+    SendButton->setText(Tr(Tx::Send));
+    PassportButton->setText(Tr(Tx::Passport));
+    CloseButton->setText(Tr(Tx::Close));
 
-    QImage earth = TiledPicture(kImage1Rect);
+    QImage earth = TiledPicture(kEarthRect);
     QPainter(&earth).drawImage(0, 0, ResourceImage(QStringLiteral("Earth48")));
-    Image1->setPixmap(QPixmap::fromImage(earth));
-    Image3->setPixmap(QPixmap::fromImage(HeaderPicture(kImage3Rect, QStringLiteral("WORLD TOP TEN"), 40, 0, 0)));
+    EarthPicture->setPixmap(QPixmap::fromImage(earth));
+    TitlePicture->setPixmap(QPixmap::fromImage(HeaderPicture(kTitleRect, QStringLiteral("WORLD TOP TEN"), 40, 0, 0)));
     DrawSubmitCard();
-    Button1->setEnabled(SubmitAllowedOnShow(PassportNick, PassportCity));
+    SendButton->setEnabled(SubmitAllowedOnShow(PassportNick, PassportCity));
 
     if (FSubmitFirstShow) {
         FSubmitFirstShow = false;
@@ -119,10 +119,10 @@ void TFormServerWrite::DrawSubmitCard()
         line(QString::number(FState.SubmitPlace), kRecordRed, 312);
     }
     canvas.end();
-    Image2->setPixmap(QPixmap::fromImage(FCard));
+    ResultCard->setPixmap(QPixmap::fromImage(FCard));
 }
 
-void TFormServerWrite::Button1Click()
+void TFormServerWrite::OnSendClicked()
 {
     const TSrvResult<int> place = FClient.SrvWriteRecord(SubmitGid(FGameMode), PassportNick, PassportCity,
                                                          PassportCountry, FState.SubmitScore, PassportSex, "#", "#");
@@ -131,20 +131,20 @@ void TFormServerWrite::Button1Click()
         return;
     }
     FState.SubmitPlace = place.Value;
-    Button1->setEnabled(false);
+    SendButton->setEnabled(false);
     DrawSubmitCard();
     FSubmitDone = true;
 }
 
-void TFormServerWrite::Button2Click()
+void TFormServerWrite::OnPassportClicked()
 {
     PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
     OpenPassport(this);
     DrawSubmitCard();
-    Button1->setEnabled(SubmitAllowedAfterPassport(PassportNick, PassportCity, FSubmitDone));
+    SendButton->setEnabled(SubmitAllowedAfterPassport(PassportNick, PassportCity, FSubmitDone));
 }
 
-void TFormServerWrite::Button3Click()
+void TFormServerWrite::OnCloseClicked()
 {
     accept();
 }

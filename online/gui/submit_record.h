@@ -23,19 +23,19 @@ public:
     // `state` carries SubmitScore in and SubmitPlace out; `gameMode` chooses the table (3 or 81).
     TFormServerWrite(TOnlineClient& client, TOnlineState& state, int gameMode, QWidget* parent = nullptr);
 
-    QLabel* Image1;
-    QLabel* Image3;
+    QLabel* EarthPicture;
+    QLabel* TitlePicture;
     QFrame* Panel1;
-    QLabel* Image2;            // the result card
-    TNaxSuperButton* Button1;  // Send
-    TNaxSuperButton* Button2;  // Passport
-    TNaxSuperButton* Button3;  // Close
+    QLabel* ResultCard;               // the result card
+    TNaxSuperButton* SendButton;      // Send
+    TNaxSuperButton* PassportButton;  // Passport
+    TNaxSuperButton* CloseButton;     // Close
 
     void FormShow();
     void DrawSubmitCard();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    void OnSendClicked();
+    void OnPassportClicked();
+    void OnCloseClicked();
 
     bool SubmitDone() const { return FSubmitDone; }
     const QImage& CardPicture() const { return FCard; }

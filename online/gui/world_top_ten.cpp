@@ -25,10 +25,10 @@ namespace zandrel {
 
 namespace {
 
-const QRect kImage1Rect{5, 5, 48, 48};
-const QRect kImage4Rect{105, 5, 425, 48};
+const QRect kEarthRect{5, 5, 48, 48};
+const QRect kTitleRect{105, 5, 425, 48};
 const QRect kTableRect{5, 65, 630, 500};
-constexpr int kTimer1Interval = 10000;
+constexpr int kChoiceInterval = 10000;
 
 }  // namespace
 
@@ -37,15 +37,15 @@ TFormServerRead::TFormServerRead(TOnlineClient& client, QWidget* parent) : QDial
     MakeFixedDialog(this, 640, 605);
     setWindowTitle(QStringLiteral("World Top Ten"));
 
-    Image1 = new QLabel(this);
-    Image1->setGeometry(kImage1Rect);
-    Image4 = new QLabel(this);
-    Image4->setGeometry(kImage4Rect);
+    EarthPicture = new QLabel(this);
+    EarthPicture->setGeometry(kEarthRect);
+    TitlePicture = new QLabel(this);
+    TitlePicture->setGeometry(kTitleRect);
     Panel1 = MakeRedBar(this, QRect(5, 55, 630, 6));
-    Image2 = new QLabel(this);
-    Image2->setGeometry(kTableRect);
-    Image2->setMouseTracking(true);
-    Image2->installEventFilter(this);
+    TableLabel = new QLabel(this);
+    TableLabel->setGeometry(kTableRect);
+    TableLabel->setMouseTracking(true);
+    TableLabel->installEventFilter(this);
 
     RadioGroup1 = new QGroupBox(this);
     RadioGroup1->setGeometry(245, 430, 156, 35);
@@ -56,23 +56,23 @@ TFormServerRead::TFormServerRead(TOnlineClient& client, QWidget* parent) : QDial
     FModeButtons->addButton(RadioItem3, 1);
     connect(FModeButtons, &QButtonGroup::idClicked, this, &TFormServerRead::RadioGroup1Click);
 
-    Button1 = new TNaxSuperButton(this);
-    Button1->setGeometry(5, 570, 630, 30);
-    Button1->setText(QStringLiteral("Ok"));
-    Button1->SetColorSB(DRed);
-    connect(Button1, &QPushButton::clicked, this, &TFormServerRead::Button1Click);
+    OkButton = new TNaxSuperButton(this);
+    OkButton->setGeometry(5, 570, 630, 30);
+    OkButton->setText(QStringLiteral("Ok"));
+    OkButton->SetColorSB(DRed);
+    connect(OkButton, &QPushButton::clicked, this, &TFormServerRead::OnOkClicked);
 
     // Runs all the time the window is open; its only work is to allow the next choice of mode.
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kTimer1Interval);
-    connect(Timer1, &QTimer::timeout, this, &TFormServerRead::Timer1Timer);
+    ChoiceTimer = new QTimer(this);
+    ChoiceTimer->setInterval(kChoiceInterval);
+    connect(ChoiceTimer, &QTimer::timeout, this, &TFormServerRead::OnChoiceTimer);
     InstallHelpKey(this, kHelpContextWorldRecords);
 }
 
 void TFormServerRead::FormShow()
 {
     setFont(ComicFont(16, false));
-    Button1->setFont(ComicFont(22, true));
+    OkButton->setFont(ComicFont(22, true));
     RadioGroup1->setTitle(Tr(Tx::Mode));
     RadioItem1->setText(Tr(Tx::Mode) + QStringLiteral(" 1"));
     RadioItem3->setText(Tr(Tx::Mode) + QStringLiteral(" 3"));
@@ -83,10 +83,10 @@ void TFormServerRead::FormShow()
     RadioItem3->setGeometry(78, top, 74, rowHeight);
     (WorldTableMode == 1 ? RadioItem1 : RadioItem3)->setChecked(true);
 
-    QImage earth = TiledPicture(kImage1Rect);
+    QImage earth = TiledPicture(kEarthRect);
     QPainter(&earth).drawImage(0, 0, ResourceImage(QStringLiteral("Earth48")));
-    Image1->setPixmap(QPixmap::fromImage(earth));
-    Image4->setPixmap(QPixmap::fromImage(HeaderPicture(kImage4Rect, QStringLiteral("WORLD TOP TEN"), 40, 0, 0)));
+    EarthPicture->setPixmap(QPixmap::fromImage(earth));
+    TitlePicture->setPixmap(QPixmap::fromImage(HeaderPicture(kTitleRect, QStringLiteral("WORLD TOP TEN"), 40, 0, 0)));
     DrawWorldTable();
 }
 
@@ -138,7 +138,7 @@ void TFormServerRead::DrawWorldTable()
                         kTableRect.width(), canvas, 335);
     }
     canvas.end();
-    Image2->setPixmap(QPixmap::fromImage(FTable));
+    TableLabel->setPixmap(QPixmap::fromImage(FTable));
     RadioGroup1->setVisible(WorldTableDesktop);
 }
 
@@ -149,32 +149,32 @@ void TFormServerRead::RadioGroup1Click(int itemIndex)
         return;  // the item already chosen: nothing changes
     WorldTableMode = mode;
     DrawWorldTable();
-    // One choice per tick of Timer1, so the records service is not asked in a burst.
+    // One choice per tick of ChoiceTimer, so the records service is not asked in a burst.
     RadioGroup1->setEnabled(false);
 }
 
-void TFormServerRead::Timer1Timer()
+void TFormServerRead::OnChoiceTimer()
 {
     RadioGroup1->setEnabled(true);
 }
 
-void TFormServerRead::Image2MouseDown(int x, int y)
+void TFormServerRead::OnTableMouseDown(int x, int y)
 {
     if (PressWorldTableIcon(x, y, WorldTableDesktop)) {
         DrawWorldTable();
-        Image2MouseMove(x, y);
+        OnTableMouseMove(x, y);
     }
 }
 
-void TFormServerRead::Image2MouseMove(int x, int y)
+void TFormServerRead::OnTableMouseMove(int x, int y)
 {
     if (OverOtherTableIcon(x, y, WorldTableDesktop))
-        Image2->setCursor(Qt::PointingHandCursor);
+        TableLabel->setCursor(Qt::PointingHandCursor);
     else
-        Image2->unsetCursor();
+        TableLabel->unsetCursor();
 }
 
-void TFormServerRead::Button1Click()
+void TFormServerRead::OnOkClicked()
 {
     accept();
 }
@@ -185,12 +185,12 @@ void TFormServerRead::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     FormShow();
-    Timer1->start();
+    ChoiceTimer->start();
 }
 
 void TFormServerRead::done(int result)
 {
-    Timer1->stop();
+    ChoiceTimer->stop();
     QDialog::done(result);
 }
 
@@ -202,15 +202,15 @@ void TFormServerRead::paintEvent(QPaintEvent*)
 
 bool TFormServerRead::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Image2) {
+    if (watched == TableLabel) {
         if (event->type() == QEvent::MouseButtonPress) {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            Image2MouseDown(p.x(), p.y());
+            OnTableMouseDown(p.x(), p.y());
             return true;
         }
         if (event->type() == QEvent::MouseMove) {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            Image2MouseMove(p.x(), p.y());
+            OnTableMouseMove(p.x(), p.y());
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -24,23 +24,23 @@ class TFormServerRead : public QDialog {
 public:
     explicit TFormServerRead(TOnlineClient& client, QWidget* parent = nullptr);
 
-    QLabel* Image1;
-    QLabel* Image4;
+    QLabel* EarthPicture;
+    QLabel* TitlePicture;
     QFrame* Panel1;
-    QLabel* Image2;  // the table
+    QLabel* TableLabel;  // the table
     QGroupBox* RadioGroup1;
     QRadioButton* RadioItem1;  // "Mode 1"
     QRadioButton* RadioItem3;  // "Mode 3"
-    TNaxSuperButton* Button1;
-    QTimer* Timer1;
+    TNaxSuperButton* OkButton;
+    QTimer* ChoiceTimer;
 
     void FormShow();
     void DrawWorldTable();
     void RadioGroup1Click(int itemIndex);
-    void Timer1Timer();
-    void Image2MouseDown(int x, int y);
-    void Image2MouseMove(int x, int y);
-    void Button1Click();
+    void OnChoiceTimer();
+    void OnTableMouseDown(int x, int y);
+    void OnTableMouseMove(int x, int y);
+    void OnOkClicked();
 
     // The table as last drawn.
     const QImage& TablePicture() const { return FTable; }

@@ -10,7 +10,7 @@
 #include "club/gui/form_password.h"
 #include "club/round_club.h"
 #include "game/gui/game_screen.h"
-#include "shell/gui/form1.h"
+#include "shell/gui/main_window.h"
 #include "ui/gui/texts_qt.h"
 #include "ui/program_state.h"
 
@@ -45,18 +45,18 @@ bool VerifyClubFilesAtStart(QWidget* parent)
     return VerifyOne(parent, kClubFileMode3) && VerifyOne(parent, kClubFileMode1);
 }
 
-bool RunPlayerDialog(TForm1& form, int mode, int slot, const std::string& memberName8)
+bool RunPlayerDialog(TMainWindow& form, int mode, int slot, const std::string& memberName8)
 {
     return OpenPlayerDialog(*form.ClubWindows().FormPassword, form.Game(), mode, slot, memberName8,
                             std::filesystem::path(ProgramDir));
 }
 
-void ShowTopTenWindow(TForm1& form, int mode)
+void ShowTopTenWindow(TMainWindow& form, int mode)
 {
     OpenTopTen(*form.ClubWindows().FormTopTen, mode, std::filesystem::path(ProgramDir));
 }
 
-bool ChangeNameDuringRound(TForm1& form)
+bool ChangeNameDuringRound(TMainWindow& form)
 {
     if (form.GameScreen() == nullptr)
         return false;
@@ -64,19 +64,19 @@ bool ChangeNameDuringRound(TForm1& form)
                                 std::filesystem::path(ProgramDir));
 }
 
-void ResetPlayerDialogName(TForm1& form)
+void ResetPlayerDialogName(TMainWindow& form)
 {
     form.ClubWindows().FormPassword->SetCaptions();
 }
 
-void TakeOutPlayingMember(TForm1& form)
+void TakeOutPlayingMember(TMainWindow& form)
 {
     const TClubWrite taken = LoadMemberForRound(form.Game(), std::filesystem::path(ProgramDir), ProgramClubState());
     if (!taken.Ok && form.ShowError)
         form.ShowError(ClubText(kClubFileNotSavedText));
 }
 
-void StoreRoundResultAndShowEndGame(TForm1& form)
+void StoreRoundResultAndShowEndGame(TMainWindow& form)
 {
     StoreRoundAndShowEndGame(*form.ClubWindows().FormEndGame, form.Game(), std::filesystem::path(ProgramDir),
                              ProgramClubState(), form.ShowError);

@@ -11,7 +11,7 @@
 
 #include "online/online_state.h"
 #include "shell/gui/club_hooks.h"
-#include "shell/gui/form1.h"
+#include "shell/gui/main_window.h"
 #include "shell/gui/online_hooks.h"
 #include "shell/gui/picture_box.h"
 #include "shell/gui/program_values.h"
@@ -101,7 +101,7 @@ int MenuTextWidth(std::string_view text8)
     return static_cast<int>(text8.size()) * cell;
 }
 
-TMainMenuScreen::TMainMenuScreen(TForm1& form, QWidget* parent) : QWidget(parent), FForm(form)
+TMainMenuScreen::TMainMenuScreen(TMainWindow& form, QWidget* parent) : QWidget(parent), FForm(form)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     resize(760, 500);
@@ -119,8 +119,8 @@ TMainMenuScreen::TMainMenuScreen(TForm1& form, QWidget* parent) : QWidget(parent
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         return l;
     };
-    Label1 = makeLabel(94, 183);
-    Label2 = makeLabel(436, 183);
+    Mode1Label = makeLabel(94, 183);
+    Mode3Label = makeLabel(436, 183);
 
     BitBtn1 = MakeButton(this, 320, 175, 120, 45, DViolet, ComicFont(22, true), Qt::white);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -132,12 +132,12 @@ TMainMenuScreen::TMainMenuScreen(TForm1& form, QWidget* parent) : QWidget(parent
         connect(Buttons1[k], &QPushButton::clicked, this, [this, k] { MemberClick(1, k + 1); });
         connect(Buttons3[k], &QPushButton::clicked, this, [this, k] { MemberClick(3, k + 1); });
     }
-    Button6 = MakeButton(this, 144, 420, 130, 30, DRed, ComicFont(20, true), Qt::white);
-    Button6n = MakeButton(this, 486, 420, 130, 30, DRed, ComicFont(20, true), Qt::white);
-    Button11 = MakeButton(this, 330, 460, 100, 30, DOrang, ComicFont(20, true), Qt::white);
-    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
-    connect(Button6n, &QPushButton::clicked, this, [this] { Button6nClick(); });
-    connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+    NewPlayer1Button = MakeButton(this, 144, 420, 130, 30, DRed, ComicFont(20, true), Qt::white);
+    NewPlayer3Button = MakeButton(this, 486, 420, 130, 30, DRed, ComicFont(20, true), Qt::white);
+    ExitButton = MakeButton(this, 330, 460, 100, 30, DOrang, ComicFont(20, true), Qt::white);
+    connect(NewPlayer1Button, &QPushButton::clicked, this, [this] { OnNewPlayer1Clicked(); });
+    connect(NewPlayer3Button, &QPushButton::clicked, this, [this] { OnNewPlayer3Clicked(); });
+    connect(ExitButton, &QPushButton::clicked, this, [this] { OnExitClicked(); });
 
     for (int k = 0; k < 3; ++k) {
         Panels1[k] = MakePanel(this, 50, 85 + 30 * k, 260, 30, DYellow, fixedsys, Qt::black);
@@ -240,13 +240,13 @@ void TMainMenuScreen::DrawMenuAccountIcon(int state)
 
 void TMainMenuScreen::SetCaptions()
 {
-    Button6->setText(Tr(Tx::NewPlayer));
-    Button6n->setText(Tr(Tx::NewPlayer));
-    Button11->setText(Tr(Tx::Exit));
+    NewPlayer1Button->setText(Tr(Tx::NewPlayer));
+    NewPlayer3Button->setText(Tr(Tx::NewPlayer));
+    ExitButton->setText(Tr(Tx::Exit));
     Panels1[3]->setText(Tr(Tx::MembersHeader));
     Panels3[3]->setText(Tr(Tx::MembersHeader));
-    Label1->setText(Tr(Tx::Mode) + QStringLiteral(" 1"));
-    Label2->setText(Tr(Tx::Mode) + QStringLiteral(" 3"));
+    Mode1Label->setText(Tr(Tx::Mode) + QStringLiteral(" 1"));
+    Mode3Label->setText(Tr(Tx::Mode) + QStringLiteral(" 3"));
     BitBtn1->setText(Tr(Tx::Mode) + QStringLiteral(" 2"));
     ImAndroid->setToolTip(Tr(Tx::DownloadApk));
     ImGP->setToolTip(QStringLiteral("\"Zandrel\" на Google Play"));
@@ -311,11 +311,11 @@ void TMainMenuScreen::NewPlayerClick(int mode)
     FForm.StartGameFromMenu();
 }
 
-void TMainMenuScreen::Button6Click()
+void TMainMenuScreen::OnNewPlayer1Clicked()
 {
     NewPlayerClick(1);
 }
-void TMainMenuScreen::Button6nClick()
+void TMainMenuScreen::OnNewPlayer3Clicked()
 {
     NewPlayerClick(3);
 }
@@ -327,7 +327,7 @@ void TMainMenuScreen::BitBtn1Click()
     FForm.StartGameFromMenu();
 }
 
-void TMainMenuScreen::Button11Click()
+void TMainMenuScreen::OnExitClicked()
 {
     FForm.close();
 }

@@ -2,7 +2,7 @@
 // The main menu: the caption picture, the mode labels and the mode 2 button, the members of both club
 // files on their buttons, the top three of both top tens, the new player and exit buttons, the
 // animations and the icons of the online services. The controls keep the names of the window's design;
-// the actions that reach beyond the menu go through the main window (TForm1).
+// the actions that reach beyond the menu go through the main window (TMainWindow).
 
 #include <QFont>
 #include <QImage>
@@ -15,7 +15,7 @@
 
 namespace zandrel {
 
-class TForm1;
+class TMainWindow;
 class TNaxSuperButton;
 class TPictureBox;
 class TAnimatedPicture;
@@ -29,7 +29,7 @@ class TMainMenuScreen : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TMainMenuScreen(TForm1& form, QWidget* parent = nullptr);
+    explicit TMainMenuScreen(TMainWindow& form, QWidget* parent = nullptr);
 
     // The controls' places and contents; reads the first nine lines of both club files.
     void ShowMainMenu();
@@ -47,11 +47,11 @@ public:
     const TMenuClubLines& ClubLines(int mode) const { return mode == 3 ? FLines3 : FLines1; }
 
     // --- Handlers of the menu's controls.
-    void MemberClick(int mode, int k);  // Button1Click..Button5Click, Button1nClick..Button5nClick
-    void Button6Click();
-    void Button6nClick();
+    void MemberClick(int mode, int k);  // the button of member k (1..5) of mode 1 or 3
+    void OnNewPlayer1Clicked();
+    void OnNewPlayer3Clicked();
     void BitBtn1Click();
-    void Button11Click();
+    void OnExitClicked();
     void RxGIFAnLClick();
     void RxGIFAnRClick();
     void ImAndroidClick();
@@ -63,14 +63,14 @@ public:
 
     // --- Controls.
     TPictureBox* ImageTr = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* Mode1Label = nullptr;
+    QLabel* Mode3Label = nullptr;
     TNaxSuperButton* BitBtn1 = nullptr;
-    std::array<TNaxSuperButton*, 5> Buttons1{};  // Button1..Button5
-    std::array<TNaxSuperButton*, 5> Buttons3{};  // Button1n..Button5n
-    TNaxSuperButton* Button6 = nullptr;
-    TNaxSuperButton* Button6n = nullptr;
-    TNaxSuperButton* Button11 = nullptr;
+    std::array<TNaxSuperButton*, 5> Buttons1{};  // the members of mode 1's club
+    std::array<TNaxSuperButton*, 5> Buttons3{};  // the members of mode 3's club
+    TNaxSuperButton* NewPlayer1Button = nullptr;
+    TNaxSuperButton* NewPlayer3Button = nullptr;
+    TNaxSuperButton* ExitButton = nullptr;
     std::array<TNaxSuperButton*, 4> Panels1{};  // Panel1..Panel4 (Panel4: the members' header)
     std::array<TNaxSuperButton*, 4> Panels3{};  // Panel1n..Panel4n
     TAnimatedPicture* RxGIFAnL = nullptr;
@@ -94,7 +94,7 @@ private:
     void DownloadPhoneVersion();
     void FillTexts();
 
-    TForm1& FForm;
+    TMainWindow& FForm;
     TMenuClubLines FLines1;
     TMenuClubLines FLines3;
 };

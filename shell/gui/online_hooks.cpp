@@ -7,7 +7,7 @@
 #include "online/gui/online_session.h"
 #include "online/gui/statistics_window.h"
 #include "online/gui/world_top_ten.h"
-#include "shell/gui/form1.h"
+#include "shell/gui/main_window.h"
 
 namespace zandrel {
 
@@ -29,7 +29,7 @@ void OpenAccountWindow(QWidget* parent, bool ratedPlayOffered)
 TAccountGameFlags MainWindowGameFlags(QWidget* parent)
 {
     TAccountGameFlags flags;
-    if (const auto* form = qobject_cast<const TForm1*>(parent != nullptr ? parent->window() : nullptr)) {
+    if (const auto* form = qobject_cast<const TMainWindow*>(parent != nullptr ? parent->window() : nullptr)) {
         flags.GameInProgress = form->Game().GameInProgress;
         flags.RatedGameActive = form->Game().RatedGameActive;
     }

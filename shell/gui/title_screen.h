@@ -1,5 +1,5 @@
 #pragma once
-// The title screen: the picture `Image1` over the whole client area, with the bevelled boxes, the date,
+// The title screen: one picture over the whole client area, with the bevelled boxes, the date,
 // the credit line, the version and the logos drawn once, and the title's letters and six running
 // pictures animated on every tick of the main timer. Only what a tick changes is repainted.
 
@@ -29,7 +29,7 @@ public:
     const TTitleAnimation& Animation() const { return FAnimation; }
     bool Painted() const { return FPainted; }
 
-    // `Image1Click`.
+    // `OnTitleClicked`.
     std::function<void()> OnClick;
 
 protected:

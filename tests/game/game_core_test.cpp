@@ -24,7 +24,7 @@ TEST_F(GameCoreTest, Rows19And20ClearedInOneLanding)
     SetRow(s.Well1, 19, "xxxxxxx.");
     SetRow(s.Well1, 20, "xxxxxxx.");
     Put(1, 2, 8, 20);  // a column in column 8, rows 18 to 20, resting on the floor
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_EQ(s.Lines1, 2);
     EXPECT_EQ(RowOf(s.Well1, 20), "x......x");
     EXPECT_EQ(RowOf(s.Well1, 19), "..x.....");
@@ -112,10 +112,10 @@ TEST_F(GameCoreTest, QuietPeriodAfterAClear)
     };
     EXPECT_EQ(landQuietly(), 0);
     for (int i = 0; i < 9; ++i)
-        core.Timer3Timer();
+        core.OnQuietTimer();
     EXPECT_TRUE(view.Quiet);
     EXPECT_EQ(landQuietly(), 0) << "still within the quiet period";
-    core.Timer3Timer();
+    core.OnQuietTimer();
     EXPECT_FALSE(view.Quiet);
     EXPECT_EQ(landQuietly(), 1);
     EXPECT_TRUE(view.Has("sound WavDown"));
@@ -129,23 +129,23 @@ TEST_F(GameCoreTest, TickIntervalsAndFalling)
     core.StartRound(false);
     EXPECT_EQ(view.Interval, 200);
     EXPECT_FALSE(view.Tick);
-    EXPECT_TRUE(view.Button7);
-    EXPECT_FALSE(view.Button8);
+    EXPECT_TRUE(view.StartButton);
+    EXPECT_FALSE(view.ExitToMenuButton);
     random.Queue = {3, 5};
     core.BeginPlay();
     EXPECT_TRUE(view.Tick);
     EXPECT_TRUE(view.Pause1);
-    EXPECT_FALSE(view.Button7);
+    EXPECT_FALSE(view.StartButton);
     EXPECT_EQ(s.Piece1.Type, 3);
     EXPECT_EQ(s.Piece1.NextType, 5);
     EXPECT_EQ(s.Piece1.Y, 2);
     view.Clear();
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_EQ(view.Interval, 660);
     EXPECT_EQ(s.Piece1.Y, 3);
     EXPECT_EQ(view.Events, (std::vector<std::string>{"interval 660", "erase 1 4,2 5,1", "piece 1 t3 4,3"}));
     s.Level = 3;
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_EQ(view.Interval, 550);
 }
 
@@ -154,7 +154,7 @@ TEST_F(GameCoreTest, ARestingPieceLandsOneTickLaterUnlessSlidFree)
     Begin(1, {1, 1});
     SetRow(s.Well1, 20, "xxx.....");
     Put(1, 1, 1, 19);
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_EQ(RowOf(s.Well1, 19), "xxx.....");
     // Slid off its support during the tick it rests, the piece falls on instead of landing.
     s.Well1.Clear();
@@ -162,7 +162,7 @@ TEST_F(GameCoreTest, ARestingPieceLandsOneTickLaterUnlessSlidFree)
     Put(1, 1, 1, 19);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(core.FormKeyDown(TGameKey::Right1));
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_EQ(s.Piece1.Y, 20);
     EXPECT_EQ(RowOf(s.Well1, 19), "........");
     EXPECT_EQ(RowOf(s.Well1, 20), "xxx.....");
@@ -175,17 +175,17 @@ TEST_F(GameCoreTest, RoundEndsWhenAPieceCannotEnter)
     s.Lines1 = 7;
     SetRow(s.Well1, 1, ".....x..");  // the next type 1 enters at (4..6, 1)
     Put(1, 1, 1, 20);
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_TRUE(s.RoundOver);
     EXPECT_FALSE(s.GameRunning);
     EXPECT_FALSE(s.KeysEnabled);
     EXPECT_TRUE(s.EndArmed);
-    EXPECT_TRUE(view.Button8);
+    EXPECT_TRUE(view.ExitToMenuButton);
     EXPECT_FALSE(view.Pause1);
     EXPECT_TRUE(view.Has("sound WavGut1"));
     EXPECT_FALSE(core.FormKeyDown(TGameKey::Left1));
     view.Clear();
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_TRUE(view.Events.empty()) << "the tick no longer drives the game";
     ASSERT_TRUE(core.FinishRound());
     EXPECT_EQ(s.FinalScore, 47);
@@ -231,7 +231,7 @@ TEST_F(GameCoreTest, DropRunsDownLandsAtOnceAndLocksTheKeys)
     EXPECT_FALSE(core.FormKeyDown(TGameKey::Left1));
     EXPECT_FALSE(core.FormKeyDown(TGameKey::Drop1));
     EXPECT_TRUE(view.Events.empty());
-    core.Timer1Timer();  // brings the next piece without landing again
+    core.OnTickTimer();  // brings the next piece without landing again
     EXPECT_EQ(s.Lines1, 1);
     EXPECT_EQ(s.Piece1.Type, 4);
     EXPECT_TRUE(core.FormKeyDown(TGameKey::Left1));
@@ -275,7 +275,7 @@ TEST_F(GameCoreTest, AbandonedGameTakesNoKeys)
     EXPECT_FALSE(view.Pause1);
     EXPECT_FALSE(core.FormKeyDown(TGameKey::Drop1));
     view.Clear();
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_TRUE(view.Events.empty());
 }
 
@@ -327,13 +327,13 @@ TEST_F(GameCoreTest, Mode2RoundWonAtThe50thLineAtTheNextSpawn)
     EXPECT_EQ(s.Lines1, 50);
     EXPECT_FALSE(s.RoundOver) << "the round is won at the next spawn, not at the line";
     const int y2 = s.Piece2.Y;
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_TRUE(s.RoundOver);
     EXPECT_EQ(s.Wins1, 1);
     EXPECT_EQ(s.Wins2, 0);
     EXPECT_EQ(s.Piece2.Y, y2 + 1) << "player 2's step still runs in that tick";
-    EXPECT_TRUE(view.Button7);
-    EXPECT_FALSE(view.Button8);
+    EXPECT_TRUE(view.StartButton);
+    EXPECT_FALSE(view.ExitToMenuButton);
     EXPECT_TRUE(view.Has("sound WavGut1"));
     EXPECT_FALSE(s.GameRunning);
 
@@ -355,7 +355,7 @@ TEST_F(GameCoreTest, Mode2BothCountersInOneTick)
         SetRow(*w, 1, "...xxx..");
     s.Piece1.Dropped = true;
     s.Piece2.Dropped = true;
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_EQ(s.Wins1, 1);
     EXPECT_EQ(s.Wins2, 1);
     EXPECT_EQ(view.Count("info"), 2);
@@ -369,7 +369,7 @@ TEST_F(GameCoreTest, Mode2OneRoundWinsAPlayerOnlyOnce)
     SetRow(s.Well2, 1, "...xxx..");
     s.Piece1.Dropped = true;
     s.Piece2.Dropped = true;
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_EQ(s.Wins1, 1);
     EXPECT_EQ(s.Wins2, 0);
 }
@@ -383,12 +383,12 @@ TEST_F(GameCoreTest, Mode2MatchOverOffersOnlyTheExit)
         SetRow(*w, 1, "...xxx..");
     s.Piece1.Dropped = true;
     s.Piece2.Dropped = true;
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_EQ(s.Wins2, 2);
     EXPECT_EQ(s.Wins1, 3);
     EXPECT_TRUE(view.Has("sound WavGut2"));
-    EXPECT_FALSE(view.Button7) << "the earlier end of the tick offered a next round of a finished match";
-    EXPECT_TRUE(view.Button8);
+    EXPECT_FALSE(view.StartButton) << "the earlier end of the tick offered a next round of a finished match";
+    EXPECT_TRUE(view.ExitToMenuButton);
     EXPECT_TRUE(s.EndArmed);
 }
 

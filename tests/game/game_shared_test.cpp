@@ -27,7 +27,7 @@ TEST_F(GameSharedTest, RowA_BothFall)
     BeginShared(1, 1, 1, 1);
     Put(1, 1, 5, 10);
     Put(2, 1, 1, 10);
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_EQ(s.Piece1.Y, 11);
     EXPECT_EQ(s.Piece2.Y, 11);
     EXPECT_EQ(RowOf(s.Well1, 10), "........");
@@ -42,7 +42,7 @@ TEST_F(GameSharedTest, RowB_APieceRestingOnTheOthersRestingPieceLandsWithIt)
     BeginShared(1, 1, 1, 1, {3, 3});
     Put(1, 1, 1, 20);  // on the floor
     Put(2, 2, 2, 19);  // a column standing on player 1's piece
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_EQ(RowOf(s.Well1, 20), "xxx.....");
     for (int r = 17; r <= 19; ++r)
         EXPECT_EQ(RowOf(s.Well1, r), ".x......") << "row " << r;
@@ -58,7 +58,7 @@ TEST_F(GameSharedTest, RowC_Player1LandsAndWaitsWhilePlayer2FallsThroughItsSpawn
     BeginShared(1, 2, 1, 1);  // player 1's next piece is a column entering at (7, 1..3)
     Put(1, 1, 1, 20);
     Put(2, 2, 7, 3);     // player 2's column has slid over to player 1's side
-    core.Timer1Timer();  // row C
+    core.OnTickTimer();  // row C
     EXPECT_EQ(s.Piece2.Y, 4);
     EXPECT_EQ(RowOf(s.Well1, 20), "xxx.....");
     EXPECT_TRUE(s.Piece1.Waiting);
@@ -66,12 +66,12 @@ TEST_F(GameSharedTest, RowC_Player1LandsAndWaitsWhilePlayer2FallsThroughItsSpawn
     EXPECT_EQ(view.Count("piece 1 t2 7,3"), 0);
     EXPECT_FALSE(core.FormKeyDown(TGameKey::Left1)) << "a waiting player has no piece to steer";
 
-    core.Timer1Timer();  // row E: player 2's column still covers (7, 3)
+    core.OnTickTimer();  // row E: player 2's column still covers (7, 3)
     EXPECT_EQ(s.Piece2.Y, 5);
     EXPECT_TRUE(s.Piece1.Waiting);
 
     view.Clear();
-    core.Timer1Timer();  // row E: the cells are free, player 1's piece enters
+    core.OnTickTimer();  // row E: the cells are free, player 1's piece enters
     EXPECT_EQ(s.Piece2.Y, 6);
     EXPECT_FALSE(s.Piece1.Waiting);
     EXPECT_EQ(s.Piece1.Type, 2);
@@ -87,7 +87,7 @@ TEST_F(GameSharedTest, RowC_TheFallingPieceMovesDownWithARowTheLandingClears)
     SetRow(s.Well1, 20, "xxx.xxxx");
     Put(1, 2, 4, 20);    // closes row 20
     Put(2, 1, 1, 10);    // falling above it
-    core.Timer1Timer();  // row C: player 2 falls one row, then player 1 lands and row 20 goes
+    core.OnTickTimer();  // row C: player 2 falls one row, then player 1 lands and row 20 goes
     EXPECT_EQ(s.Lines1, 1);
     EXPECT_EQ(s.Piece2.Y, 12);
     EXPECT_EQ(RowOf(s.Well1, 12), "ooo.....");
@@ -101,7 +101,7 @@ TEST_F(GameSharedTest, RowD_Player2LandsWhilePlayer1Falls)
     BeginShared(1, 1, 1, 1, {5, 5});
     Put(1, 1, 6, 10);
     Put(2, 1, 1, 20);
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_EQ(s.Piece1.Y, 11);
     EXPECT_EQ(RowOf(s.Well1, 20), "xxx.....");
     EXPECT_EQ(s.Piece2.Type, 1);
@@ -114,7 +114,7 @@ TEST_F(GameSharedTest, RowF_TheWaitingPlayerEntersWhenTheOtherLands)
     BeginShared(1, 1, 1, 1);
     s.Piece1.Waiting = true;
     Put(2, 2, 7, 20);
-    core.Timer1Timer();
+    core.OnTickTimer();
     EXPECT_FALSE(s.Piece1.Waiting);
     for (int r = 18; r <= 20; ++r)
         EXPECT_EQ(s.Well1.At(7, r), CellLanded);
@@ -127,7 +127,7 @@ TEST_F(GameSharedTest, RowsG_And_H_Player2Waits)
     BeginShared(1, 1, 1, 1);
     s.Piece2.Waiting = true;
     Put(1, 2, 2, 3);     // player 1's column covers player 2's spawn cell (2, 1)
-    core.Timer1Timer();  // row G: player 1 falls, player 2's piece enters
+    core.OnTickTimer();  // row G: player 1 falls, player 2's piece enters
     EXPECT_EQ(s.Piece1.Y, 4);
     EXPECT_FALSE(s.Piece2.Waiting);
     EXPECT_EQ(RowOf(s.Well1, 1), "ooo.....");
@@ -138,7 +138,7 @@ TEST_F(GameSharedTest, RowsG_And_H_Player2Waits)
     s.Well1.Set(2, 1, CellEmpty);
     s.Well1.Set(3, 1, CellEmpty);
     Put(1, 2, 8, 20);
-    core.Timer1Timer();  // row H: player 1 rests and lands, both enter
+    core.OnTickTimer();  // row H: player 1 rests and lands, both enter
     EXPECT_FALSE(s.Piece2.Waiting);
     EXPECT_EQ(s.Well1.At(8, 20), CellLanded);
     EXPECT_EQ(RowOf(s.Well1, 1), "ooo..ooo");
@@ -156,7 +156,7 @@ TEST_F(GameSharedTest, DropOntoTheOtherPlayersPiece)
     EXPECT_EQ(RowOf(s.Well1, 15), "..ooo...") << "the piece below is untouched";
     EXPECT_FALSE(core.FormKeyDown(TGameKey::Left2));
     EXPECT_TRUE(core.FormKeyDown(TGameKey::Left1)) << "the other player steers on";
-    core.Timer1Timer();  // row D: player 1 falls away, player 2's next piece enters
+    core.OnTickTimer();  // row D: player 1 falls away, player 2's next piece enters
     EXPECT_EQ(s.Piece1.Y, 16);
     EXPECT_FALSE(s.Piece2.Dropped);
     EXPECT_TRUE(s.Piece2.KeysOn);
@@ -198,16 +198,16 @@ TEST_F(GameSharedTest, AWaitingSpawnThatFindsNoRoomEndsTheRoundOnce)
     Put(2, 2, 7, 4);  // covers (7, 2..4) below the landed block
     s.Piece1.Waiting = true;
     s.SpawnBlocked = true;
-    core.Timer1Timer();  // row E: (7, 3) still covered
+    core.OnTickTimer();  // row E: (7, 3) still covered
     EXPECT_TRUE(s.Piece1.Waiting);
     EXPECT_FALSE(s.RoundOver);
-    core.Timer1Timer();  // row E: uncovered, but (7, 1) is landed
+    core.OnTickTimer();  // row E: uncovered, but (7, 1) is landed
     EXPECT_TRUE(s.RoundOver);
     EXPECT_FALSE(s.GameRunning);
-    EXPECT_TRUE(view.Button8);
+    EXPECT_TRUE(view.ExitToMenuButton);
     const int y2 = s.Piece2.Y;
-    core.Timer1Timer();
-    core.Timer1Timer();
+    core.OnTickTimer();
+    core.OnTickTimer();
     EXPECT_EQ(view.Count("sound WavGut1"), 1);
     EXPECT_EQ(s.Piece2.Y, y2) << "the pieces stay where they are";
 }

@@ -16,7 +16,7 @@ namespace zandrel::testing {
 class TRecordingView : public TGameView {
 public:
     std::vector<std::string> Events;
-    bool Button7 = false, Button8 = false, Pause1 = false, Tick = false, Quiet = false;
+    bool StartButton = false, ExitToMenuButton = false, Pause1 = false, Tick = false, Quiet = false;
     int Interval = 0;
 
     void DrawEmptyScreen(const TGameState&) override { Add("empty"); }
@@ -51,14 +51,14 @@ public:
         Add("sound " + std::string(name) + (wait ? " wait" : ""));
     }
     void PlayMoveClick() override { Add("click"); }
-    void EnableButton7(bool on) override
+    void EnableStartButton(bool on) override
     {
-        Button7 = on;
+        StartButton = on;
         Add(std::string("button7 ") + (on ? "on" : "off"));
     }
-    void EnableButton8(bool on) override
+    void EnableExitToMenuButton(bool on) override
     {
-        Button8 = on;
+        ExitToMenuButton = on;
         Add(std::string("button8 ") + (on ? "on" : "off"));
     }
     void EnablePause1(bool on) override

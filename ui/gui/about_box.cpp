@@ -98,8 +98,8 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     setFixedSize(430, 455);
     setModal(true);
 
-    Image1 = new TAboutPicture(this);
-    Image1->setGeometry(66, 2, 48, 48);
+    IconPicture = new TAboutPicture(this);
+    IconPicture->setGeometry(66, 2, 48, 48);
     LabelVer = MakeLabel(this, 5, 61, 170, 20, Qt::yellow);
     LabelDate = MakeLabel(this, 5, 82, 170, 20, Qt::white);
     LabelPlace = MakeLabel(this, 5, 103, 170, 20, QColor(0, 255, 0));
@@ -107,17 +107,17 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     Bevel1->setGeometry(-3, 53, 430, 2);
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
-    Image2 = new TAboutPicture(this);
-    Image2->setGeometry(5, 129, 170, 210);
-    Image3 = new TAboutPicture(this);
-    Image3->setGeometry(65, 350, 64, 64);
+    PortraitPicture = new TAboutPicture(this);
+    PortraitPicture->setGeometry(5, 129, 170, 210);
+    LogoPicture = new TAboutPicture(this);
+    LogoPicture->setGeometry(65, 350, 64, 64);
     ImCap = new TAboutPicture(this);
     ImCap->setGeometry(185, 0, 240, 52);
-    Image4 = new QLabel(this);
-    Image4->setAttribute(Qt::WA_TranslucentBackground);
+    AboutPicture = new QLabel(this);
+    AboutPicture->setAttribute(Qt::WA_TranslucentBackground);
     const QPixmap fixed = ResourcePixmap(QStringLiteral("GAboutPic"));
-    Image4->setPixmap(fixed);
-    Image4->setGeometry(217, 60, fixed.isNull() ? 180 : fixed.width(), fixed.isNull() ? 130 : fixed.height());
+    AboutPicture->setPixmap(fixed);
+    AboutPicture->setGeometry(217, 60, fixed.isNull() ? 180 : fixed.width(), fixed.isNull() ? 130 : fixed.height());
 
     ScrollingCredits1 = new TScrollingCredits(this);
     ScrollingCredits1->setGeometry(185, 192, 240, 90);
@@ -144,17 +144,17 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     RxGIFAn1 = MakeAnimation(Panel1, "GAboutAn1", 55, 5, 130, 28);
     RxGIFAn2 = MakeAnimation(Panel1, "GAboutAn2", 51, 78, 35, 35);
 
-    Button1 = new TNaxSuperButton(this);
-    Button1->SetBounds(5, 420, 420, 30);
-    Button1->setText(QStringLiteral("Ok"));
-    Button1->SetColorSB(DRed);
-    Button1->SetHeightSB(D30);
-    Button1->SetLightRect(true);
-    Button1->SetLightFont(false);
-    Button1->SetColorMouse(QColor(0, 255, 255));
-    Button1->SetFontColor(Qt::white);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    OkButton = new TNaxSuperButton(this);
+    OkButton->SetBounds(5, 420, 420, 30);
+    OkButton->setText(QStringLiteral("Ok"));
+    OkButton->SetColorSB(DRed);
+    OkButton->SetHeightSB(D30);
+    OkButton->SetLightRect(true);
+    OkButton->SetLightFont(false);
+    OkButton->SetColorMouse(QColor(0, 255, 255));
+    OkButton->SetFontColor(Qt::white);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TFormAbout::FormActivate()
@@ -171,7 +171,7 @@ void TFormAbout::FormActivate()
         l->setFont(Comic(20, true));
     LabelSite0->setFont(Comic(16, true));
     LabelMail0->setFont(Comic(16, true));
-    Button1->setFont(Comic(22, true));
+    OkButton->setFont(Comic(22, true));
     ScrollingCredits1->setFont(Comic(16, false));
 
     setWindowTitle(Tr(Tx::About));
@@ -184,13 +184,13 @@ void TFormAbout::FormActivate()
     ScrollingCredits1->SetAnimate(true);
     ScrollingCredits1->SetCredits(AboutCredits(Language));
 
-    Image1->SetPicture(ResourceImage(QStringLiteral("GIcon48")));
-    Image3->SetPicture(ResourceImage(QStringLiteral("Logo")));
+    IconPicture->SetPicture(ResourceImage(QStringLiteral("GIcon48")));
+    LogoPicture->SetPicture(ResourceImage(QStringLiteral("Logo")));
     QImage cap = ResourceImage(Language == 1 ? QStringLiteral("CapRus") : QStringLiteral("CapEng"));
     if (!cap.isNull())
         ResizePng(cap, 240, 52);
     ImCap->SetPicture(cap);
-    Image2->SetPicture(ResourceImage(QStringLiteral("GPortrait")));
+    PortraitPicture->SetPicture(ResourceImage(QStringLiteral("GPortrait")));
 
     static std::mt19937 random{std::random_device{}()};
     LabelSite->setText(

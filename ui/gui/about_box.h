@@ -48,15 +48,15 @@ class TFormAbout : public QDialog {
 public:
     explicit TFormAbout(QWidget* parent = nullptr);
 
-    TAboutPicture* Image1 = nullptr;
+    TAboutPicture* IconPicture = nullptr;
     QLabel* LabelVer = nullptr;
     QLabel* LabelDate = nullptr;
     QLabel* LabelPlace = nullptr;
     QFrame* Bevel1 = nullptr;
-    TAboutPicture* Image2 = nullptr;
-    TAboutPicture* Image3 = nullptr;
+    TAboutPicture* PortraitPicture = nullptr;
+    TAboutPicture* LogoPicture = nullptr;
     TAboutPicture* ImCap = nullptr;
-    QLabel* Image4 = nullptr;
+    QLabel* AboutPicture = nullptr;
     TScrollingCredits* ScrollingCredits1 = nullptr;
     QFrame* Panel1 = nullptr;
     QLabel* LabelSite0 = nullptr;
@@ -65,7 +65,7 @@ public:
     QLabel* LabelMail = nullptr;
     QLabel* RxGIFAn1 = nullptr;
     QLabel* RxGIFAn2 = nullptr;
-    TNaxSuperButton* Button1 = nullptr;
+    TNaxSuperButton* OkButton = nullptr;
 
     // `FormActivate`: colours, fonts, texts, credits, pictures and the site address.
     void FormActivate();

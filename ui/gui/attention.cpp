@@ -21,30 +21,30 @@ TFormLink::TFormLink(QWidget* parent) : QDialog(parent)
     font.setPixelSize(11);
     setFont(font);
 
-    Image1 = new QLabel(this);
-    Image1->setGeometry(5, 5, 48, 48);
-    Image1->setPixmap(ResourcePixmap(QString::fromLatin1(kAttentionPicture)));
+    AttentionPicture = new QLabel(this);
+    AttentionPicture->setGeometry(5, 5, 48, 48);
+    AttentionPicture->setPixmap(ResourcePixmap(QString::fromLatin1(kAttentionPicture)));
 
-    Label1 = new QLabel(this);
-    Label1->move(59, 5);
-    Label2 = new QLabel(this);
-    Label2->move(59, 21);
-    Label3 = new QLabel(this);
-    Label3->move(59, 37);
+    Line1Label = new QLabel(this);
+    Line1Label->move(59, 5);
+    Line2Label = new QLabel(this);
+    Line2Label->move(59, 21);
+    LinkLabel = new QLabel(this);
+    LinkLabel->move(59, 37);
     QFont linkFont = font;
     linkFont.setUnderline(true);
-    Label3->setFont(linkFont);
-    QPalette linkPalette = Label3->palette();
+    LinkLabel->setFont(linkFont);
+    QPalette linkPalette = LinkLabel->palette();
     linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    Label3->setPalette(linkPalette);
-    Label3->setCursor(Qt::PointingHandCursor);
-    Label3->installEventFilter(this);
-    for (QLabel* label : {Label1, Label2, Label3})
+    LinkLabel->setPalette(linkPalette);
+    LinkLabel->setCursor(Qt::PointingHandCursor);
+    LinkLabel->installEventFilter(this);
+    for (QLabel* label : {Line1Label, Line2Label, LinkLabel})
         label->setTextFormat(Qt::PlainText);  // texts from the server are shown, never interpreted
 
-    Button1 = new QPushButton(QStringLiteral("Ok"), this);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TFormLink::Button1Click);
+    OkButton = new QPushButton(QStringLiteral("Ok"), this);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &TFormLink::OnOkClicked);
 
     SetTexts({}, {}, {});
 }
@@ -55,9 +55,9 @@ void TFormLink::SetTexts(const QString& line1, const QString& line2, const QStri
         line1.size() > kAttentionLongText || line2.size() > kAttentionLongText || link.size() > kAttentionLongText;
     const int width = wide ? kAttentionWideWidth : kAttentionWidth;
     setFixedSize(width, 90);
-    Button1->setGeometry(5, 58, width - 10, 27);
+    OkButton->setGeometry(5, 58, width - 10, 27);
     const QString texts[] = {line1, line2, link};
-    QLabel* labels[] = {Label1, Label2, Label3};
+    QLabel* labels[] = {Line1Label, Line2Label, LinkLabel};
     for (int i = 0; i < 3; ++i) {
         labels[i]->setText(texts[i]);
         labels[i]->adjustSize();
@@ -65,15 +65,15 @@ void TFormLink::SetTexts(const QString& line1, const QString& line2, const QStri
     }
 }
 
-void TFormLink::Button1Click()
+void TFormLink::OnOkClicked()
 {
     accept();
 }
 
-void TFormLink::Label3Click()
+void TFormLink::OnLinkClicked()
 {
-    if (IsOpenableLink(Label3->text()))
-        QDesktopServices::openUrl(QUrl(Label3->text(), QUrl::StrictMode));
+    if (IsOpenableLink(LinkLabel->text()))
+        QDesktopServices::openUrl(QUrl(LinkLabel->text(), QUrl::StrictMode));
 }
 
 void TFormLink::showEvent(QShowEvent* event)
@@ -88,9 +88,9 @@ void TFormLink::showEvent(QShowEvent* event)
 
 bool TFormLink::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Label3 && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == LinkLabel && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        Label3Click();
+        OnLinkClicked();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -19,14 +19,14 @@ public:
     // Fills the labels and sizes the window for the texts (a text past 50 characters widens it).
     void SetTexts(const QString& line1, const QString& line2, const QString& link);
 
-    QLabel* Image1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QPushButton* Button1;
+    QLabel* AttentionPicture;
+    QLabel* Line1Label;
+    QLabel* Line2Label;
+    QLabel* LinkLabel;
+    QPushButton* OkButton;
 
-    void Button1Click();
-    void Label3Click();
+    void OnOkClicked();
+    void OnLinkClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -53,7 +53,7 @@ bool MusicPlaying();
 // Stops the tune and deletes the music file (the main window closes).
 void DeleteMusicFile();
 
-// The body of TForm1::Timer2Timer: when MusicOn, the tune has stopped and the title screen or the main
+// The body of TMainWindow::OnMusicTimer: when MusicOn, the tune has stopped and the title screen or the main
 // menu is shown, the tune starts again.
 void MusicTimerTick(bool titleShown, bool menuShown);
 

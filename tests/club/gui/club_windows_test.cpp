@@ -45,22 +45,22 @@ TEST_F(ClubWindowsTest, MemberWithAWrongPasswordStaysInTheDialog)
 {
     dialog.PrepareForMember(1, PadName("Anna"));
     dialog.show();
-    EXPECT_FALSE(dialog.Edit1->isEnabled());
-    EXPECT_FALSE(dialog.Edit3->isEnabled());
-    EXPECT_TRUE(dialog.Edit2->isEnabled());
+    EXPECT_FALSE(dialog.NameEdit->isEnabled());
+    EXPECT_FALSE(dialog.PasswordAgainEdit->isEnabled());
+    EXPECT_TRUE(dialog.PasswordEdit->isEnabled());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Welcome!"));
 
-    dialog.Edit2->setText(QStringLiteral("AB"));
-    PressEnter(dialog.Edit2);
+    dialog.PasswordEdit->setText(QStringLiteral("AB"));
+    PressEnter(dialog.PasswordEdit);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.Accepted());
-    EXPECT_TRUE(dialog.Label4->isVisibleTo(&dialog));
-    EXPECT_EQ(dialog.Label4->text(), QStringLiteral("The incorrect password!"));
+    EXPECT_TRUE(dialog.WarningLabel->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.WarningLabel->text(), QStringLiteral("The incorrect password!"));
     // The member's name is remembered before the password is checked.
     EXPECT_EQ(PlayerName, PadName("Anna"));
 
-    dialog.Edit2->setText(QStringLiteral("ab"));
-    PressEnter(dialog.Edit2);  // Enter in the password field acts as Ok
+    dialog.PasswordEdit->setText(QStringLiteral("ab"));
+    PressEnter(dialog.PasswordEdit);  // Enter in the password field acts as Ok
     EXPECT_TRUE(dialog.Accepted());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.Fields().RoundsText, "  4");
@@ -73,8 +73,8 @@ TEST_F(ClubWindowsTest, NewPlayerErrorsAndRefusedCharacters)
     PlayerName = "RED FOX   ";
     dialog.PrepareForNewPlayer();
     dialog.show();
-    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("RED FOX"));
-    EXPECT_TRUE(dialog.Edit3->isEnabled());
+    EXPECT_EQ(dialog.NameEdit->text(), QStringLiteral("RED FOX"));
+    EXPECT_TRUE(dialog.PasswordAgainEdit->isEnabled());
 
     struct Case {
         QString Name, Password, Confirmation, Error;
@@ -88,22 +88,22 @@ TEST_F(ClubWindowsTest, NewPlayerErrorsAndRefusedCharacters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Error.toStdString());
-        dialog.Edit1->setText(c.Name);
-        dialog.Edit2->setText(c.Password);
-        dialog.Edit3->setText(c.Confirmation);
-        dialog.Button1->click();
+        dialog.NameEdit->setText(c.Name);
+        dialog.PasswordEdit->setText(c.Password);
+        dialog.PasswordAgainEdit->setText(c.Confirmation);
+        dialog.OkButton->click();
         EXPECT_FALSE(dialog.Accepted());
-        EXPECT_EQ(dialog.Label4->text(), c.Error);
+        EXPECT_EQ(dialog.WarningLabel->text(), c.Error);
         // The refused error line fits the window.
-        EXPECT_LE(dialog.Label4->fontMetrics().horizontalAdvance(dialog.Label4->text()), dialog.width());
+        EXPECT_LE(dialog.WarningLabel->fontMetrics().horizontalAdvance(dialog.WarningLabel->text()), dialog.width());
     }
     EXPECT_EQ(test::ReadBytes(File()), before) << "the dialog never writes the club file";
 
     Language = 1;
-    dialog.Edit1->setText(QString::fromUtf8("Лиса Алиса"));
-    dialog.Edit2->clear();
-    dialog.Edit3->clear();
-    dialog.Button1->click();
+    dialog.NameEdit->setText(QString::fromUtf8("Лиса Алиса"));
+    dialog.PasswordEdit->clear();
+    dialog.PasswordAgainEdit->clear();
+    dialog.OkButton->click();
     EXPECT_TRUE(dialog.Accepted());
     EXPECT_EQ(dialog.Fields().PlayerName, PadName(Utf8ToCp1251("Лиса Алиса")));
     EXPECT_EQ(dialog.Fields().PasswordDigits, "132132132132132");
@@ -115,8 +115,8 @@ TEST_F(ClubWindowsTest, ChangeNameKeepsTheNameFieldAndEscapeCancels)
     dialog.PrepareForMember(1, PadName("Anna"));
     dialog.PrepareForChangeName();
     EXPECT_EQ(dialog.PlayerSlot(), 6);
-    EXPECT_TRUE(dialog.Edit1->isEnabled());
-    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("Anna                "));
+    EXPECT_TRUE(dialog.NameEdit->isEnabled());
+    EXPECT_EQ(dialog.NameEdit->text(), QStringLiteral("Anna                "));
     dialog.show();
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &escape);

@@ -196,7 +196,7 @@ TEST_F(GameScreenTest, LayoutPerMode)
         QPoint Lev1;
         bool Lev2Shown;
         QPoint Info1;
-        QPoint Button7;
+        QPoint StartButton;
     };
     for (Case c : {Case{1, {281, 5}, false, {550, 30}, false, {60, 50}, {560, 400}},
                    Case{2, {411, 5}, true, {620, 0}, true, {5, 250}, {625, 440}},
@@ -212,11 +212,11 @@ TEST_F(GameScreenTest, LayoutPerMode)
         EXPECT_EQ(screen.ImageLev2->isVisibleTo(&screen), c.Lev2Shown);
         EXPECT_EQ(screen.ImageInfo2->isVisibleTo(&screen), c.Lev2Shown);
         EXPECT_EQ(screen.ImageInfo1->pos(), c.Info1);
-        EXPECT_EQ(screen.Button7->geometry(), QRect(c.Button7, QSize(120, 30)));
-        EXPECT_EQ(screen.Button8->geometry(), QRect(c.Button7 + QPoint(0, 30), QSize(120, 30)));
-        EXPECT_TRUE(screen.Button7->isEnabled());
-        EXPECT_FALSE(screen.Button8->isEnabled());
-        EXPECT_EQ(screen.Button7->text(), QStringLiteral("To begin"));
+        EXPECT_EQ(screen.StartButton->geometry(), QRect(c.StartButton, QSize(120, 30)));
+        EXPECT_EQ(screen.ExitToMenuButton->geometry(), QRect(c.StartButton + QPoint(0, 30), QSize(120, 30)));
+        EXPECT_TRUE(screen.StartButton->isEnabled());
+        EXPECT_FALSE(screen.ExitToMenuButton->isEnabled());
+        EXPECT_EQ(screen.StartButton->text(), QStringLiteral("To begin"));
         EXPECT_EQ(screen.ImageZamok->isVisibleTo(&screen), c.Mode != 2);
     }
     screen.HideGameControls();

@@ -52,7 +52,7 @@ protected:
             if (drop != TGameKey::None) {
                 core.FormKeyDown(drop);
             }
-            core.Timer1Timer();
+            core.OnTickTimer();
         }
         ASSERT_TRUE(core.State().RoundOver);
     }
@@ -149,8 +149,8 @@ TEST_F(SeriesTest, ModeTwoMatchEndsThreeToOneWithoutTouchingAFile)
         PlayRound(losers[round]);
         EXPECT_EQ(core.State().Wins1, score[round].first);
         EXPECT_EQ(core.State().Wins2, score[round].second);
-        EXPECT_EQ(screen.Button7->isEnabled(), round < 3);
-        EXPECT_EQ(screen.Button8->isEnabled(), round == 3);
+        EXPECT_EQ(screen.StartButton->isEnabled(), round < 3);
+        EXPECT_EQ(screen.ExitToMenuButton->isEnabled(), round == 3);
     }
     EXPECT_EQ(sounds.back(), "WavGut2");
     // "You win!" in maroon and light red on player 1's panel (right), "You lose!" in green and light
@@ -195,11 +195,11 @@ TEST_F(SeriesTest, ChangeNameDuringARoundStoresTheNewNameWithTheOldSeries)
 
     TFormPassword dialog;
     QTimer::singleShot(0, &dialog, [&] {
-        EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("Incognito"));
-        dialog.Edit1->setText(QStringLiteral("Lisa"));
-        dialog.Edit2->setText(QStringLiteral("zz"));
-        dialog.Edit3->setText(QStringLiteral("zz"));
-        dialog.Button1->click();
+        EXPECT_EQ(dialog.NameEdit->text(), QStringLiteral("Incognito"));
+        dialog.NameEdit->setText(QStringLiteral("Lisa"));
+        dialog.PasswordEdit->setText(QStringLiteral("zz"));
+        dialog.PasswordAgainEdit->setText(QStringLiteral("zz"));
+        dialog.OkButton->click();
     });
     ASSERT_TRUE(OpenChangeNameDialog(dialog, core.State(), screen, dir.Path()));
     EXPECT_EQ(core.State().PlayerSlot, 6);

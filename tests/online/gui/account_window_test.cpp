@@ -80,9 +80,9 @@ protected:
 
     TAccountContext Context() { return {FClient->Client, FState, FData, FUi, FFolder.Dir()}; }
 
-    std::unique_ptr<TFAcc1> Open(bool ratedPlayOffered, TAccountGameFlags game = {})
+    std::unique_ptr<TAccountWindow> Open(bool ratedPlayOffered, TAccountGameFlags game = {})
     {
-        auto window = std::make_unique<TFAcc1>(Context(), ratedPlayOffered, game);
+        auto window = std::make_unique<TAccountWindow>(Context(), ratedPlayOffered, game);
         window->show();
         QApplication::processEvents();
         return window;
@@ -125,56 +125,56 @@ TEST_F(AccountWindowOnClub, CreatingAnAccountSignsInAndSaveRemembersIt)
     auto w = Open(false);
     EXPECT_EQ(w->windowTitle(), "CLUB \"TORVEN GAMES\"");
     EXPECT_EQ(w->StarName(), "StarR0");
-    EXPECT_TRUE(w->Edit1->isEnabled());
-    EXPECT_FALSE(w->Button1->isEnabled());
-    EXPECT_FALSE(w->Button2->isEnabled());
-    EXPECT_FALSE(w->Button3->isEnabled());  // signed out, nothing to remember yet
-    EXPECT_EQ(w->Edit6->text(), "00.00.0000");
-    EXPECT_EQ(w->Edit3->text(), "Russia");  // the defaults of a new account
+    EXPECT_TRUE(w->NickEdit->isEnabled());
+    EXPECT_FALSE(w->CreateAccountButton->isEnabled());
+    EXPECT_FALSE(w->LoginButton->isEnabled());
+    EXPECT_FALSE(w->SaveButton->isEnabled());  // signed out, nothing to remember yet
+    EXPECT_EQ(w->RegistrationDateEdit->text(), "00.00.0000");
+    EXPECT_EQ(w->CountryKeyEdit->text(), "Russia");  // the defaults of a new account
 
     w->ImageN1MouseMove();  // the member's pointer has been over the page: typing may now offer Save
-    Type(w->Edit1, "Annika");
-    Type(w->Edit2, "pass1");
-    EXPECT_TRUE(w->Button2->isEnabled()) << "a valid nick and password allow a login";
-    EXPECT_FALSE(w->Button1->isEnabled()) << "not yet a city and an e-mail";
-    Type(w->Edit4, QString::fromUtf8("Рига"));
-    Type(w->Edit5, "ann@x.lv");
+    Type(w->NickEdit, "Annika");
+    Type(w->PasswordEdit, "pass1");
+    EXPECT_TRUE(w->LoginButton->isEnabled()) << "a valid nick and password allow a login";
+    EXPECT_FALSE(w->CreateAccountButton->isEnabled()) << "not yet a city and an e-mail";
+    Type(w->CityEdit, QString::fromUtf8("Рига"));
+    Type(w->EmailEdit, "ann@x.lv");
     EXPECT_EQ(w->FieldChecks().City, kFieldRussian);
     EXPECT_EQ(w->FieldChecks().EMail, kFieldGood);
-    EXPECT_TRUE(w->Button1->isEnabled()) << "a city with Russian letters still allows an account";
-    EXPECT_TRUE(w->Button3->isEnabled());
+    EXPECT_TRUE(w->CreateAccountButton->isEnabled()) << "a city with Russian letters still allows an account";
+    EXPECT_TRUE(w->SaveButton->isEnabled());
 
     w->Today = [] { return std::string("03.04.2024"); };
-    w->Button1->click();
+    w->CreateAccountButton->click();
     EXPECT_EQ(FUi.Messages, std::vector<std::string>{"Your account has been successfully created!"});
     EXPECT_EQ(FState.AccountState, kSignedIn);
     EXPECT_EQ(w->StarName(), "StarY0");
-    EXPECT_EQ(w->Button2->text(), "Sign out");
-    EXPECT_FALSE(w->Edit1->isEnabled());
-    EXPECT_FALSE(w->Button1->isEnabled());
-    EXPECT_EQ(w->Edit6->text(), "03.04.2024");
+    EXPECT_EQ(w->LoginButton->text(), "Sign out");
+    EXPECT_FALSE(w->NickEdit->isEnabled());
+    EXPECT_FALSE(w->CreateAccountButton->isEnabled());
+    EXPECT_EQ(w->RegistrationDateEdit->text(), "03.04.2024");
     EXPECT_EQ(FState.User.City, "\xD0\xE8\xE3\xE0");  // stored and read back in Windows-1251
     EXPECT_TRUE(FData.MembersReadOk);
     EXPECT_GE(FData.ClubMembersCount, 1);
     EXPECT_FALSE(w->CheckBox2->isEnabled()) << "opened from the menu: no rated play";
 
-    w->Button3->click();
+    w->SaveButton->click();
     const TUserFile file = ReadUserFile((FFolder.Root / "NaxUser.nax").string());
     ASSERT_TRUE(file.Ok);
     EXPECT_EQ(file.Nick, "Annika");
     EXPECT_EQ(DecipherText(file.PwC, AccountKey), "pass1");
-    EXPECT_FALSE(w->Button3->isEnabled());
-    EXPECT_TRUE(w->Button4->isEnabled());
-    w->Button4->click();
+    EXPECT_FALSE(w->SaveButton->isEnabled());
+    EXPECT_TRUE(w->DeleteButton->isEnabled());
+    w->DeleteButton->click();
     EXPECT_FALSE(std::filesystem::exists(FFolder.Root / "NaxUser.nax"));
-    EXPECT_TRUE(w->Button3->isEnabled());
-    EXPECT_FALSE(w->Button4->isEnabled());
+    EXPECT_TRUE(w->SaveButton->isEnabled());
+    EXPECT_FALSE(w->DeleteButton->isEnabled());
 
     // the same nick again is refused and leaves the member signed out
-    w->Button2->click();
+    w->LoginButton->click();
     EXPECT_EQ(FState.AccountState, kSignedOut);
-    EXPECT_EQ(w->Button2->text(), "Login to account");
-    w->Button1->click();
+    EXPECT_EQ(w->LoginButton->text(), "Login to account");
+    w->CreateAccountButton->click();
     EXPECT_EQ(FUi.Messages.back(), "The club already has a player with the same Nick!");
     EXPECT_EQ(FState.AccountState, kSignedOut);
 }
@@ -183,20 +183,20 @@ TEST_F(AccountWindowOnClub, LoginFailsWithAWrongPasswordThenSucceeds)
 {
     Member("Berit", "berit1");
     auto w = Open(false);
-    Type(w->Edit1, "Berit");
-    Type(w->Edit2, "wrong1");
-    w->Button2->click();
+    Type(w->NickEdit, "Berit");
+    Type(w->PasswordEdit, "wrong1");
+    w->LoginButton->click();
     EXPECT_EQ(FUi.Messages, std::vector<std::string>{"Login failed!"});
     EXPECT_EQ(FState.AccountState, kSignedOut);
     EXPECT_FALSE(FData.GameReadOk);
     for (int i = 0; i < 6; ++i)
-        Key(w->Edit2, Qt::Key_Backspace, Qt::NoModifier, "\b");
-    Type(w->Edit2, "berit1");
-    w->Button2->click();
+        Key(w->PasswordEdit, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    Type(w->PasswordEdit, "berit1");
+    w->LoginButton->click();
     EXPECT_EQ(FState.AccountState, kSignedIn);
     EXPECT_EQ(FState.User.City, "Oslo");
-    EXPECT_EQ(w->Edit4->text(), "Oslo");
-    EXPECT_EQ(w->Edit3->text(), "Norway");
+    EXPECT_EQ(w->CityEdit->text(), "Oslo");
+    EXPECT_EQ(w->CountryKeyEdit->text(), "Norway");
     EXPECT_TRUE(FData.GameReadOk);
     EXPECT_EQ(FState.Game.Kon, 0);
     EXPECT_EQ(w->StarName(), "StarY0");
@@ -321,10 +321,10 @@ protected:
     {
         Language = 0;
     }
-    std::unique_ptr<TFAcc1> Open(bool ratedPlayOffered, TAccountGameFlags game = {})
+    std::unique_ptr<TAccountWindow> Open(bool ratedPlayOffered, TAccountGameFlags game = {})
     {
-        auto w = std::make_unique<TFAcc1>(TAccountContext{FClient, FState, FData, FUi, FFolder.Dir()}, ratedPlayOffered,
-                                          game);
+        auto w = std::make_unique<TAccountWindow>(TAccountContext{FClient, FState, FData, FUi, FFolder.Dir()},
+                                                  ratedPlayOffered, game);
         w->show();
         QApplication::processEvents();
         return w;
@@ -340,26 +340,26 @@ protected:
 TEST_F(AccountWindowOffline, TheEditsTakeOnlyWhatTheirFieldsAllow)
 {
     auto w = Open(false);
-    Type(w->Edit1, QString::fromUtf8("Ab ж#"));
-    EXPECT_EQ(w->Edit1->text(), QString::fromUtf8("Abж"));
-    Type(w->Edit2, QString::fromUtf8("ab ж#$c\u4E2D"));
-    EXPECT_EQ(w->Edit2->text(), "abc");
-    Type(w->Edit4, QString::fromUtf8("Москва 1"));
-    EXPECT_EQ(w->Edit4->text(), QString::fromUtf8("Москва1"));
-    Type(w->Edit5, QString::fromUtf8("a@bю"));
-    EXPECT_EQ(w->Edit5->text(), "a@b");
-    Key(w->Edit5, Qt::Key_Backspace, Qt::NoModifier, "\b");
-    EXPECT_EQ(w->Edit5->text(), "a@");
+    Type(w->NickEdit, QString::fromUtf8("Ab ж#"));
+    EXPECT_EQ(w->NickEdit->text(), QString::fromUtf8("Abж"));
+    Type(w->PasswordEdit, QString::fromUtf8("ab ж#$c\u4E2D"));
+    EXPECT_EQ(w->PasswordEdit->text(), "abc");
+    Type(w->CityEdit, QString::fromUtf8("Москва 1"));
+    EXPECT_EQ(w->CityEdit->text(), QString::fromUtf8("Москва1"));
+    Type(w->EmailEdit, QString::fromUtf8("a@bю"));
+    EXPECT_EQ(w->EmailEdit->text(), "a@b");
+    Key(w->EmailEdit, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_EQ(w->EmailEdit->text(), "a@");
     QApplication::clipboard()->setText("pasted");
-    Key(w->Edit5, Qt::Key_V, Qt::ControlModifier, "\x16");
-    EXPECT_EQ(w->Edit5->text(), "a@");
+    Key(w->EmailEdit, Qt::Key_V, Qt::ControlModifier, "\x16");
+    EXPECT_EQ(w->EmailEdit->text(), "a@");
     EXPECT_EQ(FState.User.EMail, "a@");
     EXPECT_EQ(FState.User.Pw, "abc");
     EXPECT_EQ(FState.User.PwC, EncipherText("abc", AccountKey));
     // "Hide password" shows '#' for every character until it is cleared
-    EXPECT_EQ(w->Edit2->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w->PasswordEdit->echoMode(), QLineEdit::Password);
     w->CheckBox1->click();
-    EXPECT_EQ(w->Edit2->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(w->PasswordEdit->echoMode(), QLineEdit::Normal);
 }
 
 // The registration date goes out as day.month.year in fixed digits, the form of the empty "00.00.0000",
@@ -371,13 +371,13 @@ TEST_F(AccountWindowOffline, ANewAccountIsSentTodayAsDayMonthYear)
 
     auto w = Open(false);
     w->ImageN1MouseMove();
-    Type(w->Edit1, "Annika");
-    Type(w->Edit2, "pass1");
-    Type(w->Edit4, "Riga");
-    Type(w->Edit5, "ann@x.lv");
-    ASSERT_TRUE(w->Button1->isEnabled());
+    Type(w->NickEdit, "Annika");
+    Type(w->PasswordEdit, "pass1");
+    Type(w->CityEdit, "Riga");
+    Type(w->EmailEdit, "ann@x.lv");
+    ASSERT_TRUE(w->CreateAccountButton->isEnabled());
     const QDate before = QDate::currentDate();
-    w->Button1->click();
+    w->CreateAccountButton->click();
     const auto sent = FSender.With("dater");
     ASSERT_EQ(sent.size(), 1u);
     const std::string dater = sent[0].Field("dater");
@@ -391,7 +391,8 @@ TEST_F(AccountWindowOffline, ANewAccountIsSentTodayAsDayMonthYear)
 TEST_F(AccountWindowOffline, ButtonCaptionsAreSixteenPixelLetters)
 {
     auto w = Open(false);
-    for (TNaxSuperButton* b : {w->ButtonOk, w->Button1, w->Button2, w->Button3, w->Button4, w->ButtonAva1}) {
+    for (TNaxSuperButton* b :
+         {w->ButtonOk, w->CreateAccountButton, w->LoginButton, w->SaveButton, w->DeleteButton, w->ButtonAva1}) {
         const QFontInfo info(b->font());
         EXPECT_EQ(info.family(), "Comic Relief") << b->text().toStdString();
         EXPECT_EQ(info.pixelSize(), 16) << b->text().toStdString();
@@ -407,12 +408,12 @@ TEST_F(AccountWindowOffline, ContinentAndCountryChoicesWriteTheCode)
     w->ComboBox2Change(7);
     EXPECT_EQ(FState.User.Country2, "1-007");
     EXPECT_EQ(FState.User.Country1, "Bosnia_Herz.");
-    EXPECT_EQ(w->Edit3->text(), "Bosnia_Herz.");
+    EXPECT_EQ(w->CountryKeyEdit->text(), "Bosnia_Herz.");
     w->ComboBox1Change(5);
     EXPECT_EQ(FState.User.Country2, "6-000");
     EXPECT_EQ(w->ComboBox2->count(), 55);
     EXPECT_EQ(w->ComboBox2->currentIndex(), 0);
-    EXPECT_EQ(w->Edit3->text(), "Unknown");
+    EXPECT_EQ(w->CountryKeyEdit->text(), "Unknown");
     w->ComboBox2Change(42);
     EXPECT_EQ(FState.User.Country2, "6-042");
     w->ComboBox3Change(1);
@@ -427,9 +428,9 @@ TEST_F(AccountWindowOffline, WhileAGameRunsTheAccountPageOnlyShows)
     FState.User.Nick = "Ann";
     FState.UserFileSaved = true;
     auto w = Open(true, {true, false});
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{w->Edit1, w->Edit2, w->Edit4, w->Edit5, w->ComboBox1, w->ComboBox2,
-                                         w->ComboBox3, w->CheckBox2, w->Button1, w->Button2, w->Button3, w->Button4})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             w->NickEdit, w->PasswordEdit, w->CityEdit, w->EmailEdit, w->ComboBox1, w->ComboBox2, w->ComboBox3,
+             w->CheckBox2, w->CreateAccountButton, w->LoginButton, w->SaveButton, w->DeleteButton})
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
     EXPECT_TRUE(w->ButtonOk->isEnabled());
     // the other pages still work: a refresh asks the club again
@@ -450,8 +451,8 @@ TEST_F(AccountWindowOffline, OpeningWithTheClubDownMakesNoMessage)
     EXPECT_FALSE(FData.MembersReadOk);
     // top ten, game record, member count, profile: the place is not asked without a game record
     EXPECT_EQ(FSender.Sent.size(), 4u);
-    EXPECT_TRUE(w->Button3->isEnabled()) << "signed in and no user file: Save is offered";
-    EXPECT_FALSE(w->Button4->isEnabled());
+    EXPECT_TRUE(w->SaveButton->isEnabled()) << "signed in and no user file: Save is offered";
+    EXPECT_FALSE(w->DeleteButton->isEnabled());
 }
 
 TEST_F(AccountWindowOffline, PagesAreDrawnOnTheirGradient)
@@ -498,7 +499,7 @@ TEST_F(AccountWindowOffline, AboutMeOpensTheEditorThenReadsTheChairmanAgain)
     EXPECT_EQ(FSender.Sent.back().Field("nick"), "Carl");
     // signed out there is no profile to edit
     w->PageControl1->SetActivePageIndex(0);
-    w->Button2->click();
+    w->LoginButton->click();
     w->PageControl1->SetActivePageIndex(4);
     EXPECT_FALSE(w->ButtonAva1->isEnabled());
 }
@@ -509,7 +510,7 @@ TEST_F(AccountWindowOffline, SpeaksRussianWhenTheProgramDoes)
     auto w = Open(false);
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("КЛУБ \"ТОРВЕН ИГР\""));
     EXPECT_EQ(w->PageControl1->Tabs()->tabText(5), QString::fromUtf8("Председатель"));
-    EXPECT_EQ(w->Button2->text(), QString::fromUtf8("Войти в аккаунт"));
+    EXPECT_EQ(w->LoginButton->text(), QString::fromUtf8("Войти в аккаунт"));
     EXPECT_EQ(w->ComboBox1->itemText(2), QString::fromUtf8("Северная Америка"));
     EXPECT_EQ(w->ComboBox2->itemText(1), "Russia");  // country names are English in both languages
     EXPECT_EQ(w->CheckBox2->text(), QString::fromUtf8("Играть на глобальный рейтинг"));

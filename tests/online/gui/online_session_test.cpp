@@ -85,7 +85,7 @@ TEST_F(OnlineSession, StartUpRoundStartAndEndReachTheClubOfTheProgramsAddresses)
     int accountWindows = 0;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* window = qobject_cast<TFAcc1*>(QApplication::activeModalWidget())) {
+        if (auto* window = qobject_cast<TAccountWindow*>(QApplication::activeModalWidget())) {
             ++accountWindows;
             window->reject();
         }

@@ -29,12 +29,12 @@ TEST_F(PassportDialogTest, OpensOnThePassport)
     dialog.show();
     EXPECT_EQ(dialog.size(), QSize(210, 357));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Passport"));
-    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("Ив"));
-    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("Brazzaville"));
+    EXPECT_EQ(dialog.NickEdit->text(), QStringLiteral("Ив"));
+    EXPECT_EQ(dialog.CityEdit->text(), QStringLiteral("Brazzaville"));
     EXPECT_EQ(dialog.NickLamp(), kPassportCyrillic);
     EXPECT_EQ(dialog.CityLamp(), kPassportLatin);
     EXPECT_TRUE(dialog.PassportOk());
-    EXPECT_TRUE(dialog.Button1->isEnabled());
+    EXPECT_TRUE(dialog.OkButton->isEnabled());
     EXPECT_EQ(dialog.ComboBox1->currentIndex(), 5);
     EXPECT_EQ(dialog.ComboBox2->count(), 55);
     EXPECT_EQ(dialog.ComboBox2->currentIndex(), 12);
@@ -47,14 +47,14 @@ TEST_F(PassportDialogTest, TypingDropsWhatThePassportCannotHold)
 {
     TFormServerInfo dialog;
     dialog.show();
-    dialog.Edit2->clear();
-    Type(dialog.Edit2, QStringLiteral("New York/"));
-    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("NewYork"));
-    Key(dialog.Edit2, Qt::Key_Backspace);
-    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("NewYor"));
-    dialog.Edit1->clear();
-    Type(dialog.Edit1, QStringLiteral("Пётр_Ω1 abcdefghij"));
-    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("Пётр_1abcdef"));  // 12 at most
+    dialog.CityEdit->clear();
+    Type(dialog.CityEdit, QStringLiteral("New York/"));
+    EXPECT_EQ(dialog.CityEdit->text(), QStringLiteral("NewYork"));
+    Key(dialog.CityEdit, Qt::Key_Backspace);
+    EXPECT_EQ(dialog.CityEdit->text(), QStringLiteral("NewYor"));
+    dialog.NickEdit->clear();
+    Type(dialog.NickEdit, QStringLiteral("Пётр_Ω1 abcdefghij"));
+    EXPECT_EQ(dialog.NickEdit->text(), QStringLiteral("Пётр_1abcdef"));  // 12 at most
     EXPECT_EQ(PassportNick, Utf8ToCp1251("Пётр_1abcdef"));
     EXPECT_EQ(PassportCity, "NewYor");
 }
@@ -64,12 +64,12 @@ TEST_F(PassportDialogTest, InvalidNickHoldsTheCityBackAndTheDialogOpen)
     TFormServerInfo dialog;
     dialog.show();
     dialog.activateWindow();
-    SetText(dialog.Edit1, QStringLiteral("I"));
+    SetText(dialog.NickEdit, QStringLiteral("I"));
     EXPECT_EQ(dialog.NickLamp(), kPassportInvalid);
-    EXPECT_FALSE(dialog.Button1->isEnabled());
+    EXPECT_FALSE(dialog.OkButton->isEnabled());
     EXPECT_EQ(PassportNick, "Ivan");  // an invalid text is never stored
 
-    SetText(dialog.Edit2, QStringLiteral("Paris"));
+    SetText(dialog.CityEdit, QStringLiteral("Paris"));
     EXPECT_EQ(dialog.CityLamp(), kPassportLatin);
     EXPECT_EQ(PassportCity, "Moscow");
 
@@ -77,26 +77,26 @@ TEST_F(PassportDialogTest, InvalidNickHoldsTheCityBackAndTheDialogOpen)
     EXPECT_TRUE(dialog.isVisible());
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.focusWidget(), dialog.Edit1);
+    EXPECT_EQ(dialog.focusWidget(), dialog.NickEdit);
 
     // Mending the nick keeps the city typed meanwhile as well.
-    SetText(dialog.Edit1, QStringLiteral("Igor"));
+    SetText(dialog.NickEdit, QStringLiteral("Igor"));
     EXPECT_EQ(PassportNick, "Igor");
     EXPECT_EQ(PassportCity, "Paris");
-    EXPECT_TRUE(dialog.Button1->isEnabled());
+    EXPECT_TRUE(dialog.OkButton->isEnabled());
 
     // An invalid city sends the focus there.
-    SetText(dialog.Edit2, QString());
+    SetText(dialog.CityEdit, QString());
     dialog.close();
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.focusWidget(), dialog.Edit2);
+    EXPECT_EQ(dialog.focusWidget(), dialog.CityEdit);
     EXPECT_EQ(PassportCity, "Paris");
 
     // A pasted text with a character of no code page is refused, not narrowed to "?".
-    SetText(dialog.Edit2, QStringLiteral("Kyōto"));
+    SetText(dialog.CityEdit, QStringLiteral("Kyōto"));
     EXPECT_EQ(dialog.CityLamp(), kPassportInvalid);
-    SetText(dialog.Edit2, QStringLiteral("Kyoto"));
-    dialog.Button1->click();
+    SetText(dialog.CityEdit, QStringLiteral("Kyoto"));
+    dialog.OkButton->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(PassportCity, "Kyoto");
 }

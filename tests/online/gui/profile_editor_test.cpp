@@ -112,8 +112,8 @@ TEST_F(ProfileEditor, WithoutAPhotoTheStandInFollowsTheSex)
         FState.User.Sex = sex;
         auto e = Open();
         const QImage expected = ResourceImage(standIn);
-        EXPECT_EQ(QColor(e->Image1->Canvas().pixel(120, 145)), QColor(expected.pixel(100, 125))) << sex;
-        EXPECT_EQ(QColor(e->Image1->Canvas().pixel(40, 200)), QColor(expected.pixel(20, 180))) << sex;
+        EXPECT_EQ(QColor(e->PhotoPicture->Canvas().pixel(120, 145)), QColor(expected.pixel(100, 125))) << sex;
+        EXPECT_EQ(QColor(e->PhotoPicture->Canvas().pixel(40, 200)), QColor(expected.pixel(20, 180))) << sex;
     }
 }
 
@@ -123,19 +123,19 @@ TEST_F(ProfileEditor, OnlyAJpegOfExactly200By250IsTaken)
     for (const char* bad : {"tall.jpg", "png.jpg", "text.jpg", "missing.jpg"}) {
         FUi.Messages.clear();
         e->ChoosePhotoFile = [&](QWidget*) { return FFiles.Path(bad); };
-        e->Image1Click();
+        e->OnPhotoClicked();
         EXPECT_EQ(FUi.Messages, std::vector<std::string>{"The photo must be in jpg format 200x250 pixels in size!"})
             << bad;
         EXPECT_FALSE(e->ButtonOKF->isEnabled()) << bad;
     }
     e->ChoosePhotoFile = [&](QWidget*) { return QString(); };  // the dialog cancelled
-    e->Image1Click();
+    e->OnPhotoClicked();
     EXPECT_EQ(FUi.Messages.size(), 1u);
     e->ChoosePhotoFile = [&](QWidget*) { return FFiles.Path("good.jpg"); };
-    e->Image1Click();
+    e->OnPhotoClicked();
     EXPECT_TRUE(e->ButtonOKF->isEnabled());
     EXPECT_EQ(e->ChosenFile(), FFiles.Path("good.jpg"));
-    EXPECT_TRUE(Near(e->Image1->Canvas().pixel(120, 145), qRgb(30, 160, 90)));
+    EXPECT_TRUE(Near(e->PhotoPicture->Canvas().pixel(120, 145), qRgb(30, 160, 90)));
     EXPECT_FALSE(e->ButtonOkI->isEnabled());
 }
 
@@ -143,7 +143,7 @@ TEST_F(ProfileEditor, AFailedUploadSaysSoAndKeepsThePhotoOffered)
 {
     auto e = Open();
     e->ChoosePhotoFile = [&](QWidget*) { return FFiles.Path("good.jpg"); };
-    e->Image1Click();
+    e->OnPhotoClicked();
     e->PhotoServer = [] {
         TFtpTarget t;
         t.Host = "127.0.0.1";
@@ -250,7 +250,7 @@ TEST(ProfileEditorOnClub, RefreshPhotoPutsTheFilesOwnBytesAndShowsThePictureBack
         t.Folder = "";
         return t;
     };
-    e.Image1Click();
+    e.OnPhotoClicked();
     ASSERT_TRUE(e.ButtonOKF->isEnabled());
     e.ButtonOKFClick();
     EXPECT_TRUE(ui.Messages.empty()) << (ui.Messages.empty() ? "" : ui.Messages[0]);
@@ -262,7 +262,7 @@ TEST(ProfileEditorOnClub, RefreshPhotoPutsTheFilesOwnBytesAndShowsThePictureBack
     EXPECT_TRUE(data.OwnPhotoLoaded);
     EXPECT_EQ(OwnPhoto.size(), QSize(200, 250));
     EXPECT_FALSE(e.ButtonOKF->isEnabled());
-    EXPECT_TRUE(Near(e.Image1->Canvas().pixel(120, 145), qRgb(30, 160, 90)));
+    EXPECT_TRUE(Near(e.PhotoPicture->Canvas().pixel(120, 145), qRgb(30, 160, 90)));
     std::filesystem::remove(ftpDir + "/Gerda.jpg");
 }
 

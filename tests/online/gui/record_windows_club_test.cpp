@@ -91,9 +91,9 @@ protected:
         form.OpenPassport = [](QWidget*) {};
         form.ShowMessage = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
         form.show();
-        form.Button2->click();  // Cyrillic nicks are allowed once the passport has been seen
-        form.Button1->click();
-        EXPECT_FALSE(form.Button1->isEnabled());
+        form.PassportButton->click();  // Cyrillic nicks are allowed once the passport has been seen
+        form.SendButton->click();
+        EXPECT_FALSE(form.SendButton->isEnabled());
         return state.SubmitPlace;
     }
 
@@ -142,26 +142,26 @@ TEST_F(RecordWindowsClubTest, SubmittedResultsGetTheirPlacesAndShowInTheViewer)
 TEST_F(RecordWindowsClubTest, LikeIsCountedOnceWithTheNick)
 {
     PassportNick = "Ivan";
-    TFStat form(*client);
+    TStatisticsWindow form(*client);
     form.SaveOptionsNow = [] {};
     form.show();
     ASSERT_EQ(form.SG->Cell(1, 2), QStringLiteral("0"));
-    form.Button2->click();
+    form.LikeButton->click();
     EXPECT_TRUE(LikeSent);
     EXPECT_EQ(form.SG->Cell(1, 2), QStringLiteral("1"));
 
-    TFStat again(*client);
+    TStatisticsWindow again(*client);
     again.show();
     EXPECT_EQ(again.SG->Cell(1, 2), QStringLiteral("1"));
     EXPECT_EQ(again.SG->Cell(1, 3), QStringLiteral("Ivan"));
-    EXPECT_FALSE(again.Button2->isEnabled());
+    EXPECT_FALSE(again.LikeButton->isEnabled());
 }
 
 TEST_F(RecordWindowsClubTest, ServerGoneShowsNoConnectInBoundedTime)
 {
     club.kill();
     club.waitForFinished(5000);
-    TFStat stats(*client);
+    TStatisticsWindow stats(*client);
     stats.show();
     EXPECT_EQ(stats.SG->Cell(1, 0), QStringLiteral("No Connect"));
 
@@ -173,7 +173,7 @@ TEST_F(RecordWindowsClubTest, ServerGoneShowsNoConnectInBoundedTime)
     QString message;
     submit.ShowMessage = [&](const QString& text) { message = text; };
     submit.show();
-    submit.Button1->click();
+    submit.SendButton->click();
     EXPECT_EQ(message, QStringLiteral("Unable to write the result of the game!"));
     EXPECT_EQ(state.SubmitPlace, -1);
 }

@@ -11,9 +11,9 @@ const char* kStats = "$120 30 7 Ann 1 2 3 4 5 6 7 8 9 10 11 12 0 #*";
 
 class StatisticsWindowTest : public RecordWindowsTest {
 protected:
-    std::unique_ptr<TFStat> Window()
+    std::unique_ptr<TStatisticsWindow> Window()
     {
-        auto form = std::make_unique<TFStat>(client);
+        auto form = std::make_unique<TStatisticsWindow>(client);
         form->AskNick = [this](const QString& defaultNick) {
             asked.push_back(defaultNick);
             if (answers.empty())
@@ -47,7 +47,7 @@ TEST_F(StatisticsWindowTest, ShowsTheTotalsInTheirRows)
     EXPECT_EQ(form->SG->Cell(0, 13), QStringLiteral("Mode 3, Rounds 10, 500-...:"));
     ASSERT_EQ(sender.Sent.size(), 1u);
     EXPECT_EQ(sender.Sent[0].Field("gid"), "3");
-    EXPECT_TRUE(form->Button2->isEnabled());
+    EXPECT_TRUE(form->LikeButton->isEnabled());
 
     Language = 1;
     LikeSent = true;
@@ -55,8 +55,8 @@ TEST_F(StatisticsWindowTest, ShowsTheTotalsInTheirRows)
     russian->show();
     EXPECT_EQ(russian->windowTitle(), QStringLiteral("Статистика"));
     EXPECT_EQ(russian->SG->Cell(0, 7), QStringLiteral("Режим 1, Конов 10, 0-999:"));
-    EXPECT_EQ(russian->Button2->text(), QStringLiteral("Мне нравится эта игра!"));
-    EXPECT_FALSE(russian->Button2->isEnabled());  // this player has liked already
+    EXPECT_EQ(russian->LikeButton->text(), QStringLiteral("Мне нравится эта игра!"));
+    EXPECT_FALSE(russian->LikeButton->isEnabled());  // this player has liked already
 }
 
 TEST_F(StatisticsWindowTest, LikeCountsOnceAndIsRemembered)
@@ -64,7 +64,7 @@ TEST_F(StatisticsWindowTest, LikeCountsOnceAndIsRemembered)
     replies.Stats = kStats;
     auto form = Window();
     form->show();
-    form->Button2->click();
+    form->LikeButton->click();
     ASSERT_EQ(Likes().size(), 1u);
     EXPECT_EQ(Likes()[0].Field("gid"), "3");
     EXPECT_EQ(Likes()[0].Field("stat3"), "1");
@@ -72,7 +72,7 @@ TEST_F(StatisticsWindowTest, LikeCountsOnceAndIsRemembered)
     EXPECT_TRUE(asked.empty());  // a real nick is not asked for
     EXPECT_EQ(form->SG->Cell(1, 2), QStringLiteral("8"));
     EXPECT_EQ(form->SG->Cell(1, 3), QStringLiteral("Ivan"));
-    EXPECT_FALSE(form->Button2->isEnabled());
+    EXPECT_FALSE(form->LikeButton->isEnabled());
     EXPECT_TRUE(LikeSent);
     EXPECT_EQ(saves, 1);
 }
@@ -85,8 +85,8 @@ TEST_F(StatisticsWindowTest, FailedLikeChangesNothing)
         replies.Like = "no";  // refused, or no exchange at all
         auto form = Window();
         form->show();
-        form->Button2->click();
-        EXPECT_TRUE(form->Button2->isEnabled());
+        form->LikeButton->click();
+        EXPECT_TRUE(form->LikeButton->isEnabled());
         EXPECT_EQ(form->SG->Cell(1, 2), QStringLiteral("7"));
         EXPECT_FALSE(LikeSent);
         EXPECT_EQ(saves, 0);
@@ -100,7 +100,7 @@ TEST_F(StatisticsWindowTest, IncognitoIsAskedForAValidNickFirst)
     PassportNick = "Incognito";
     auto form = Window();
     form->show();
-    form->Button2->click();
+    form->LikeButton->click();
     EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Incognito")});
     ASSERT_EQ(Likes().size(), 1u);
     EXPECT_EQ(Likes()[0].Field("stat4"), "Incognito");
@@ -112,7 +112,7 @@ TEST_F(StatisticsWindowTest, IncognitoIsAskedForAValidNickFirst)
     answers = {QStringLiteral("Ann Lee"), QStringLiteral("A"), QStringLiteral("Ωmega"), QStringLiteral("Анна")};
     auto again = Window();
     again->show();
-    again->Button2->click();
+    again->LikeButton->click();
     EXPECT_EQ(asked.size(), 4u);
     EXPECT_EQ(PassportNick, Utf8ToCp1251("Анна"));
     ASSERT_EQ(Likes().size(), 1u);
@@ -128,8 +128,8 @@ TEST_F(StatisticsWindowTest, FailedReadShowsNoConnectAndStillTakesTheLike)
     EXPECT_EQ(form->SG->Cell(1, 0), QStringLiteral("No Connect"));
     for (int row = 1; row < 14; ++row)
         EXPECT_TRUE(form->SG->Cell(1, row).isEmpty()) << row;
-    ASSERT_TRUE(form->Button2->isEnabled());
-    form->Button2->click();
+    ASSERT_TRUE(form->LikeButton->isEnabled());
+    form->LikeButton->click();
     // The total is not known, so the cell shows the like itself rather than a made-up number.
     EXPECT_EQ(form->SG->Cell(1, 2), QStringLiteral("+1"));
     EXPECT_EQ(form->SG->Cell(1, 3), QStringLiteral("Ivan"));
@@ -158,7 +158,7 @@ TEST_F(StatisticsWindowTest, EscapeAndOkClose)
     Key(form.get(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     form->show();
-    form->Button1->click();
+    form->OkButton->click();
     EXPECT_FALSE(form->isVisible());
 }
 

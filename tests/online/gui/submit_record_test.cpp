@@ -49,10 +49,10 @@ TEST_F(SubmitRecordTest, SendWritesThePassportAndShowsThePlaceOnce)
         auto form = Window(mode);
         form->show();
         EXPECT_EQ(form->size(), QSize(325, 572));
-        ASSERT_TRUE(form->Button1->isEnabled());
+        ASSERT_TRUE(form->SendButton->isEnabled());
         const QImage before = form->CardPicture();
 
-        form->Button1->click();
+        form->SendButton->click();
         const auto writes = Writes();
         ASSERT_EQ(writes.size(), 1u);
         const SentRequest& w = writes[0];
@@ -67,16 +67,16 @@ TEST_F(SubmitRecordTest, SendWritesThePassportAndShowsThePlaceOnce)
         EXPECT_EQ(w.Field("R10"), "#*");
         EXPECT_EQ(state.SubmitPlace, 4);
         EXPECT_TRUE(form->SubmitDone());
-        EXPECT_FALSE(form->Button1->isEnabled());
+        EXPECT_FALSE(form->SendButton->isEnabled());
         EXPECT_TRUE(messages.empty());
         // The place appears under the score; the rest of the card stays.
         EXPECT_TRUE(SameBand(form->CardPicture(), before, QRect(0, 0, 315, 285)));
         EXPECT_FALSE(SameBand(form->CardPicture(), before, QRect(0, 285, 315, 60)));
 
         // The passport path cannot open a second record for the same round.
-        form->Button2->click();
+        form->PassportButton->click();
         EXPECT_EQ(passportOpened, 1);
-        EXPECT_FALSE(form->Button1->isEnabled());
+        EXPECT_FALSE(form->SendButton->isEnabled());
         passportOpened = 0;
     }
 }
@@ -87,23 +87,23 @@ TEST_F(SubmitRecordTest, FailedWriteSaysSoAndSendStaysAvailable)
     auto form = Window(1);
     form->show();
     const QImage before = form->CardPicture();
-    form->Button1->click();
+    form->SendButton->click();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("Unable to write the result of the game!"));
     EXPECT_EQ(state.SubmitPlace, -1);
     EXPECT_FALSE(form->SubmitDone());
-    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->SendButton->isEnabled());
     EXPECT_EQ(form->CardPicture(), before);
 
     // A reply that carries no place is a failure too.
     replies.WriteUp = true;
     replies.Write = "no";
-    form->Button1->click();
+    form->SendButton->click();
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_EQ(state.SubmitPlace, -1);
 
     replies.Write = "$1$";
-    form->Button1->click();
+    form->SendButton->click();
     EXPECT_EQ(state.SubmitPlace, 1);
     EXPECT_EQ(Writes().size(), 3u);
 }
@@ -134,17 +134,17 @@ TEST_F(SubmitRecordTest, CyrillicNickWaitsForThePassportDialog)
     PassportNick = Utf8ToCp1251("Иван");
     auto form = Window(1);
     form->show();
-    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_FALSE(form->SendButton->isEnabled());
 
     // The dialog closed with both texts valid, the nick still Cyrillic: Send is allowed now.
-    form->Button2->click();
+    form->PassportButton->click();
     EXPECT_EQ(passportOpened, 1);
-    EXPECT_TRUE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->SendButton->isEnabled());
 
     // A city the dialog could not have left invalid still keeps Send off.
     passportEdit = [] { PassportCity = "a b"; };
-    form->Button2->click();
-    EXPECT_FALSE(form->Button1->isEnabled());
+    form->PassportButton->click();
+    EXPECT_FALSE(form->SendButton->isEnabled());
 }
 
 TEST_F(SubmitRecordTest, EscapeDoesNotCloseButCloseDoes)
@@ -153,7 +153,7 @@ TEST_F(SubmitRecordTest, EscapeDoesNotCloseButCloseDoes)
     form->show();
     Key(form.get(), Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
-    form->Button3->click();
+    form->CloseButton->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(Writes().empty());
 }
@@ -164,9 +164,9 @@ TEST_F(SubmitRecordTest, ButtonsSpeakTheLanguage)
         Language = language;
         auto form = Window(1);
         form->show();
-        EXPECT_EQ(form->Button1->text(), language ? QStringLiteral("Отправить") : QStringLiteral("Send"));
-        EXPECT_EQ(form->Button2->text(), language ? QStringLiteral("Паспорт") : QStringLiteral("Passport"));
-        EXPECT_EQ(form->Button3->text(), language ? QStringLiteral("Закрыть") : QStringLiteral("Close"));
+        EXPECT_EQ(form->SendButton->text(), language ? QStringLiteral("Отправить") : QStringLiteral("Send"));
+        EXPECT_EQ(form->PassportButton->text(), language ? QStringLiteral("Паспорт") : QStringLiteral("Passport"));
+        EXPECT_EQ(form->CloseButton->text(), language ? QStringLiteral("Закрыть") : QStringLiteral("Close"));
     }
 }
 

@@ -63,8 +63,8 @@ TEST_F(WorldTopTenTest, ShowsTheFilledSlotsAndTheServersCount)
     EXPECT_FALSE(SameBand(form.TablePicture(), empty, kCountBand));
     EXPECT_TRUE(form.RadioGroup1->isVisible());
     EXPECT_TRUE(form.RadioItem1->isChecked());
-    EXPECT_TRUE(form.Timer1->isActive());
-    EXPECT_EQ(form.Timer1->interval(), 10000);
+    EXPECT_TRUE(form.ChoiceTimer->isActive());
+    EXPECT_EQ(form.ChoiceTimer->interval(), 10000);
 }
 
 TEST_F(WorldTopTenTest, FailedReadDrawsNoConnectAndAFailedCountDrawsNothing)
@@ -109,12 +109,12 @@ TEST_F(WorldTopTenTest, ModeChoiceRereadsAndWaitsForTheNextTick)
     EXPECT_EQ(WorldTableMode, 3);
     EXPECT_EQ(Sent("gid").size(), 1u);
 
-    form.Timer1Timer();
+    form.OnChoiceTimer();
     EXPECT_TRUE(form.RadioGroup1->isEnabled());
     form.RadioItem1->click();
     EXPECT_EQ(WorldTableMode, 1);
     EXPECT_EQ(Sent("gid"), (std::vector<std::string>{"81", "3"}));
-    form.Timer1Timer();
+    form.OnChoiceTimer();
     form.RadioItem3->click();  // Mode 3 again, for the next window
     form.close();
 
@@ -137,16 +137,16 @@ TEST_F(WorldTopTenTest, EditionIconsSwitchTablesAndOnlyTheOtherOneReacts)
 
     // The shown table's own icon does nothing, and neither does the space between them.
     for (QPoint at : {kDesktopIcon, QPoint(300, 370)}) {
-        Press(form.Image2, at);
+        Press(form.TableLabel, at);
         EXPECT_TRUE(WorldTableDesktop);
         EXPECT_TRUE(sender.Sent.empty());
     }
-    Move(form.Image2, kDesktopIcon);
-    EXPECT_FALSE(form.Image2->testAttribute(Qt::WA_SetCursor));
-    Move(form.Image2, kPhoneIcon);
-    EXPECT_EQ(form.Image2->cursor().shape(), Qt::PointingHandCursor);
+    Move(form.TableLabel, kDesktopIcon);
+    EXPECT_FALSE(form.TableLabel->testAttribute(Qt::WA_SetCursor));
+    Move(form.TableLabel, kPhoneIcon);
+    EXPECT_EQ(form.TableLabel->cursor().shape(), Qt::PointingHandCursor);
 
-    Press(form.Image2, kPhoneIcon);
+    Press(form.TableLabel, kPhoneIcon);
     EXPECT_FALSE(WorldTableDesktop);
     EXPECT_EQ(Sent("gid"), std::vector<std::string>{"103"});
     EXPECT_EQ(Sent("rgid"), std::vector<std::string>{"103"});
@@ -157,13 +157,13 @@ TEST_F(WorldTopTenTest, EditionIconsSwitchTablesAndOnlyTheOtherOneReacts)
         EXPECT_TRUE(SameBand(form.TablePicture(), emptyPhone, QRect(133, WorldRowTop(k), 50, 22))) << k;
         EXPECT_TRUE(SameBand(form.TablePicture(), emptyPhone, QRect(340, WorldRowTop(k), 80, 22))) << k;
     }
-    EXPECT_FALSE(form.Image2->testAttribute(Qt::WA_SetCursor));  // now over the table shown
+    EXPECT_FALSE(form.TableLabel->testAttribute(Qt::WA_SetCursor));  // now over the table shown
 
     sender.Sent.clear();
-    Press(form.Image2, kPhoneIcon);  // clicking the phone icon again does nothing
+    Press(form.TableLabel, kPhoneIcon);  // clicking the phone icon again does nothing
     EXPECT_TRUE(sender.Sent.empty());
 
-    Press(form.Image2, kDesktopIcon);
+    Press(form.TableLabel, kDesktopIcon);
     EXPECT_TRUE(WorldTableDesktop);
     EXPECT_EQ(Sent("gid"), std::vector<std::string>{"3"});
     EXPECT_TRUE(form.RadioGroup1->isVisible());
@@ -175,9 +175,9 @@ TEST_F(WorldTopTenTest, EscapeAndOkClose)
     form.show();
     Key(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_FALSE(form.ChoiceTimer->isActive());
     form.show();
-    form.Button1->click();
+    form.OkButton->click();
     EXPECT_FALSE(form.isVisible());
 }
 

@@ -29,7 +29,7 @@ TEST(Attention, WindowWidensForATextPastFiftyCharacters)
         form.SetTexts(c.line1, c.line2, c.link);
         EXPECT_EQ(form.width(), c.width) << c.line1.toStdString();
         EXPECT_EQ(form.height(), 90);
-        EXPECT_EQ(form.Button1->geometry(), QRect(5, 58, c.width - 10, 27)) << c.line1.toStdString();
+        EXPECT_EQ(form.OkButton->geometry(), QRect(5, 58, c.width - 10, 27)) << c.line1.toStdString();
     }
 }
 
@@ -38,21 +38,21 @@ TEST(Attention, OnlyLabelsWithTextAreShownInTheirPlaces)
     TFormLink form;
     form.SetTexts("First", "", "http://example.org/");
     EXPECT_EQ(form.windowTitle(), "Attention");
-    EXPECT_FALSE(form.Label1->isHidden());
-    EXPECT_TRUE(form.Label2->isHidden());
-    EXPECT_FALSE(form.Label3->isHidden());
-    EXPECT_EQ(form.Label1->pos(), QPoint(59, 5));
-    EXPECT_EQ(form.Label2->pos(), QPoint(59, 21));
-    EXPECT_EQ(form.Label3->pos(), QPoint(59, 37));
-    EXPECT_EQ(form.Label3->text(), "http://example.org/");
-    EXPECT_TRUE(form.Label3->font().underline());
-    EXPECT_EQ(form.Label3->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(form.Image1->geometry(), QRect(5, 5, 48, 48));
-    EXPECT_FALSE(form.Image1->pixmap().isNull()) << "the warning picture";
-    EXPECT_EQ(form.Button1->text(), "Ok");
+    EXPECT_FALSE(form.Line1Label->isHidden());
+    EXPECT_TRUE(form.Line2Label->isHidden());
+    EXPECT_FALSE(form.LinkLabel->isHidden());
+    EXPECT_EQ(form.Line1Label->pos(), QPoint(59, 5));
+    EXPECT_EQ(form.Line2Label->pos(), QPoint(59, 21));
+    EXPECT_EQ(form.LinkLabel->pos(), QPoint(59, 37));
+    EXPECT_EQ(form.LinkLabel->text(), "http://example.org/");
+    EXPECT_TRUE(form.LinkLabel->font().underline());
+    EXPECT_EQ(form.LinkLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(form.AttentionPicture->geometry(), QRect(5, 5, 48, 48));
+    EXPECT_FALSE(form.AttentionPicture->pixmap().isNull()) << "the warning picture";
+    EXPECT_EQ(form.OkButton->text(), "Ok");
     // a text from a server is shown as it is, never as markup
     form.SetTexts("<b>bold</b>", "", "");
-    EXPECT_EQ(form.Label1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(form.Line1Label->textFormat(), Qt::PlainText);
 }
 
 TEST(Attention, ShowAttentionIsModalAndClosesWithOkOrEscape)
@@ -69,7 +69,7 @@ TEST(Attention, ShowAttentionIsModalAndClosesWithOkOrEscape)
                 QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(form, &key);
             } else {
-                form->Button1->click();
+                form->OkButton->click();
             }
         });
         ShowAttention("You get 100 Naxs!!!", "", "");  // returns only when the window closed

@@ -1,4 +1,4 @@
-#include "shell/gui/form1.h"
+#include "shell/gui/main_window.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -18,7 +18,7 @@
 #include "shell/gui/picture_box.h"
 #include "shell/gui/title_screen.h"
 #include "shell/options.h"
-#include "tests/shell/gui/form1_fixture.h"
+#include "tests/shell/gui/main_window_fixture.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
@@ -29,10 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Form1Test : public test::Form1Fixture {};
+class MainWindowTest : public test::MainWindowFixture {};
 
 // Every caption the language changes, by a name.
-std::map<std::string, QString> Captions(TForm1& f)
+std::map<std::string, QString> Captions(TMainWindow& f)
 {
     TMainMenuScreen& m = *f.MenuScreen();
     std::map<std::string, QString> c = {
@@ -53,13 +53,13 @@ std::map<std::string, QString> Captions(TForm1& f)
         {"OMusik", f.OMusik->text()},
         {"OEnglish", f.OEnglish->text()},
         {"ORussian", f.ORussian->text()},
-        {"Button6", m.Button6->text()},
-        {"Button6n", m.Button6n->text()},
-        {"Button11", m.Button11->text()},
+        {"NewPlayer1Button", m.NewPlayer1Button->text()},
+        {"NewPlayer3Button", m.NewPlayer3Button->text()},
+        {"ExitButton", m.ExitButton->text()},
         {"Panel4", m.Panels1[3]->text()},
         {"Panel4n", m.Panels3[3]->text()},
-        {"Label1", m.Label1->text()},
-        {"Label2", m.Label2->text()},
+        {"Mode1Label", m.Mode1Label->text()},
+        {"Mode3Label", m.Mode3Label->text()},
         {"BitBtn1", m.BitBtn1->text()},
     };
     return c;
@@ -74,27 +74,27 @@ QImage CaptionPicture(const QString& name, const QImage& bg2)
     return picture;
 }
 
-TEST_F(Form1Test, StartsOnTheTitleWithTheMenusDisabledAndAClickLeavesIt)
+TEST_F(MainWindowTest, StartsOnTheTitleWithTheMenusDisabledAndAClickLeavesIt)
 {
-    TForm1& f = Start();
+    TMainWindow& f = Start();
     EXPECT_TRUE(f.TitleShown());
     EXPECT_FALSE(f.MenuShown());
-    EXPECT_TRUE(f.Image1()->isVisible());
-    EXPECT_TRUE(f.Image1()->Painted());
-    EXPECT_EQ(f.Timer1->interval(), 10);
+    EXPECT_TRUE(f.TitleScreen()->isVisible());
+    EXPECT_TRUE(f.TitleScreen()->Painted());
+    EXPECT_EQ(f.TickTimer->interval(), 10);
     for (QMenu* m : {f.Game1, f.Club1, f.Options1, f.Help1})
         EXPECT_FALSE(m->isEnabled());
     // A function key does nothing while its menu is disabled.
     f.ORussian->trigger();
     EXPECT_EQ(Language, 0);
 
-    f.Image1Click();
+    f.OnTitleClicked();
     EXPECT_FALSE(f.TitleShown());
     EXPECT_TRUE(f.MenuShown());
-    EXPECT_FALSE(f.Image1()->isVisible());
-    EXPECT_TRUE(f.MenuScreen()->Button11->isVisible());
-    EXPECT_EQ(f.Timer1->interval(), 165);
-    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_FALSE(f.TitleScreen()->isVisible());
+    EXPECT_TRUE(f.MenuScreen()->ExitButton->isVisible());
+    EXPECT_EQ(f.TickTimer->interval(), 165);
+    EXPECT_TRUE(f.TickTimer->isActive());
     for (QMenu* m : {f.Game1, f.Club1, f.Options1, f.Help1})
         EXPECT_TRUE(m->isEnabled());
     EXPECT_FALSE(f.Pause1->isEnabled());
@@ -107,17 +107,17 @@ TEST_F(Form1Test, StartsOnTheTitleWithTheMenusDisabledAndAClickLeavesIt)
     EXPECT_EQ(f.MenuScreen()->Buttons1[4]->text().left(20), QString(20, QLatin1Char('#')));
 }
 
-TEST_F(Form1Test, TheLanguageSwitchChangesEveryCaptionAndTheCaptionPictureAtOnce)
+TEST_F(MainWindowTest, TheLanguageSwitchChangesEveryCaptionAndTheCaptionPictureAtOnce)
 {
-    TForm1& f = Start();
-    f.Image1Click();
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
     const auto english = Captions(f);
     EXPECT_EQ(english.at("window"), QStringLiteral("Zandrel"));
     EXPECT_EQ(english.at("Rules1"), QStringLiteral("Help"));
     EXPECT_EQ(english.at("TopTen3"), QStringLiteral("Top Ten - 3"));
     EXPECT_EQ(english.at("OEnglish"), QStringLiteral("+ English"));
     EXPECT_EQ(english.at("ORussian"), QStringLiteral("   Russian"));
-    EXPECT_EQ(english.at("Label2"), QStringLiteral("Mode 3"));
+    EXPECT_EQ(english.at("Mode3Label"), QStringLiteral("Mode 3"));
     const QImage bg2 = f.BackgroundMenu();
     EXPECT_EQ(f.MenuScreen()->ImageTr->Picture(), CaptionPicture(QStringLiteral("CapEng"), bg2));
 
@@ -145,21 +145,21 @@ TEST_F(Form1Test, TheLanguageSwitchChangesEveryCaptionAndTheCaptionPictureAtOnce
     EXPECT_EQ(Captions(f), english);
 }
 
-TEST_F(Form1Test, ClosingAsksOnlyDuringAGame)
+TEST_F(MainWindowTest, ClosingAsksOnlyDuringAGame)
 {
     EXPECT_TRUE(Start().close());  // from the title
     EXPECT_TRUE(Questions.isEmpty());
 
-    TForm1& f = Start();
-    f.Image1Click();
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
     EXPECT_TRUE(f.close());
     EXPECT_TRUE(Questions.isEmpty());
     EXPECT_TRUE(f.Closing());
     // Closing saved the options.
     EXPECT_TRUE(fs::exists(FDir / kOptionsFileName));
 
-    TForm1& g = Start();
-    g.Image1Click();
+    TMainWindow& g = Start();
+    g.OnTitleClicked();
     g.MenuScreen()->BitBtn1Click();  // mode 2 starts at once, no dialog
     ASSERT_FALSE(g.TitleShown());
     ASSERT_FALSE(g.MenuShown());
@@ -183,10 +183,10 @@ TEST_F(Form1Test, ClosingAsksOnlyDuringAGame)
     EXPECT_TRUE(g.Closing());
 }
 
-TEST_F(Form1Test, AnEmptyMemberSlotStartsNothing)
+TEST_F(MainWindowTest, AnEmptyMemberSlotStartsNothing)
 {
-    TForm1& f = Start();
-    f.Image1Click();
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
     const std::string& line = f.MenuScreen()->ClubLines(1)[4];
     ASSERT_EQ(line.substr(0, 33), std::string(33, '#'));
     f.MenuScreen()->MemberClick(1, 5);
@@ -194,7 +194,7 @@ TEST_F(Form1Test, AnEmptyMemberSlotStartsNothing)
     EXPECT_EQ(f.Game().GameMode, 1);
 }
 
-TEST_F(Form1Test, OptionsOfTheFileAreAppliedBeforeTheTitle)
+TEST_F(MainWindowTest, OptionsOfTheFileAreAppliedBeforeTheTitle)
 {
     TOptionValues v;
     v.Language = 1;
@@ -204,7 +204,7 @@ TEST_F(Form1Test, OptionsOfTheFileAreAppliedBeforeTheTitle)
         std::ofstream out(FDir / kOptionsFileName, std::ios::binary);
         out << BuildOptionsText(v);
     }
-    TForm1& f = Start();
+    TMainWindow& f = Start();
     EXPECT_EQ(Language, 1);
     EXPECT_FALSE(SoundOn);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Зандрел"));

@@ -19,7 +19,7 @@
 
 #include "gui_test_support.h"
 #include "online/online_state.h"
-#include "shell/gui/form1.h"
+#include "shell/gui/main_window.h"
 #include "tests/online/gui/club_server.h"
 #include "ui/codec.h"
 #include "ui/gui/resources.h"
@@ -71,12 +71,12 @@ private:
     QTimer FTimer;
 };
 
-class Form1Fixture : public ::testing::Test {
+class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         FRoot =
-            std::filesystem::temp_directory_path() / ("zandrel_form1_" + std::to_string(::getpid()) + "_" +
+            std::filesystem::temp_directory_path() / ("zandrel_main_window_" + std::to_string(::getpid()) + "_" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(FRoot);
         FDir = FRoot / "game";
@@ -113,9 +113,9 @@ protected:
     }
 
     // The window made and started (its first paint's sequence) in the test's folder, on `Settings`.
-    TForm1& Start()
+    TMainWindow& Start()
     {
-        Form = std::make_unique<TForm1>();
+        Form = std::make_unique<TMainWindow>();
         ProgramDir = FDir.string() + "/";
         InstallSettings = Settings;
         Form->AskYesNo = [this](const QString& text) {
@@ -146,7 +146,7 @@ protected:
     TInstallSettings FSavedSettings;
     QByteArray FSavedTmp;
     bool FHadTmp = false;
-    std::unique_ptr<TForm1> Form;
+    std::unique_ptr<TMainWindow> Form;
     QStringList Questions;
     QStringList Errors;
     QStringList Sounds;

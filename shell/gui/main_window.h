@@ -1,5 +1,5 @@
 #pragma once
-// TForm1, the main window: the menu bar, the three timers, the game state, and one of three screens in
+// TMainWindow, the main window: the menu bar, the three timers, the game state, and one of three screens in
 // its 760 x 500 client area: the animated title (TTitleScreen), the main menu (TMainMenuScreen) and the
 // game screen (a widget put into the slot by SetGameScreen). It runs the start-up sequence on its first
 // paint, paints the background, asks before closing during a game and saves the options on close.
@@ -31,22 +31,22 @@ struct TClubWindows;
 class TClientArea : public QWidget {
     Q_OBJECT
 public:
-    explicit TClientArea(class TForm1* form);
+    explicit TClientArea(class TMainWindow* form);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    class TForm1* FForm;
+    class TMainWindow* FForm;
 };
 
-class TForm1 : public QMainWindow {
+class TMainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     // `FormCreate`.
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit TMainWindow(QWidget* parent = nullptr);
+    ~TMainWindow() override;
 
     // --- Which screen is shown (neither: the game screen).
     bool TitleShown() const { return FTitleShown; }
@@ -81,14 +81,14 @@ public:
     QAction* ORussian = nullptr;       // F10
     QAction* Rules1 = nullptr;         // F1
     QAction* About1 = nullptr;         // F2
-    // `Timer1`: title animation (10 ms), idle on the menu (165 ms), the game tick during a round.
-    // `Timer2`: 1 s, restarts the menu music. `Timer3`: 55 ms, the landing sound's quiet period.
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
-    QTimer* Timer3 = nullptr;
+    // `TickTimer`: title animation (10 ms), idle on the menu (165 ms), the game tick during a round.
+    // `MusicTimer`: 1 s, restarts the menu music. `QuietTimer`: 55 ms, the landing sound's quiet period.
+    QTimer* TickTimer = nullptr;
+    QTimer* MusicTimer = nullptr;
+    QTimer* QuietTimer = nullptr;
 
     TClientArea* ClientArea() const { return FClientArea; }
-    TTitleScreen* Image1() const { return FTitle; }
+    TTitleScreen* TitleScreen() const { return FTitle; }
     TMainMenuScreen* MenuScreen() const { return FMenu; }
     TFormAbout* FormAbout() const { return FAbout; }
     // The player dialog, the top-ten and the end-of-game windows, made once with the window.
@@ -110,7 +110,7 @@ public:
 
     // --- Start-up and shutdown.
     // The first paint's sequence: options, title, club file check, music, captions, backgrounds,
-    // announcement, start report, automatic sign-in. Runs once; TForm1 calls it itself right after the
+    // announcement, start report, automatic sign-in. Runs once; TMainWindow calls it itself right after the
     // window is first shown.
     void FirstPaint();
     // `FormCloseQuery`: true when the window may close. During a game it asks first.
@@ -121,7 +121,7 @@ public:
     // --- Screens.
     void ShowTitleScreen();
     void AnimateTitle();
-    void Image1Click();
+    void OnTitleClicked();
     void ShowMainMenu();
     void ShowGameScreen();
     void LeaveGameScreen();
@@ -132,8 +132,8 @@ public:
     void UpdateLanguageItems();
 
     // --- Timers.
-    void Timer1Timer();
-    void Timer2Timer();
+    void OnTickTimer();
+    void OnMusicTimer();
 
     // --- Menu items.
     void Pause1Click();
@@ -152,17 +152,17 @@ public:
 
     // Opens the rules page in the browser: one of its two addresses, each with an equal chance.
     void OpenRulesPage();
-    // The menu's start of a game: `MenuShown` := false, `Timer1` stopped, `StartRound`(false).
+    // The menu's start of a game: `MenuShown` := false, `TickTimer` stopped, `StartRound`(false).
     void StartGameFromMenu();
     // `StartRound`: the rated-game start, the menus, the game screen and the member's data, then the
     // rules' part of the round and the focus on "To begin".
     void StartRound(bool nextRound);
-    // `Button7Click` ("To begin"): the rules begin the round (or the next round of a match).
-    void Button7Click();
-    // `Button8Click` ("Exit to menu"), `EndGame`: statistics, the rated-game end, the club file, the
+    // `OnStartClicked` ("To begin"): the rules begin the round (or the next round of a match).
+    void OnStartClicked();
+    // `OnExitToMenuClicked` ("Exit to menu"), `EndGame`: statistics, the rated-game end, the club file, the
     // end-of-game window, the world records, then back to the menu. Does nothing unless the round's end
     // armed it.
-    void Button8Click();
+    void OnExitToMenuClicked();
     // After a menu window: unless a game runs with its keys enabled, no control keeps the focus.
     void ReleaseControlFocus();
 

@@ -1,4 +1,4 @@
-#include "shell/gui/form1.h"
+#include "shell/gui/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,9 +78,9 @@ QList<QPixmap> OptionPictures()
 
 // The rules' view as the main window answers it: drawing and the game buttons go to the game screen,
 // sounds to the audio glue, `Pause1` and the timers are the window's own.
-class TForm1::TFormGameView : public TGameView {
+class TMainWindow::TFormGameView : public TGameView {
 public:
-    explicit TFormGameView(TForm1& form) : FForm(form) {}
+    explicit TFormGameView(TMainWindow& form) : FForm(form) {}
 
     void DrawEmptyScreen(const TGameState& state) override
     {
@@ -132,39 +132,39 @@ public:
         PlayResourceSound(QString::fromLatin1(name.data(), int(name.size())), wait, SoundOn);
     }
     void PlayMoveClick() override { zandrel::PlayMoveClick(); }
-    void EnableButton7(bool on) override
+    void EnableStartButton(bool on) override
     {
         if (auto* p = Painter())
-            p->EnableButton7(on);
+            p->EnableStartButton(on);
     }
-    void EnableButton8(bool on) override
+    void EnableExitToMenuButton(bool on) override
     {
         if (auto* p = Painter())
-            p->EnableButton8(on);
+            p->EnableExitToMenuButton(on);
     }
     void EnablePause1(bool on) override { FForm.Pause1->setEnabled(on); }
-    void SetTickInterval(int ms) override { FForm.Timer1->setInterval(ms); }
+    void SetTickInterval(int ms) override { FForm.TickTimer->setInterval(ms); }
     void EnableTick(bool on) override
     {
         if (on)
-            FForm.Timer1->start();
+            FForm.TickTimer->start();
         else
-            FForm.Timer1->stop();
+            FForm.TickTimer->stop();
     }
     void EnableQuietTimer(bool on) override
     {
         if (on)
-            FForm.Timer3->start();
+            FForm.QuietTimer->start();
         else
-            FForm.Timer3->stop();
+            FForm.QuietTimer->stop();
     }
 
 private:
     TGameView* Painter() { return FForm.FGameScreen ? &FForm.FGameScreen->Painter() : nullptr; }
-    TForm1& FForm;
+    TMainWindow& FForm;
 };
 
-TClientArea::TClientArea(TForm1* form) : QWidget(form), FForm(form)
+TClientArea::TClientArea(TMainWindow* form) : QWidget(form), FForm(form)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -184,7 +184,7 @@ void TClientArea::paintEvent(QPaintEvent* event)
     p.drawImage(event->rect().topLeft(), bg, event->rect());
 }
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
 {
     // `FormCreate`.
     ProgramDir = QCoreApplication::applicationDirPath().toStdString();
@@ -205,15 +205,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     };
     ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kTitleInterval);
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(1000);
-    Timer3 = new QTimer(this);
-    Timer3->setInterval(kQuietTimerInterval);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
-    connect(Timer3, &QTimer::timeout, this, [this] { FCore->Timer3Timer(); });
+    TickTimer = new QTimer(this);
+    TickTimer->setInterval(kTitleInterval);
+    MusicTimer = new QTimer(this);
+    MusicTimer->setInterval(1000);
+    QuietTimer = new QTimer(this);
+    QuietTimer->setInterval(kQuietTimerInterval);
+    connect(TickTimer, &QTimer::timeout, this, [this] { OnTickTimer(); });
+    connect(MusicTimer, &QTimer::timeout, this, [this] { OnMusicTimer(); });
+    connect(QuietTimer, &QTimer::timeout, this, [this] { FCore->OnQuietTimer(); });
 
     FView = std::make_unique<TFormGameView>(*this);
     auto random = std::make_shared<std::mt19937>(
@@ -227,7 +227,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(FClientArea);
     FTitle = new TTitleScreen(FClientArea);
     FTitle->setGeometry(0, 0, kClientWidth, kClientHeight);
-    FTitle->OnClick = [this] { Image1Click(); };
+    FTitle->OnClick = [this] { OnTitleClicked(); };
     FMenu = new TMainMenuScreen(*this, FClientArea);
     FMenu->setGeometry(0, 0, kClientWidth, kClientHeight);
     FMenu->hide();
@@ -239,13 +239,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     TGameScreen::THost host;
     host.AccountState = [] { return static_cast<int>(Online.AccountState); };
     FOwnScreen->SetHost(std::move(host));
-    connect(FOwnScreen, &TGameScreen::Button7Clicked, this, [this] { Button7Click(); });
-    connect(FOwnScreen, &TGameScreen::Button8Clicked, this, [this] { Button8Click(); });
+    connect(FOwnScreen, &TGameScreen::StartClicked, this, [this] { OnStartClicked(); });
+    connect(FOwnScreen, &TGameScreen::ExitToMenuClicked, this, [this] { OnExitToMenuClicked(); });
     SetGameScreen(FOwnScreen);
     // The online windows below the main window reach its options file and its game through these.
     SaveProgramOptions = [](QWidget* parent) { SaveOptions(parent); };
     GameFlagsOfWindow = MainWindowGameFlags;
-    InstallSubmitWindow([form = QPointer<TForm1>(this)] { return form ? form->Game().GameMode : 1; });
+    InstallSubmitWindow([form = QPointer<TMainWindow>(this)] { return form ? form->Game().GameMode : 1; });
 
     Pause1->setEnabled(false);
     ExitToMenu1->setEnabled(false);
@@ -258,16 +258,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     Online.AccountState = 1;
     qApp->installEventFilter(this);
-    Timer1->start();
-    Timer2->start();
+    TickTimer->start();
+    MusicTimer->start();
 }
 
-TForm1::~TForm1()
+TMainWindow::~TMainWindow()
 {
     qApp->removeEventFilter(this);
-    Timer1->stop();
-    Timer2->stop();
-    Timer3->stop();
+    TickTimer->stop();
+    MusicTimer->stop();
+    QuietTimer->stop();
     // A screen lent through SetGameScreen belongs to its lender; the window's own goes with the window.
     if (FGameScreen != nullptr && FGameScreen != FOwnScreen)
         FGameScreen->ScreenWidget()->setParent(nullptr);
@@ -276,7 +276,7 @@ TForm1::~TForm1()
     ShutdownAudio();
 }
 
-void TForm1::CreateMenus()
+void TMainWindow::CreateMenus()
 {
     QMenuBar* bar = menuBar();
     Game1 = bar->addMenu(QString());
@@ -284,7 +284,7 @@ void TForm1::CreateMenus()
     Options1 = bar->addMenu(QString());
     Help1 = bar->addMenu(QString());
 
-    auto item = [this](QMenu* menu, Qt::Key key, void (TForm1::*handler)()) {
+    auto item = [this](QMenu* menu, Qt::Key key, void (TMainWindow::*handler)()) {
         QAction* a = menu->addAction(QString());
         a->setShortcut(QKeySequence(key));
         a->setShortcutContext(Qt::WindowShortcut);
@@ -297,18 +297,18 @@ void TForm1::CreateMenus()
         });
         return a;
     };
-    Pause1 = item(Game1, Qt::Key_F3, &TForm1::Pause1Click);
-    ExitToMenu1 = item(Game1, Qt::Key_F11, &TForm1::ExitToMenu1Click);
-    ExitToSystem1 = item(Game1, Qt::Key_F12, &TForm1::ExitToSystem1Click);
-    TopTen1 = item(Club1, Qt::Key_F4, &TForm1::TopTen1Click);
-    TopTen3 = item(Club1, Qt::Key_F5, &TForm1::TopTen3Click);
-    ChangeNames1 = item(Club1, Qt::Key_F6, &TForm1::ChangeNames1Click);
-    OSound = item(Options1, Qt::Key_F7, &TForm1::OSoundClick);
-    OMusik = item(Options1, Qt::Key_F8, &TForm1::OMusikClick);
-    OEnglish = item(Options1, Qt::Key_F9, &TForm1::OEnglishClick);
-    ORussian = item(Options1, Qt::Key_F10, &TForm1::ORussianClick);
-    Rules1 = item(Help1, Qt::Key_F1, &TForm1::Rules1Click);
-    About1 = item(Help1, Qt::Key_F2, &TForm1::About1Click);
+    Pause1 = item(Game1, Qt::Key_F3, &TMainWindow::Pause1Click);
+    ExitToMenu1 = item(Game1, Qt::Key_F11, &TMainWindow::ExitToMenu1Click);
+    ExitToSystem1 = item(Game1, Qt::Key_F12, &TMainWindow::ExitToSystem1Click);
+    TopTen1 = item(Club1, Qt::Key_F4, &TMainWindow::TopTen1Click);
+    TopTen3 = item(Club1, Qt::Key_F5, &TMainWindow::TopTen3Click);
+    ChangeNames1 = item(Club1, Qt::Key_F6, &TMainWindow::ChangeNames1Click);
+    OSound = item(Options1, Qt::Key_F7, &TMainWindow::OSoundClick);
+    OMusik = item(Options1, Qt::Key_F8, &TMainWindow::OMusikClick);
+    OEnglish = item(Options1, Qt::Key_F9, &TMainWindow::OEnglishClick);
+    ORussian = item(Options1, Qt::Key_F10, &TMainWindow::ORussianClick);
+    Rules1 = item(Help1, Qt::Key_F1, &TMainWindow::Rules1Click);
+    About1 = item(Help1, Qt::Key_F2, &TMainWindow::About1Click);
 
     // The captions as designed; SetCaptions replaces them by the current language's on the first paint.
     Game1->setTitle(QStringLiteral("Game"));
@@ -333,7 +333,7 @@ void TForm1::CreateMenus()
         m->setEnabled(false);
 }
 
-void TForm1::SetGameScreen(TGameScreenSlot* screen)
+void TMainWindow::SetGameScreen(TGameScreenSlot* screen)
 {
     if (FGameScreen != nullptr)
         FGameScreen->ScreenWidget()->hide();
@@ -346,7 +346,7 @@ void TForm1::SetGameScreen(TGameScreenSlot* screen)
     w->setVisible(!FTitleShown && !FMenuShown);
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void TMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!FFirstPaintQueued) {
@@ -361,7 +361,7 @@ void TForm1::showEvent(QShowEvent* event)
     }
 }
 
-void TForm1::FirstPaint()
+void TMainWindow::FirstPaint()
 {
     if (FStarted || FClosing)
         return;
@@ -396,7 +396,7 @@ void TForm1::FirstPaint()
     AutoSignIn(this);
 }
 
-bool TForm1::FormCloseQuery()
+bool TMainWindow::FormCloseQuery()
 {
     if (FTitleShown || FMenuShown)
         return true;
@@ -404,7 +404,7 @@ bool TForm1::FormCloseQuery()
     return AskYesNo(QString::fromUtf8(LeaveGameQuestion()));
 }
 
-void TForm1::CloseWindow()
+void TMainWindow::CloseWindow()
 {
     if (FClosing)
         return;
@@ -415,12 +415,12 @@ void TForm1::CloseWindow()
     FClosing = true;
     FBG = QImage();
     FBG2 = QImage();
-    Timer1->stop();
-    Timer2->stop();
-    Timer3->stop();
+    TickTimer->stop();
+    MusicTimer->stop();
+    QuietTimer->stop();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void TMainWindow::closeEvent(QCloseEvent* event)
 {
     if (!FClosing && !FormCloseQuery()) {
         event->ignore();
@@ -430,7 +430,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::changeEvent(QEvent* event)
+void TMainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     // `FormActivate` and `ApplicationEvents1Activate`: the window itself takes the keys, no control.
@@ -438,7 +438,7 @@ void TForm1::changeEvent(QEvent* event)
         FClientArea->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // `KeyPreview`: the game keys reach the rules before the focused control.
     if (event->type() == QEvent::KeyPress && QApplication::activeWindow() == this && !FClosing) {
@@ -450,33 +450,33 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::ShowTitleScreen()
+void TMainWindow::ShowTitleScreen()
 {
     FTitle->show();
     FTitle->ShowTitleScreen(TitleText(TTitleText::Capital));
 }
 
-void TForm1::AnimateTitle()
+void TMainWindow::AnimateTitle()
 {
     FTitle->AnimateTitle(TitleText(TTitleText::Capital));
 }
 
-void TForm1::Image1Click()
+void TMainWindow::OnTitleClicked()
 {
     if (!FTitleShown)
         return;
     for (QMenu* m : {Game1, Club1, Options1, Help1})
         m->setEnabled(true);
-    Timer1->stop();
+    TickTimer->stop();
     FTitleShown = false;
     FMenuShown = true;
     ShowMainMenu();
-    Timer1->start();
+    TickTimer->start();
 }
 
-void TForm1::ShowMainMenu()
+void TMainWindow::ShowMainMenu()
 {
-    Timer1->setInterval(kMenuInterval);
+    TickTimer->setInterval(kMenuInterval);
     ExitToMenu1->setEnabled(false);
     ChangeNames1->setEnabled(false);
     FTitle->hide();
@@ -486,7 +486,7 @@ void TForm1::ShowMainMenu()
     FClientArea->update();
 }
 
-void TForm1::ShowGameScreen()
+void TMainWindow::ShowGameScreen()
 {
     FMenu->HideMenuControls();
     FMenu->hide();
@@ -500,9 +500,9 @@ void TForm1::ShowGameScreen()
     FClientArea->update();
 }
 
-void TForm1::LeaveGameScreen()
+void TMainWindow::LeaveGameScreen()
 {
-    Timer1->setInterval(kLeaveInterval);
+    TickTimer->setInterval(kLeaveInterval);
     if (FGameScreen != nullptr)
         FGameScreen->HideGameControls();
     Pause1->setEnabled(false);
@@ -510,12 +510,12 @@ void TForm1::LeaveGameScreen()
     Game().KeysEnabled = false;
 }
 
-void TForm1::DrawMenuAccountIcon(int state)
+void TMainWindow::DrawMenuAccountIcon(int state)
 {
     FMenu->DrawMenuAccountIcon(state);
 }
 
-void TForm1::SetCaptions()
+void TMainWindow::SetCaptions()
 {
     setWindowTitle(TrTitle(TTitleText::Window));
     FMenu->SetCaptions();
@@ -548,7 +548,7 @@ void TForm1::SetCaptions()
     }
 }
 
-void TForm1::UpdateLanguageItems()
+void TMainWindow::UpdateLanguageItems()
 {
     const QList<QPixmap> pictures = OptionPictures();
     auto picture = [&pictures](int index) {
@@ -565,46 +565,46 @@ void TForm1::UpdateLanguageItems()
     SetCaptions();
 }
 
-void TForm1::Timer1Timer()
+void TMainWindow::OnTickTimer()
 {
     if (FTitleShown)
         AnimateTitle();
-    FCore->Timer1Timer();
+    FCore->OnTickTimer();
 }
 
-void TForm1::Timer2Timer()
+void TMainWindow::OnMusicTimer()
 {
     MusicTimerTick(FTitleShown, FMenuShown);
 }
 
-void TForm1::Pause1Click()
+void TMainWindow::Pause1Click()
 {
     FCore->Pause1Click();
 }
 
-void TForm1::TogglePause(bool on)
+void TMainWindow::TogglePause(bool on)
 {
     FCore->TogglePause(on);
 }
 
-void TForm1::PauseForWindow()
+void TMainWindow::PauseForWindow()
 {
     FCore->PauseForDialog();
 }
 
-void TForm1::ReleaseControlFocus()
+void TMainWindow::ReleaseControlFocus()
 {
     if (Game().GameRunning && Game().KeysEnabled)
         return;
     FClientArea->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::ExitToSystem1Click()
+void TMainWindow::ExitToSystem1Click()
 {
     close();
 }
 
-void TForm1::TopTen1Click()
+void TMainWindow::TopTen1Click()
 {
     PauseForWindow();
     TopTenMode = 1;
@@ -612,7 +612,7 @@ void TForm1::TopTen1Click()
     ReleaseControlFocus();
 }
 
-void TForm1::TopTen3Click()
+void TMainWindow::TopTen3Click()
 {
     PauseForWindow();
     TopTenMode = 3;
@@ -620,17 +620,17 @@ void TForm1::TopTen3Click()
     ReleaseControlFocus();
 }
 
-void TForm1::OSoundClick()
+void TMainWindow::OSoundClick()
 {
     zandrel::OSoundClick(OSound, Language, OptionPictures());
 }
 
-void TForm1::OMusikClick()
+void TMainWindow::OMusikClick()
 {
     zandrel::OMusikClick(OMusik, Language, OptionPictures());
 }
 
-void TForm1::OEnglishClick()
+void TMainWindow::OEnglishClick()
 {
     if (Language == 0)
         return;
@@ -638,7 +638,7 @@ void TForm1::OEnglishClick()
     UpdateLanguageItems();
 }
 
-void TForm1::ORussianClick()
+void TMainWindow::ORussianClick()
 {
     if (Language == 1)
         return;
@@ -646,7 +646,7 @@ void TForm1::ORussianClick()
     UpdateLanguageItems();
 }
 
-void TForm1::OpenRulesPage()
+void TMainWindow::OpenRulesPage()
 {
     static std::mt19937 random{std::random_device{}()};
     const std::string_view address =
@@ -660,14 +660,14 @@ void TForm1::OpenRulesPage()
         QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
-void TForm1::Rules1Click()
+void TMainWindow::Rules1Click()
 {
     PauseForWindow();
     OpenRulesPage();
     ReleaseControlFocus();
 }
 
-void TForm1::About1Click()
+void TMainWindow::About1Click()
 {
     PauseForWindow();
     FAbout->exec();

@@ -1,4 +1,4 @@
-// TForm1's share of a game: starting a round from the menu, "To begin", the end of a game with its
+// TMainWindow's share of a game: starting a round from the menu, "To begin", the end of a game with its
 // storing and online steps, leaving a game through the menu, and the change of name during a round.
 
 #include <QAction>
@@ -8,7 +8,7 @@
 #include "game/gui/game_screen.h"
 #include "online/online_state.h"
 #include "shell/gui/club_hooks.h"
-#include "shell/gui/form1.h"
+#include "shell/gui/main_window.h"
 #include "shell/gui/menu_screen.h"
 #include "shell/gui/online_hooks.h"
 #include "ui/gui/sound.h"
@@ -34,14 +34,14 @@ bool HasClub(int mode)
 
 }  // namespace
 
-void TForm1::StartGameFromMenu()
+void TMainWindow::StartGameFromMenu()
 {
     FMenuShown = false;
-    Timer1->stop();
+    TickTimer->stop();
     StartRound(false);
 }
 
-void TForm1::StartRound(bool nextRound)
+void TMainWindow::StartRound(bool nextRound)
 {
     TGameState& game = Game();
     if (HasClub(game.GameMode)) {
@@ -67,17 +67,17 @@ void TForm1::StartRound(bool nextRound)
     }
     FCore->StartRound(nextRound);
     if (FOwnScreen != nullptr && FGameScreen == FOwnScreen)
-        FOwnScreen->FocusButton7();
+        FOwnScreen->FocusStartButton();
     FClientArea->update();
 }
 
-void TForm1::Button7Click()
+void TMainWindow::OnStartClicked()
 {
     FCore->BeginPlay();
     FClientArea->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::Button8Click()
+void TMainWindow::OnExitToMenuClicked()
 {
     // `EndGame`.
     TGameState& game = Game();
@@ -92,21 +92,21 @@ void TForm1::Button8Click()
     ReturnToMenu();
 }
 
-void TForm1::ReturnToMenu()
+void TMainWindow::ReturnToMenu()
 {
     Game().GameRunning = false;
     FMenuShown = true;
     if (MusicOn)
         SetMusicPlaying(true);
     ShowMainMenu();
-    Timer1->start();
+    TickTimer->start();
     ExitToMenu1->setEnabled(false);
     ChangeNames1->setEnabled(false);
     HelpContext = kMenuHelpContext;
     FClientArea->update();
 }
 
-void TForm1::ExitToMenu1Click()
+void TMainWindow::ExitToMenu1Click()
 {
     PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
     if (FTitleShown || FMenuShown)
@@ -124,7 +124,7 @@ void TForm1::ExitToMenu1Click()
     ReturnToMenu();
 }
 
-void TForm1::ChangeNames1Click()
+void TMainWindow::ChangeNames1Click()
 {
     const TGameState& game = Game();
     if (!game.GameInProgress || !HasClub(game.GameMode))

@@ -22,7 +22,7 @@
 #include "shell/gui/picture_box.h"
 #include "shell/options.h"
 #include "tests/club/club_fixture.h"
-#include "tests/shell/gui/form1_fixture.h"
+#include "tests/shell/gui/main_window_fixture.h"
 #include "ui/gui/attention.h"
 #include "ui/gui/super_button.h"
 
@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPasswordDialog = "zandrel::TFormPassword";
-constexpr const char* kAccountWindow = "zandrel::TFAcc1";
+constexpr const char* kAccountWindow = "zandrel::TAccountWindow";
 constexpr const char* kEndGameWindow = "zandrel::TFormEndGame";
 
 // Where player 1's piece, dropped straight down, would complete rows and lie low with few holes.
@@ -76,22 +76,22 @@ int BestColumn(const TGameState& s)
     return best;
 }
 
-class FormGame : public test::Form1Fixture {
+class FormGame : public test::MainWindowFixture {
 protected:
     // "To begin" clicked, then ticks until the round is over; before each tick `key` gives a key to
     // press (or None).
     void PlayRound(const std::function<TGameKey()>& key)
     {
         TGameScreen& screen = *Form->OwnGameScreen();
-        ASSERT_TRUE(screen.Button7->isEnabled());
-        screen.Button7->click();
+        ASSERT_TRUE(screen.StartButton->isEnabled());
+        screen.StartButton->click();
         ASSERT_TRUE(Form->Game().KeysEnabled);
         ASSERT_TRUE(Form->Pause1->isEnabled());
         for (int tick = 0; tick < 20000 && Form->Game().GameRunning; ++tick) {
             const TGameKey k = key();
             if (k != TGameKey::None)
                 Form->Core().FormKeyDown(k);
-            Form->Core().Timer1Timer();
+            Form->Core().OnTickTimer();
         }
         ASSERT_TRUE(Form->Game().RoundOver);
     }
@@ -127,12 +127,12 @@ protected:
     {
         Modals.Handlers[kPasswordDialog] = [name, password](QDialog& d) {
             auto& dialog = static_cast<TFormPassword&>(d);
-            if (dialog.Edit1->isEnabled()) {
-                dialog.Edit1->setText(name);
-                dialog.Edit3->setText(password);
+            if (dialog.NameEdit->isEnabled()) {
+                dialog.NameEdit->setText(name);
+                dialog.PasswordAgainEdit->setText(password);
             }
-            dialog.Edit2->setText(password);
-            dialog.Button1->click();
+            dialog.PasswordEdit->setText(password);
+            dialog.OkButton->click();
         };
     }
 
@@ -147,8 +147,8 @@ protected:
 TEST_F(FormGame, AModeOneSeriesOfTenRoundsEndsInTheTopTenWithTheEndOfGameWindow)
 {
     WriteClub(1, {{"Anna", 3, 40, U"a"}}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
-    TForm1& f = Start();
-    f.Image1Click();
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
     RecordSounds();
     AnswerPlayerDialog(QStringLiteral("RED FOX"), QStringLiteral("fox"));
     bool placeShown = false;
@@ -160,7 +160,7 @@ TEST_F(FormGame, AModeOneSeriesOfTenRoundsEndsInTheTopTenWithTheEndOfGameWindow)
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE(round);
         if (round == 1) {
-            f.MenuScreen()->Button6Click();
+            f.MenuScreen()->OnNewPlayer1Clicked();
         } else {
             const int slot = SlotOf(1, "RED FOX");
             ASSERT_GE(slot, 1);
@@ -178,9 +178,9 @@ TEST_F(FormGame, AModeOneSeriesOfTenRoundsEndsInTheTopTenWithTheEndOfGameWindow)
         EXPECT_TRUE(f.ChangeNames1->isEnabled());
 
         PlayRound(round % 3 == 0 ? Pressing(TGameKey::Drop1) : Steered());
-        ASSERT_TRUE(f.OwnGameScreen()->Button8->isEnabled());
+        ASSERT_TRUE(f.OwnGameScreen()->ExitToMenuButton->isEnabled());
         const int lines = f.Game().Lines1;
-        f.OwnGameScreen()->Button8->click();
+        f.OwnGameScreen()->ExitToMenuButton->click();
         ASSERT_TRUE(f.MenuShown());
         EXPECT_FALSE(f.OwnGameScreen()->isVisible());
         EXPECT_FALSE(f.Game().GameInProgress);
@@ -220,8 +220,8 @@ TEST_F(FormGame, AModeOneSeriesOfTenRoundsEndsInTheTopTenWithTheEndOfGameWindow)
 
 TEST_F(FormGame, AModeTwoMatchEndsThreeToOneWithYouWinOnTheWinnersSideAndNoFileWritten)
 {
-    TForm1& f = Start();
-    f.Image1Click();
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
     ASSERT_TRUE(MusicOn);
     EXPECT_TRUE(MusicPlaying());
     RecordSounds();
@@ -244,8 +244,8 @@ TEST_F(FormGame, AModeTwoMatchEndsThreeToOneWithYouWinOnTheWinnersSideAndNoFileW
         EXPECT_EQ(f.Game().Wins1, score[round].first);
         EXPECT_EQ(f.Game().Wins2, score[round].second);
         EXPECT_EQ(f.Game().RoundNo, round + 1);
-        EXPECT_EQ(screen.Button7->isEnabled(), round < 3);
-        EXPECT_EQ(screen.Button8->isEnabled(), round == 3);
+        EXPECT_EQ(screen.StartButton->isEnabled(), round < 3);
+        EXPECT_EQ(screen.ExitToMenuButton->isEnabled(), round == 3);
         EXPECT_FALSE(f.Pause1->isEnabled());
     }
     EXPECT_EQ(Sounds.count("WavGut1"), 3);
@@ -266,7 +266,7 @@ TEST_F(FormGame, AModeTwoMatchEndsThreeToOneWithYouWinOnTheWinnersSideAndNoFileW
     EXPECT_GT(count(screen.ImageInfo1->Canvas(), lose), 20);
     EXPECT_EQ(count(screen.ImageInfo1->Canvas(), win), 0);
 
-    screen.Button8->click();
+    screen.ExitToMenuButton->click();
     EXPECT_TRUE(f.MenuShown());
     EXPECT_TRUE(MusicPlaying()) << "the tune is back with the menu";
     std::map<fs::path, std::string> after;
@@ -280,8 +280,8 @@ TEST_F(FormGame, ExitToMenuAsksThenAbandonsTheGameWithoutStoringIt)
 {
     WriteClub(3, {{"Anna", 3, 40, U"a"}, {"Boris", 2, 20, U"b"}}, {90, 80, 70});
     const std::string clubBefore = test::ReadBytes(FDir / "Zandrel.cl3");
-    TForm1& f = Start();
-    f.Image1Click();
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
     RecordSounds();
     AnswerPlayerDialog(QString(), QStringLiteral("a"));
     f.MenuScreen()->MemberClick(3, 1);
@@ -292,24 +292,24 @@ TEST_F(FormGame, ExitToMenuAsksThenAbandonsTheGameWithoutStoringIt)
     EXPECT_EQ(f.HelpContext, 7);
     EXPECT_EQ(SlotOf(3, "Anna"), 0);
 
-    f.OwnGameScreen()->Button7->click();
-    ASSERT_TRUE(f.Timer1->isActive());
+    f.OwnGameScreen()->StartButton->click();
+    ASSERT_TRUE(f.TickTimer->isActive());
     // A real key press reaches the rules before any control: player 1 slides left.
     f.activateWindow();
     QApplication::setActiveWindow(&f);
     const int x = f.Game().Piece1.X;
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
-    QApplication::sendEvent(f.OwnGameScreen()->Button7, &left);
+    QApplication::sendEvent(f.OwnGameScreen()->StartButton, &left);
     EXPECT_EQ(f.Game().Piece1.X, x - 1);
     // The menu key pauses and resumes the tick.
     f.Pause1->trigger();
     EXPECT_TRUE(f.Game().Paused);
-    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_FALSE(f.TickTimer->isActive());
     f.Pause1->trigger();
     EXPECT_FALSE(f.Game().Paused);
-    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_TRUE(f.TickTimer->isActive());
     for (int tick = 0; tick < 30; ++tick)
-        f.Core().Timer1Timer();
+        f.Core().OnTickTimer();
 
     Answer = false;
     f.ExitToMenu1->trigger();
@@ -328,8 +328,8 @@ TEST_F(FormGame, ExitToMenuAsksThenAbandonsTheGameWithoutStoringIt)
     EXPECT_TRUE(f.Options1->isEnabled());
     EXPECT_FALSE(f.ExitToMenu1->isEnabled());
     EXPECT_FALSE(f.Pause1->isEnabled());
-    EXPECT_TRUE(f.MenuScreen()->Button11->isVisible());
-    EXPECT_EQ(f.Timer1->interval(), 165);
+    EXPECT_TRUE(f.MenuScreen()->ExitButton->isVisible());
+    EXPECT_EQ(f.TickTimer->interval(), 165);
     // Nothing of the abandoned game is stored: the member taken out at the start stays out, the rest of
     // the file is as it was, and no end-of-game window opened.
     const auto lines = *ReadClubLines(FDir / "Zandrel.cl3");
@@ -382,23 +382,23 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     }
     const int pointsBefore = SharedOnlineClient().SrvReadPoints("Rater").Value;
 
-    TForm1& f = Start();
+    TMainWindow& f = Start();
     EXPECT_EQ(Online.AccountState, kSignedIn) << "signed in from the user file";
     EXPECT_TRUE(UniqueStartSent) << "the unique start was reported";
     const auto statsBefore = SharedOnlineClient().SrvReadStats(kStatsGame);
     ASSERT_TRUE(statsBefore.Ok);
     EXPECT_EQ(statsBefore.Value.Stat2, 1);
-    f.Image1Click();
+    f.OnTitleClicked();
     EXPECT_EQ(f.MenuScreen()->ImAc->toolTip(), QStringLiteral("You are logged in to your account!"));
 
     AnswerPlayerDialog(QStringLiteral("Ann"), QStringLiteral("ann"));
     Modals.Handlers[kAccountWindow] = [](QDialog& d) {
-        auto& window = static_cast<TFAcc1&>(d);
+        auto& window = static_cast<TAccountWindow&>(d);
         if (window.CheckBox2->isEnabled() && !window.CheckBox2->isChecked())
             window.CheckBox2->click();
         window.ButtonOk->click();
     };
-    f.MenuScreen()->Button6Click();
+    f.MenuScreen()->OnNewPlayer1Clicked();
     ASSERT_FALSE(f.MenuShown());
     ASSERT_TRUE(f.Game().RatedGameActive);
     EXPECT_EQ(Online.AccountState, kPlayingRated);
@@ -408,7 +408,7 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     EXPECT_DOUBLE_EQ(record.Value.Rating, 1.0);
 
     // Another name during the round: the dialog pauses the game and the result goes under the new name.
-    f.OwnGameScreen()->Button7->click();
+    f.OwnGameScreen()->StartButton->click();
     AnswerPlayerDialog(QStringLiteral("Ann Two"), QStringLiteral("two"));
     f.ChangeNames1->trigger();
     EXPECT_TRUE(f.Game().Paused);
@@ -418,7 +418,7 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
 
     for (int tick = 0; tick < 20000 && f.Game().GameRunning; ++tick) {
         f.Core().FormKeyDown(TGameKey::Drop1);
-        f.Core().Timer1Timer();
+        f.Core().OnTickTimer();
     }
     ASSERT_TRUE(f.Game().RoundOver);
     // A round of 120 lines (playing one takes minutes): it enters the world records, and the rated player
@@ -426,13 +426,15 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     f.Game().Lines1 = 120;
     Modals.Handlers["zandrel::TFormServerWrite"] = [](QDialog& d) {
         auto& window = static_cast<TFormServerWrite&>(d);
-        ASSERT_TRUE(window.Button1->isEnabled());
-        window.Button1->click();
-        window.Button3->click();
+        ASSERT_TRUE(window.SendButton->isEnabled());
+        window.SendButton->click();
+        window.CloseButton->click();
     };
     QStringList attention;
-    Modals.Handlers["zandrel::TFormLink"] = [&](QDialog& d) { attention << static_cast<TFormLink&>(d).Label1->text(); };
-    f.OwnGameScreen()->Button8->click();
+    Modals.Handlers["zandrel::TFormLink"] = [&](QDialog& d) {
+        attention << static_cast<TFormLink&>(d).Line1Label->text();
+    };
+    f.OwnGameScreen()->ExitToMenuButton->click();
     ASSERT_TRUE(f.MenuShown());
 
     record = SharedOnlineClient().SrvReadGame("Rater", "pw12");
