@@ -1,15 +1,23 @@
 // zandrel-sim: plays rounds of one mode headless with a simple automatic player and checks the rules'
-// invariants after every tick and every key. Same seed, same output.
+// invariants after every tick and every key. Every round is recorded and played again from its replay, which
+// must give the same round. Same seed, same output.
 //
-//   zandrel-sim --mode 1|2|3 --rounds N --seed N [--max-ticks N]
+//   zandrel-sim --mode 1|2|3 --rounds N --seed N [--max-ticks N] [--replays DIR]
+//   zandrel-sim --verify-replays DIR
 //
-// Prints one summary line; exits 1 when an invariant failed, 2 on bad arguments.
+// --replays writes each round's replay into DIR (which must exist). --verify-replays checks every replay in
+// DIR as the club server would and prints one line per refused replay.
+// Prints one summary line; exits 1 when an invariant failed or a replay did not give its round, 2 on bad
+// arguments.
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -18,6 +26,8 @@
 
 #include "game/game_core.h"
 #include "game/null_game_view.h"
+#include "game/replay_player.h"
+#include "game/round_recorder.h"
 
 namespace zandrel {
 namespace {
@@ -27,7 +37,25 @@ struct TOptions {
     long Rounds = 100;
     std::uint32_t Seed = 1;
     long MaxTicks = 20000;  // per round; a round that outlives it is ended by the simulator and counted
+    std::string ReplayDir;  // where to write the rounds' replays; empty: nowhere
 };
+
+// The seed of one round's pieces, spread over 64 bits so that neighbouring rounds share nothing.
+std::uint64_t RoundSeed(std::uint32_t seed, int mode, long round)
+{
+    std::uint64_t z = (static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint64_t>(round) ^
+                      (static_cast<std::uint64_t>(mode) << 62);
+    z += 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+bool SamePiece(const TPlayerPiece& a, const TPlayerPiece& b)
+{
+    return a.Type == b.Type && a.NextType == b.NextType && a.X == b.X && a.Y == b.Y && a.Dropped == b.Dropped &&
+           a.Waiting == b.Waiting;
+}
 
 // A view that draws nothing but keeps what the invariants need: the rows removed since the last check,
 // the timers and buttons the core asked for.
@@ -95,9 +123,7 @@ int TableLevel(int lines)
 
 class TSimulator {
 public:
-    explicit TSimulator(const TOptions& o)
-        : FOptions(o), FPieces(o.Seed * 2654435761u + 1), FPlayer(o.Seed), FCore(FView, [this] { return NextType(); })
-    {}
+    explicit TSimulator(const TOptions& o) : FOptions(o), FPlayer(o.Seed), FCore(FView, FRecorder.PieceSource()) {}
 
     int Run()
     {
@@ -108,14 +134,13 @@ public:
             PlayRound(round);
         std::printf(
             "mode=%d seed=%u rounds=%ld ticks=%ld keys=%ld lines=%ld max_level=%d capped=%ld "
-            "invariant_failures=%ld\n",
-            FOptions.Mode, FOptions.Seed, FOptions.Rounds, FTicks, FKeys, FLines, FMaxLevel, FCapped, FFailures);
-        return FFailures == 0 ? 0 : 1;
+            "replay_mismatches=%ld invariant_failures=%ld\n",
+            FOptions.Mode, FOptions.Seed, FOptions.Rounds, FTicks, FKeys, FLines, FMaxLevel, FCapped, FReplayMismatches,
+            FFailures);
+        return FFailures == 0 && FReplayMismatches == 0 ? 0 : 1;
     }
 
 private:
-    TPieceType NextType() { return static_cast<TPieceType>(std::uniform_int_distribution<int>(1, 6)(FPieces)); }
-
     void PlayRound(long round)
     {
         TGameState& s = FCore.State();
@@ -123,7 +148,10 @@ private:
         if (!nextMatchRound)
             FCore.StartRound(false);
         FView.RowsRemoved[1] = FView.RowsRemoved[2] = 0;
-        FCore.BeginPlay();  // in mode 2 after a won round this starts the match's next round
+        // In mode 2 after a won round this starts the match's next round.
+        FWinsAtBegin[0] = s.Wins1;
+        FWinsAtBegin[1] = s.Wins2;
+        FRecorder.Begin(FCore, RoundSeed(FOptions.Seed, FOptions.Mode, round));
         FView.RowsRemoved[1] = FView.RowsRemoved[2] = 0;
         FView.Removed.clear();
         Snapshot();
@@ -163,7 +191,7 @@ private:
                     PressKey();
                 } else {
                     const int level = s.Level;
-                    FCore.OnTickTimer();
+                    FRecorder.Tick(FCore);
                     ++ticks;
                     if (FView.Interval != LevelIntervals[level])
                         Fail("tick interval is not the level's");
@@ -178,7 +206,7 @@ private:
         FMaxLevel = std::max(FMaxLevel, s.Level);
         if (s.RoundOver && !(FView.ExitToMenuButton || FView.StartButton))
             Fail("a round ended without a button to go on");
-        (void)round;
+        CheckReplay(round);
         // Modes 1 and 3, and a finished mode 2 match, end the game; a mode 2 match otherwise goes on.
         if (s.EndArmed)
             FCore.FinishRound();
@@ -203,7 +231,7 @@ private:
             key = player == 1 ? TGameKey::Drop1 : TGameKey::Drop2;
         else
             return;
-        FCore.FormKeyDown(key);
+        FRecorder.Key(FCore, key);
         ++FKeys;
         Check("key");
     }
@@ -247,6 +275,61 @@ private:
             }
         }
         return best;
+    }
+
+    // --- The replay
+
+    void Mismatch(long round, const std::string& what)
+    {
+        if (FReplayMismatches < 10)
+            std::fprintf(stderr, "replay of round %ld (mode %d) differs from the round: %s\n", round, FOptions.Mode,
+                         what.c_str());
+        ++FReplayMismatches;
+    }
+
+    // The round's replay, written and read back, must play to exactly the round that was played: the same
+    // wells, pieces, lines and level, and a finished round must pass the club's verification.
+    void CheckReplay(long round)
+    {
+        const TGameState& s = FCore.State();
+        if (FRecorder.Overflowed())
+            return Mismatch(round, "the recording overflowed");
+        const std::vector<std::uint8_t> bytes = FRecorder.Bytes();
+        if (!FOptions.ReplayDir.empty()) {
+            char name[64];
+            std::snprintf(name, sizeof name, "mode%d-seed%u-round%06ld.zrp", FOptions.Mode, FOptions.Seed, round);
+            std::ofstream file(std::filesystem::path(FOptions.ReplayDir) / name, std::ios::binary);
+            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            if (!file)
+                return Mismatch(round, std::string("cannot write ") + name);
+        }
+        TReplay back;
+        std::string reason;
+        if (!ReadReplay(bytes, FOptions.Mode, back, reason))
+            return Mismatch(round, "its bytes do not read: " + reason);
+        if (!(back == FRecorder.Replay()))
+            return Mismatch(round, "it reads back as another replay");
+        TNullGameView silent;
+        TReplayPlayer player(silent, back);
+        player.PlayAll();
+        const TGameState& r = player.State();
+        if (!player.Fault().empty())
+            return Mismatch(round, player.Fault());
+        if (r.Lines1 != s.Lines1 || r.Lines2 != s.Lines2 || r.Level != s.Level || r.RoundOver != s.RoundOver)
+            return Mismatch(round, "lines, level or end");
+        if (!(player.Result() == back.Recorded))
+            return Mismatch(round, "the recorded result");
+        if (!(r.Well1 == s.Well1) || !(r.Well2 == s.Well2) || !SamePiece(r.Piece1, s.Piece1) ||
+            !SamePiece(r.Piece2, s.Piece2))
+            return Mismatch(round, "wells or pieces");
+        // In mode 2 the replay is the round alone, so its counters hold this round's wins only.
+        if ((r.Wins1 > 0) != (s.Wins1 > FWinsAtBegin[0]) || (r.Wins2 > 0) != (s.Wins2 > FWinsAtBegin[1]))
+            return Mismatch(round, "the winner");
+        if (s.RoundOver) {
+            const TReplayVerdict verdict = VerifyReplay(bytes, FOptions.Mode);
+            if (!verdict.Ok)
+                return Mismatch(round, "refused: " + verdict.Reason);
+        }
     }
 
     // --- Invariants
@@ -408,14 +491,15 @@ private:
     }
 
     TOptions FOptions;
-    std::mt19937 FPieces;
     std::mt19937 FPlayer;
     TSimView FView;
+    TRoundRecorder FRecorder;
     TGameCore FCore;
     TCellSet FLanded[2]{};
     TPlayerPiece FBefore[2]{};
     bool FWasInPlay[2] = {false, false};
-    long FTicks = 0, FKeys = 0, FLines = 0, FCapped = 0, FFailures = 0;
+    int FWinsAtBegin[2] = {0, 0};
+    long FTicks = 0, FKeys = 0, FLines = 0, FCapped = 0, FFailures = 0, FReplayMismatches = 0;
     int FMaxLevel = 1;
 };
 
@@ -427,8 +511,46 @@ bool ParseNumber(std::string_view text, long& out)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: zandrel-sim --mode 1|2|3 --rounds N --seed N [--max-ticks N]\n");
+    std::fprintf(stderr,
+                 "usage: zandrel-sim --mode 1|2|3 --rounds N --seed N [--max-ticks N] [--replays DIR]\n"
+                 "       zandrel-sim --verify-replays DIR\n");
     return 2;
+}
+
+// Checks every replay file in the folder as the club server would, in name order.
+int VerifyFolder(const std::string& dir)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    if (error) {
+        std::fprintf(stderr, "cannot read %s: %s\n", dir.c_str(), error.message().c_str());
+        return 2;
+    }
+    std::sort(files.begin(), files.end());
+    long accepted = 0, refused = 0, lines = 0;
+    for (const auto& path : files) {
+        std::ifstream file(path, std::ios::binary);
+        std::vector<std::uint8_t> bytes;
+        // One byte more than a replay may have is enough to refuse it as too large.
+        char buffer[65536];
+        while (file && bytes.size() <= static_cast<std::size_t>(kMaxReplayBytes)) {
+            file.read(buffer, sizeof buffer);
+            bytes.insert(bytes.end(), buffer, buffer + file.gcount());
+        }
+        const TReplayVerdict verdict = VerifyReplay(bytes, 0);
+        if (verdict.Ok) {
+            ++accepted;
+            lines += verdict.Result.Lines1 + verdict.Result.Lines2;
+        } else {
+            ++refused;
+            std::printf("refused %s: %s\n", path.filename().c_str(), verdict.Reason.c_str());
+        }
+    }
+    std::printf("verified=%ld refused=%ld lines=%ld\n", accepted, refused, lines);
+    return refused == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -440,6 +562,12 @@ int main(int argc, char** argv)
     TOptions o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--verify-replays" && argc == 3 && i == 1)
+            return VerifyFolder(argv[2]);
+        if (arg == "--replays" && i + 1 < argc) {
+            o.ReplayDir = argv[++i];
+            continue;
+        }
         long value = 0;
         if (i + 1 >= argc || !ParseNumber(argv[i + 1], value))
             return Usage();
