@@ -130,7 +130,8 @@ std::vector<std::uint8_t> WriteReplay(const TReplay& replay)
 {
     std::vector<std::uint8_t> out;
     out.reserve(kHeaderBytes + replay.Events.size() + 32);
-    out.insert(out.end(), kMagic.begin(), kMagic.end());
+    for (std::uint8_t b : kMagic)
+        out.push_back(b);
     out.push_back(static_cast<std::uint8_t>(kReplayFormatVersion));
     PutLittle(out, static_cast<std::uint16_t>(replay.RulesVersion), 2);
     out.push_back(static_cast<std::uint8_t>(replay.Mode));
