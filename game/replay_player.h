@@ -19,6 +19,9 @@ class TReplayPlayer {
 public:
     // `replay` must outlive the player.
     TReplayPlayer(TGameView& view, const TReplay& replay);
+    // Its core draws from its generator.
+    TReplayPlayer(const TReplayPlayer&) = delete;
+    TReplayPlayer& operator=(const TReplayPlayer&) = delete;
 
     TGameCore& Core() { return FCore; }
     const TGameState& State() const { return FCore.State(); }

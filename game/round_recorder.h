@@ -22,6 +22,11 @@ namespace zandrel {
 
 class TRoundRecorder {
 public:
+    TRoundRecorder() = default;
+    // The core's piece source points at this recorder.
+    TRoundRecorder(const TRoundRecorder&) = delete;
+    TRoundRecorder& operator=(const TRoundRecorder&) = delete;
+
     // The piece source to hand to the core's constructor; Begin seeds it for each round. The recorder must
     // outlive the core.
     TPieceRandom PieceSource();

@@ -255,6 +255,61 @@ TEST(ReplayTest, ARecordedRoundPlaysAgainToTheSameRoundInEveryMode)
     }
 }
 
+// A watch window plays one tick per firing of its timer, waiting what the game's timer waited.
+TEST(ReplayTest, SteppingTickByTickPlaysTheSameRoundAtTheGamesPace)
+{
+    // Each piece goes where it lands lowest and is dropped at once, so rows fill and the levels come quickly.
+    TRecordedRound live(1);
+    TGameCore& core = live.Core;
+    const TPlayerPiece& p = core.State().Piece1;
+    core.StartRound(false);
+    live.Recorder.Begin(core, 31);
+    std::vector<long> liveIntervals;  // what the game's timer waited after each tick
+    for (int t = 0; t < 5000 && !live.Recorder.Ended(); ++t) {
+        if (p.KeysOn && !p.Dropped) {
+            int target = p.X, lowest = 0;
+            for (int x = kFirstColumn; x <= kLastColumn; ++x) {
+                bool fits = true;
+                for (TCell c : PieceCells(p.Type, x, p.Y))
+                    fits = fits && TWell::InPlayArea(c.X, c.Y) && core.State().Well1.At(c.X, c.Y) == CellEmpty;
+                int y = p.Y;
+                while (fits && CanFallAny(core.State().Well1, x, y, p.Type))
+                    ++y;
+                if (fits && y > lowest) {
+                    lowest = y;
+                    target = x;
+                }
+            }
+            while (p.X != target && live.Recorder.Key(core, p.X < target ? TGameKey::Right1 : TGameKey::Left1)) {}
+            live.Recorder.Key(core, TGameKey::Drop1);
+        }
+        liveIntervals.push_back(LevelIntervals[core.State().Level]);
+        live.Recorder.Tick(core);
+    }
+    ASSERT_TRUE(live.Recorder.Ended());
+    const TReplay& replay = live.Recorder.Replay();
+
+    TNullGameView view;
+    TReplayPlayer player(view, replay);
+    EXPECT_EQ(player.NextTickMs(), kFirstTickInterval);
+    long ticks = 0;
+    long elapsed = 0;
+    while (true) {
+        const long wait = player.NextTickMs();
+        if (!player.StepToTick())
+            break;
+        elapsed += wait;
+        ASSERT_LT(ticks, static_cast<long>(liveIntervals.size()));
+        EXPECT_EQ(player.NextTickMs(), liveIntervals[ticks]) << "after tick " << ticks;
+        ++ticks;
+    }
+    EXPECT_EQ(player.Fault(), "");
+    EXPECT_EQ(ticks, static_cast<long>(replay.Recorded.Ticks));
+    EXPECT_EQ(player.DurationMs(), elapsed);
+    EXPECT_EQ(player.Result(), replay.Recorded);
+    EXPECT_GT(replay.Recorded.Level, 1);
+}
+
 TEST(ReplayTest, TheNextRoundOfAMatchIsAReplayOfItsOwn)
 {
     TRecordedRound live(2);
