@@ -20,3 +20,4 @@ zandrel_fuzz_target(club_file_fuzz SOURCES tests/fuzz/club_file_fuzz.cpp LIBS zc
 zandrel_fuzz_target(directory_fuzz SOURCES tests/fuzz/directory_fuzz.cpp LIBS zcore)
 zandrel_fuzz_target(install_settings_fuzz SOURCES tests/fuzz/install_settings_fuzz.cpp LIBS zcore)
 zandrel_fuzz_target(photo_fuzz SOURCES tests/fuzz/photo_fuzz.cpp online/gui/photo_decode.cpp LIBS Qt6::Gui)
+zandrel_fuzz_target(replay_fuzz SOURCES tests/fuzz/replay_fuzz.cpp LIBS zcore)
