@@ -1,9 +1,10 @@
 // The cost of verifying a round from its replay, as the club server does before it believes a record: read
-// the bytes, play every tick and key again through the core with the silent view, check the limits. Rounds of
-// mode 1 recorded from an automatic player that steers each piece to its column and drops it at once: a
-// typical round (it stops steering at 20 lines), a world-record round through all ten levels (the first seed
-// on which it reaches 100 lines; it stops there), and the longest round it plays in 100 seeds. The per-tick
-// figure scales to the longest round the limits accept (kMaxRoundTicks ticks).
+// the bytes, play every tick and key again through the core with the silent view, check the limits.
+// The rounds are recorded from an automatic player that steers each piece to its column and drops it at once:
+// in mode 1 a typical round (it stops steering at 20 lines), a world-record round through all ten levels (the
+// first seed on which it reaches 100 lines; it stops there) and the longest round it plays in 100 seeds; in
+// mode 3 its best round in 100 seeds. The per-tick figure scales to the longest round the limits accept
+// (kMaxRoundTicks ticks).
 
 #include <benchmark/benchmark.h>
 
@@ -79,8 +80,13 @@ double Evaluate(const TWell& well, int lines)
 }
 
 // The column for the current piece, looking one piece ahead at the preview.
-int TargetColumn(const TWell& well, const TPlayerPiece& piece)
+int TargetColumn(const TWell& shared, const TPlayerPiece& piece)
 {
+    // In mode 3 the piece's own marks are in the well; only the other player's piece is in its way.
+    TWell well = shared;
+    for (TCell c : PieceCells(piece.Type, piece.X, piece.Y))
+        if (well.At(c.X, c.Y) == CellFalling)
+            well.Set(c.X, c.Y, CellEmpty);
     int best = piece.X;
     double bestScore = -1e18;
     for (int x = kFirstColumn; x <= kLastColumn; ++x) {
@@ -109,27 +115,33 @@ struct TRecorded {
     TReplayVerdict Verdict;
 };
 
-// Plays a mode 1 round, steering every piece straight to its column and dropping it, until `steerWhile` says
-// stop; then the pieces fall where they spawn and the round soon ends.
+// Plays a round, steering every piece straight to its column and dropping it, until `steerWhile` says stop;
+// then the pieces fall where they spawn and the round soon ends. In mode 3 both players steer in turn, each
+// seeing the other's falling piece as an obstacle.
 template <typename TSteer>
-TRecorded RecordRound(std::uint64_t seed, TSteer steerWhile)
+TRecorded RecordRound(int mode, std::uint64_t seed, TSteer steerWhile)
 {
     TNullGameView view;
     TRoundRecorder recorder;
     TGameCore core(view, recorder.PieceSource());
     TGameState& s = core.State();
-    s.GameMode = 1;
+    s.GameMode = mode;
     core.StartRound(false);
     recorder.Begin(core, seed);
     long elapsedMs = 0;
     long gapMs = kFirstTickInterval;
     while (!recorder.Ended() && !recorder.Overflowed()) {
-        if (steerWhile(s, elapsedMs) && s.Piece1.KeysOn && !s.Piece1.Dropped) {
-            const int target = TargetColumn(s.Well1, s.Piece1);
-            while (s.Piece1.X != target)
-                if (!recorder.Key(core, s.Piece1.X < target ? TGameKey::Right1 : TGameKey::Left1))
+        for (int player = 1; player <= (mode == 1 ? 1 : 2); ++player) {
+            const TPlayerPiece& p = s.PieceOf(player);
+            if (!steerWhile(s, elapsedMs) || !p.KeysOn || p.Dropped || p.Waiting)
+                continue;
+            const int target = TargetColumn(s.WellOf(player), p);
+            const TGameKey right = player == 1 ? TGameKey::Right1 : TGameKey::Right2;
+            const TGameKey left = player == 1 ? TGameKey::Left1 : TGameKey::Left2;
+            while (p.X != target)
+                if (!recorder.Key(core, p.X < target ? right : left))
                     break;
-            recorder.Key(core, TGameKey::Drop1);
+            recorder.Key(core, player == 1 ? TGameKey::Drop1 : TGameKey::Drop2);
         }
         elapsedMs += gapMs;
         gapMs = LevelIntervals[s.Level];
@@ -137,13 +149,13 @@ TRecorded RecordRound(std::uint64_t seed, TSteer steerWhile)
     }
     TRecorded r;
     r.Bytes = recorder.Bytes();
-    r.Verdict = VerifyReplay(r.Bytes, 1);
+    r.Verdict = VerifyReplay(r.Bytes, mode);
     return r;
 }
 
 const TRecorded& TypicalRound()
 {
-    static const TRecorded r = RecordRound(1, [](const TGameState& s, long) { return s.Lines1 < 20; });
+    static const TRecorded r = RecordRound(1, 1, [](const TGameState& s, long) { return s.Lines1 < 20; });
     return r;
 }
 const TRecorded& TenLevelRound()
@@ -151,7 +163,7 @@ const TRecorded& TenLevelRound()
     static const TRecorded r = [] {
         TRecorded round;
         for (std::uint64_t seed = 1; seed <= 100 && round.Verdict.Result.Lines1 < 100; ++seed)
-            round = RecordRound(seed, [](const TGameState& s, long) { return s.Lines1 < 100; });
+            round = RecordRound(1, seed, [](const TGameState& s, long) { return s.Lines1 < 100; });
         return round;
     }();
     return r;
@@ -161,11 +173,28 @@ const TRecorded& LongestRound()
     static const TRecorded r = [] {
         TRecorded longest;
         for (std::uint64_t seed = 1; seed <= 100; ++seed) {
-            TRecorded round = RecordRound(seed, [](const TGameState&, long ms) { return ms < kMaxRoundMs - 120000; });
+            TRecorded round =
+                RecordRound(1, seed, [](const TGameState&, long ms) { return ms < kMaxRoundMs - 120000; });
             if (round.Verdict.Result.Ticks > longest.Verdict.Result.Ticks)
                 longest = std::move(round);
         }
         return longest;
+    }();
+    return r;
+}
+
+// Mode 3: the round with the most lines in 100 seeds. Two players dropping at once into one well rarely get
+// far with this simple player (the world-record threshold is 50 lines), so this round is short.
+const TRecorded& Mode3BestRound()
+{
+    static const TRecorded r = [] {
+        TRecorded best;
+        for (std::uint64_t seed = 1; seed <= 100; ++seed) {
+            TRecorded round = RecordRound(3, seed, [](const TGameState& s, long) { return s.Lines1 < 50; });
+            if (round.Verdict.Result.Lines1 > best.Verdict.Result.Lines1 || best.Bytes.empty())
+                best = std::move(round);
+        }
+        return best;
     }();
     return r;
 }
@@ -177,7 +206,7 @@ void Verify(benchmark::State& state, const TRecorded& round)
         return;
     }
     for (auto _ : state) {
-        const TReplayVerdict v = VerifyReplay(round.Bytes, 1);
+        const TReplayVerdict v = VerifyReplay(round.Bytes, round.Verdict.Mode);
         benchmark::DoNotOptimize(v.Result);
     }
     const TReplayResult& r = round.Verdict.Result;
@@ -204,9 +233,14 @@ void BM_VerifyLongestRound(benchmark::State& state)
 {
     Verify(state, LongestRound());
 }
+void BM_VerifyMode3BestRound(benchmark::State& state)
+{
+    Verify(state, Mode3BestRound());
+}
 BENCHMARK(BM_VerifyTypicalRound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerifyTenLevelRound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VerifyLongestRound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VerifyMode3BestRound)->Unit(benchmark::kMicrosecond);
 
 // Reading alone (no play): what refusing a malformed or oversized replay costs at most.
 void BM_ReadTenLevelRound(benchmark::State& state)
