@@ -1,13 +1,18 @@
 #include "server/club_config.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
+#include <type_traits>
 
+#include "server/sql_database.h"
 #include "ui/codec.h"
 #include "ui/install_settings.h"
 
@@ -112,66 +117,211 @@ TSetter Key(std::uint16_t TClubConfig::*field)
     };
 }
 
-const std::map<std::string, TSetter, std::less<>>& Setters()
+TSetter Size(std::size_t TClubConfig::*field, long long min, long long max)
 {
-    static const std::map<std::string, TSetter, std::less<>> setters = {
-        {"listen", [](TClubConfig& c, std::string_view v) { return ParseListen(v, c.ListenHost, c.ListenPort); }},
-        {"data", Text(&TClubConfig::DataDir)},
-        {"database", Text(&TClubConfig::DatabaseUrl)},
+    return [=](TClubConfig& c, std::string_view v) {
+        long long n = 0;
+        if (!ParseLong(v, min, max, n))
+            return false;
+        c.*field = static_cast<std::size_t>(n);
+        return true;
+    };
+}
+
+// "count/seconds", or "off".
+TSetter Rate(TRateLimit TClubConfig::*field)
+{
+    return [field](TClubConfig& c, std::string_view v) {
+        if (v == "off" || v == "0") {
+            (c.*field).Count = 0;
+            return true;
+        }
+        const auto slash = v.find('/');
+        long long count = 0;
+        long long seconds = 0;
+        if (slash == std::string_view::npos || !ParseLong(v.substr(0, slash), 1, 1000000, count) ||
+            !ParseLong(v.substr(slash + 1), 1, 86400, seconds))
+            return false;
+        c.*field = TRateLimit{static_cast<int>(count), static_cast<int>(seconds)};
+        return true;
+    };
+}
+
+std::string RateText(const TRateLimit& rate)
+{
+    return rate.Count <= 0 ? "off" : std::to_string(rate.Count) + "/" + std::to_string(rate.Seconds);
+}
+
+struct TSetting {
+    const char* Key;
+    TSetter Set;
+    std::function<std::string(const TClubConfig&)> Show;  // the value in force, for --help
+    const char* Help;
+};
+
+template <typename T>
+std::function<std::string(const TClubConfig&)> Shown(T TClubConfig::*field)
+{
+    return [field](const TClubConfig& c) {
+        if constexpr (std::is_same_v<T, std::string>)
+            return (c.*field).empty() ? std::string("(none)") : c.*field;
+        else if constexpr (std::is_same_v<T, bool>)
+            return std::string(c.*field ? "yes" : "no");
+        else if constexpr (std::is_same_v<T, TRateLimit>)
+            return RateText(c.*field);
+        else
+            return std::to_string(c.*field);
+    };
+}
+
+std::string HexKey(std::uint16_t key)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", key);
+    return text;
+}
+
+const std::vector<TSetting>& Settings()
+{
+    using C = TClubConfig;
+    static const std::vector<TSetting> settings = {
+        {"listen", [](C& c, std::string_view v) { return ParseListen(v, c.ListenHost, c.ListenPort); },
+         [](const C& c) {
+             const std::string host =
+                 c.ListenHost.find(':') != std::string::npos ? "[" + c.ListenHost + "]" : c.ListenHost;
+             return host + ":" + std::to_string(c.ListenPort);
+         },
+         "HOST:PORT to listen on (port 0: any free one)"},
+        {"data", Text(&C::DataDir), Shown(&C::DataDir), "folder of the SQLite file and the pictures"},
+        {"database", Text(&C::DatabaseUrl),
+         [](const C& c) {
+             return c.DatabaseUrl.empty() ? std::string("(SQLite in the data folder)")
+                                          : RedactedDatabaseUrl(c.DatabaseUrl);
+         },
+         "postgresql://... for many server processes on one database"},
         {"client_tag",
-         [](TClubConfig& c, std::string_view v) {
+         [](C& c, std::string_view v) {
              c.ClientTag = std::string(v);
              return !v.empty();
-         }},
-        {"public_url", Text(&TClubConfig::PublicUrl)},
-        {"pictures_dir", Text(&TClubConfig::PicturesDir)},
-        {"directory_path", Path(&TClubConfig::DirectoryPath)},
-        {"account_path", Path(&TClubConfig::AccountPath)},
-        {"records_path", Path(&TClubConfig::RecordsPath)},
-        {"stats_path", Path(&TClubConfig::StatsPath)},
-        {"pictures_path", Path(&TClubConfig::PicturesPath)},
-        {"health_path", Path(&TClubConfig::HealthPath)},
-        {"service_key", Key(&TClubConfig::ServiceKey)},
-        {"account_key", Key(&TClubConfig::AccountKey)},
-        {"records_paused", Flag(&TClubConfig::RecordsPaused)},
-        {"news_show", Flag(&TClubConfig::NewsShow)},
-        {"news_line1", Text(&TClubConfig::NewsLine1)},
-        {"news_line2", Text(&TClubConfig::NewsLine2)},
-        {"news_link", Text(&TClubConfig::NewsLink)},
-        {"store_link", Text(&TClubConfig::StoreLink)},
-        {"apk_link", Text(&TClubConfig::ApkLink)},
-        {"threads", Number(&TClubConfig::Threads, 1, 4096)},
-        {"keep_alive_max", Number(&TClubConfig::KeepAliveMax, 1, 1000000)},
-        {"keep_alive_timeout", Number(&TClubConfig::KeepAliveTimeoutSeconds, 1, 3600)},
-        {"listen_backlog", Number(&TClubConfig::ListenBacklog, 1, 65535)},
-        {"max_body_bytes",
-         [](TClubConfig& c, std::string_view v) {
-             long long n = 0;
-             if (!ParseLong(v, 1024, 16 * 1024 * 1024, n))
-                 return false;
-             c.MaxBodyBytes = static_cast<std::size_t>(n);
+         },
+         [](const C&) { return std::string("(the game's built-in tag)"); }, "the User-Agent the services accept"},
+        {"public_url", Text(&C::PublicUrl),
+         [](const C& c) { return c.PublicUrl.empty() ? std::string("(http://<listen address>)") : c.PublicUrl; },
+         "the address the game reaches this server at (put in the directory)"},
+        {"pictures_dir", Text(&C::PicturesDir),
+         [](const C& c) { return c.PicturesDir.empty() ? std::string("(<data>/pictures)") : c.PicturesDir; },
+         "the folder the photo FTP server uploads into"},
+        {"directory_path", Path(&C::DirectoryPath), Shown(&C::DirectoryPath), "path of the service directory"},
+        {"account_path", Path(&C::AccountPath), Shown(&C::AccountPath), "path of the account service"},
+        {"records_path", Path(&C::RecordsPath), Shown(&C::RecordsPath), "path of the world records service"},
+        {"stats_path", Path(&C::StatsPath), Shown(&C::StatsPath), "path of the statistics service"},
+        {"pictures_path", Path(&C::PicturesPath), Shown(&C::PicturesPath), "path of the pictures (ends with /)"},
+        {"health_path", Path(&C::HealthPath), Shown(&C::HealthPath), "path of the health check"},
+        {"service_key", Key(&C::ServiceKey), [](const C& c) { return HexKey(c.ServiceKey); },
+         "the game's codec key of the records and statistics addresses"},
+        {"account_key", Key(&C::AccountKey), [](const C& c) { return HexKey(c.AccountKey); },
+         "the game's codec key of the account address"},
+        {"records_paused", Flag(&C::RecordsPaused), Shown(&C::RecordsPaused), "pause the world top ten"},
+        {"news_show", Flag(&C::NewsShow), Shown(&C::NewsShow), "show the start-up announcement"},
+        {"news_line1", Text(&C::NewsLine1), Shown(&C::NewsLine1), "announcement, first line"},
+        {"news_line2", Text(&C::NewsLine2), Shown(&C::NewsLine2), "announcement, second line"},
+        {"news_link", Text(&C::NewsLink), Shown(&C::NewsLink), "announcement link"},
+        {"store_link", Text(&C::StoreLink), Shown(&C::StoreLink), "store download link"},
+        {"apk_link", Text(&C::ApkLink), Shown(&C::ApkLink), "apk download link"},
+        {"io_threads", Number(&C::IoThreads, 1, 64), Shown(&C::IoThreads), "network threads"},
+        {"workers", Number(&C::Workers, 0, 4096), [](const C& c) { return std::to_string(c.WorkerCount()); },
+         "threads that run requests (0: twice the processors plus password_parallel, at least 8)"},
+        {"idle_timeout", Number(&C::IdleTimeoutSeconds, 1, 3600), Shown(&C::IdleTimeoutSeconds),
+         "seconds an open connection may wait before its next request"},
+        {"keep_alive_timeout", Number(&C::IdleTimeoutSeconds, 1, 3600), Shown(&C::IdleTimeoutSeconds),
+         "the same as idle_timeout"},
+        {"head_timeout", Number(&C::HeadTimeoutSeconds, 1, 3600), Shown(&C::HeadTimeoutSeconds),
+         "seconds from a request's first byte to its last"},
+        {"write_timeout", Number(&C::WriteTimeoutSeconds, 1, 3600), Shown(&C::WriteTimeoutSeconds),
+         "seconds to send one reply"},
+        {"max_header_bytes", Number(&C::MaxHeaderBytes, 1024, 1024 * 1024), Shown(&C::MaxHeaderBytes),
+         "size of a request head (431 above)"},
+        {"max_header_lines", Number(&C::MaxHeaderLines, 4, 10000), Shown(&C::MaxHeaderLines),
+         "header lines of a request (431 above)"},
+        {"max_body_bytes", Size(&C::MaxBodyBytes, 1024, 16 * 1024 * 1024), Shown(&C::MaxBodyBytes),
+         "size of a request body in any transfer encoding (413 above)"},
+        {"max_connections", Number(&C::MaxConnections, 1, 1000000), Shown(&C::MaxConnections),
+         "open connections in total"},
+        {"max_connections_per_address", Number(&C::MaxConnectionsPerAddress, 1, 1000000),
+         Shown(&C::MaxConnectionsPerAddress), "open connections from one address (trusted proxies excepted)"},
+        {"keep_alive_max", Number(&C::KeepAliveMax, 1, 1000000), Shown(&C::KeepAliveMax), "requests on one connection"},
+        {"listen_backlog", Number(&C::ListenBacklog, 1, 65535), Shown(&C::ListenBacklog),
+         "connections waiting to be accepted"},
+        {"trusted_proxies",
+         [](C& c, std::string_view v) {
+             c.TrustedProxies.clear();
+             std::size_t start = 0;
+             while (start <= v.size()) {
+                 std::size_t comma = v.find(',', start);
+                 if (comma == std::string_view::npos)
+                     comma = v.size();
+                 const std::string_view one = Trim(v.substr(start, comma - start));
+                 if (!one.empty())
+                     c.TrustedProxies.emplace_back(one);
+                 start = comma + 1;
+             }
              return true;
-         }},
-        {"database_connections", Number(&TClubConfig::DatabaseConnections, 1, 1000)},
+         },
+         [](const C& c) {
+             std::string out;
+             for (const std::string& p : c.TrustedProxies)
+                 out += (out.empty() ? "" : ",") + p;
+             return out.empty() ? std::string("(none)") : out;
+         },
+         "addresses (comma-separated) whose X-Forwarded-For names the client"},
+        {"access_log", Text(&C::AccessLog), Shown(&C::AccessLog),
+         "one line per request: - (standard error), off, or a file"},
+        {"database_connections", Number(&C::DatabaseConnections, 1, 1000), Shown(&C::DatabaseConnections),
+         "PostgreSQL connections (default twice the processors)"},
         {"password_opslimit",
-         [](TClubConfig& c, std::string_view v) {
+         [](C& c, std::string_view v) {
              long long n = 0;
-             if (!ParseLong(v, 1, 1000, n))
+             if (!ParseLong(v, 0, 1000000, n))
                  return false;
              c.PasswordCost.OpsLimit = static_cast<unsigned long long>(n);
              return true;
-         }},
+         },
+         [](const C& c) { return std::to_string(c.PasswordCost.OpsLimit); },
+         "Argon2id passes per password hash (libsodium's interactive limit by default)"},
         {"password_memlimit",
-         [](TClubConfig& c, std::string_view v) {
+         [](C& c, std::string_view v) {
              long long n = 0;
-             if (!ParseLong(v, 8192, 4LL * 1024 * 1024 * 1024, n))
+             if (!ParseLong(v, 0, 4LL * 1024 * 1024 * 1024, n))
                  return false;
              c.PasswordCost.MemLimit = static_cast<std::size_t>(n);
              return true;
-         }},
-        {"password_parallel", Number(&TClubConfig::PasswordParallel, 1, 256)},
+         },
+         [](const C& c) { return std::to_string(c.PasswordCost.MemLimit); },
+         "Argon2id memory per password hash, in bytes"},
+        {"password_parallel", Number(&C::PasswordParallel, 1, 256), Shown(&C::PasswordParallel),
+         "password hashes computed at once"},
+        {"limit_sign_in", Rate(&C::SignInRate), Shown(&C::SignInRate),
+         "per address: password checks the sign-in cache does not answer (count/seconds, or off)"},
+        {"limit_new_account", Rate(&C::NewAccountRate), Shown(&C::NewAccountRate), "per address: accounts created"},
+        {"limit_record_write", Rate(&C::RecordWriteRate), Shown(&C::RecordWriteRate),
+         "per address: world records written"},
+        {"limit_stats", Rate(&C::StatsRate), Shown(&C::StatsRate), "per address: statistics sent"},
+        {"limit_wrong_password", Rate(&C::WrongPasswordRate), Shown(&C::WrongPasswordRate),
+         "per nick: wrong passwords"},
+        {"sign_in_cache_seconds", Number(&C::SignInCacheSeconds, 0, 86400), Shown(&C::SignInCacheSeconds),
+         "how long a proven password is remembered (0: never)"},
+        {"sign_in_cache_size", Number(&C::SignInCacheSize, 0, 10000000), Shown(&C::SignInCacheSize),
+         "members remembered at most"},
     };
-    return setters;
+    return settings;
+}
+
+const TSetting* FindSetting(std::string_view key)
+{
+    for (const TSetting& setting : Settings())
+        if (key == setting.Key)
+            return &setting;
+    return nullptr;
 }
 
 }  // namespace
@@ -185,14 +335,21 @@ TClubConfig::TClubConfig()
     DatabaseConnections = std::max(2, 2 * static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+int TClubConfig::WorkerCount() const
+{
+    if (Workers > 0)
+        return Workers;
+    return std::max(8, 2 * static_cast<int>(std::thread::hardware_concurrency()) + PasswordParallel);
+}
+
 bool ApplyClubSetting(TClubConfig& config, std::string_view key, std::string_view value, std::string& problem)
 {
-    const auto found = Setters().find(key);
-    if (found == Setters().end()) {
+    const TSetting* found = FindSetting(key);
+    if (found == nullptr) {
         problem = "unknown setting \"" + std::string(key) + "\"";
         return false;
     }
-    if (!found->second(config, value)) {
+    if (!found->Set(config, value)) {
         // The value is not repeated: it may be a password or a database URL.
         problem = "the value of \"" + std::string(key) + "\" is not usable";
         return false;
@@ -281,16 +438,27 @@ TClubCommandLine ParseClubCommandLine(const std::vector<std::string>& arguments)
 
 std::string ClubUsage()
 {
-    return "usage: zandrel-club [--listen HOST:PORT] [--data DIR] [--database postgresql://...]\n"
-           "                    [--client-tag TEXT] [--config FILE] [--<setting> VALUE ...]\n"
-           "\n"
-           "Serves the club's service directory, accounts, world records, statistics and pictures over HTTP.\n"
-           "Defaults match the game's built-in addresses: --listen 127.0.0.1:8717, SQLite in --data club-data.\n"
-           "Every setting of the --config file (\"key = value\" lines) is also an option, with \"-\" for \"_\":\n"
-           "  public_url, pictures_dir, directory_path, account_path, records_path, stats_path, pictures_path,\n"
-           "  health_path, service_key, account_key, records_paused, news_show, news_line1, news_line2,\n"
-           "  news_link, store_link, apk_link, threads, keep_alive_max, keep_alive_timeout, listen_backlog,\n"
-           "  max_body_bytes, database_connections, password_opslimit, password_memlimit, password_parallel\n";
+    std::string out =
+        "usage: zandrel-club [--config FILE] [--<setting> VALUE ...]\n"
+        "\n"
+        "Serves the club's service directory, accounts, world records, statistics and pictures over HTTP.\n"
+        "Every setting is an option (--client-tag VALUE or --client-tag=VALUE) and a \"key = value\" line of\n"
+        "the --config file (client_tag = VALUE); options win over the file. Settings and their defaults:\n";
+    const TClubConfig defaults;
+    std::size_t width = 0;
+    for (const TSetting& setting : Settings())
+        width = std::max(width, std::string_view(setting.Key).size());
+    for (const TSetting& setting : Settings()) {
+        std::string option = std::string("  --") + setting.Key;
+        for (char& c : option)
+            if (c == '_')
+                c = '-';
+        option.resize(width + 5, ' ');
+        out += option + setting.Help + "\n" + std::string(width + 5, ' ') + "default: " + setting.Show(defaults) + "\n";
+    }
+    out += "  --config FILE" + std::string(width > 8 ? width - 8 : 1, ' ') + "read settings from FILE first\n";
+    out += "  --help" + std::string(width > 1 ? width - 1 : 1, ' ') + "print this and stop\n";
+    return out;
 }
 
 std::vector<std::string> CheckClubConfig(const TClubConfig& config)
@@ -309,6 +477,15 @@ std::vector<std::string> CheckClubConfig(const TClubConfig& config)
         problems.push_back("public_url must start with http:// or https://");
     if (config.DatabaseUrl.empty() && config.DataDir.empty())
         problems.push_back("--data must name a folder");
+    for (const std::string& problem : PasswordCostProblems(config.PasswordCost))
+        problems.push_back(problem);
+    for (const std::string& proxy : config.TrustedProxies) {
+        unsigned char address[16];
+        if (inet_pton(AF_INET, proxy.c_str(), address) != 1 && inet_pton(AF_INET6, proxy.c_str(), address) != 1)
+            problems.push_back("trusted_proxies: \"" + proxy + "\" is not an IP address");
+    }
+    if (config.AccessLog.empty())
+        problems.push_back("access_log must be -, off or a file");
     return problems;
 }
 

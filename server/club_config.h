@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/password_hash.h"
+#include "server/rate_limit.h"
 
 namespace zandrel {
 
@@ -38,14 +39,39 @@ struct TClubConfig {
     std::string StoreLink;
     std::string ApkLink;
 
-    int Threads = 64;  // a thread serves one connection at a time
+    // Serving (see THttpLimits). Workers run the requests and may wait on the database or the password
+    // hashing; the network threads never do.
+    int IoThreads = 1;
+    int Workers = 0;              // 0: twice the processors plus password_parallel, at least 8
+    int IdleTimeoutSeconds = 5;   // an open connection between requests
+    int HeadTimeoutSeconds = 10;  // a whole request from its first byte
+    int WriteTimeoutSeconds = 10;
+    int MaxHeaderBytes = 8192;
+    int MaxHeaderLines = 64;
+    int MaxConnections = 10000;
+    int MaxConnectionsPerAddress = 64;
     int KeepAliveMax = 100;
-    int KeepAliveTimeoutSeconds = 5;
     int ListenBacklog = 1024;
     std::size_t MaxBodyBytes = 16384;
+    std::vector<std::string> TrustedProxies;  // their X-Forwarded-For names the client
+    std::string AccessLog = "-";              // "-": standard error; "off"; or a file
+
     int DatabaseConnections = 4;   // PostgreSQL; default twice the processors (more only queue inside the database)
     TPasswordCost PasswordCost{};  // default: libsodium's interactive limits
     int PasswordParallel = 4;      // hashes computed at once
+
+    // Abuse limits per client address (and wrong passwords per nick): a bucket of Count requests
+    // refilled at Count per Seconds; Count 0 switches a limit off.
+    TRateLimit SignInRate{30, 60};  // requests that must check a password the sign-in cache does not know
+    TRateLimit NewAccountRate{10, 600};
+    TRateLimit RecordWriteRate{30, 60};
+    TRateLimit StatsRate{60, 60};           // statistics sent
+    TRateLimit WrongPasswordRate{10, 300};  // per nick
+    int SignInCacheSeconds = 900;           // 0: no sign-in cache
+    int SignInCacheSize = 100000;
+
+    // The worker count in force (Workers, or its default).
+    int WorkerCount() const;
 
     TClubConfig();
 };
@@ -66,6 +92,7 @@ struct TClubCommandLine {
 // Reads the arguments after the program name; a --config file is applied first, the other options over it.
 TClubCommandLine ParseClubCommandLine(const std::vector<std::string>& arguments);
 
+// Every option with its default and what it sets.
 std::string ClubUsage();
 
 // Problems that stop the server from starting (unusable paths, directory texts and so on).

@@ -1,56 +1,94 @@
 #include "server/club_http_server.h"
 
-#include <httplib.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <cctype>
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
+#include "server/access_log.h"
 #include "server/club_service.h"
 #include "server/directory_text.h"
-#include "server/field_rules.h"
+#include "server/http_server.h"
+#include "server/picture_path.h"
 
 namespace zandrel {
 
 namespace {
 
 constexpr const char* kReplyType = "text/plain; charset=windows-1251";
+// What every reader of the game takes as a failure (no marker, no record, no number).
+constexpr const char* kFailure = "no";
 
-// The library listens with a fixed backlog of 5, which overflows under a burst of new connections; the
-// listening socket is reachable from a subclass, and listen() on it again only raises the backlog.
-class TTunedServer : public httplib::Server {
-public:
-    bool RaiseBacklog(int backlog) { return ::listen(svr_sock_, backlog) == 0; }
-};
-
-std::string RegexEscaped(const std::string& text)
+// The data folder holds password hashes, e-mails and phone numbers: only this account may enter it.
+void MakePrivateFolder(const std::string& folder)
 {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        throw std::runtime_error("cannot create the folder " + folder + ": " + error.message());
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (error)
+        throw std::runtime_error("cannot make the folder " + folder + " private: " + error.message());
 }
 
-std::string PercentDecoded(const std::string& text)
+// SQLite gives its journal files the mode of the database file, so a file made 0600 here keeps all
+// three private whatever the umask.
+void MakePrivateFile(const std::string& file)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot create " + file + ": " + std::strerror(errno));
+    const bool changed = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!changed)
+        throw std::runtime_error("cannot make " + file + " private: " + std::strerror(errno));
+    for (const char* suffix : {"-wal", "-shm"})
+        ::chmod((file + suffix).c_str(), 0600);
+}
+
+THttpLimits HttpLimits(const TClubConfig& c)
+{
+    THttpLimits limits;
+    limits.IoThreads = c.IoThreads;
+    limits.Workers = c.WorkerCount();
+    limits.IdleSeconds = c.IdleTimeoutSeconds;
+    limits.HeadSeconds = c.HeadTimeoutSeconds;
+    limits.WriteSeconds = c.WriteTimeoutSeconds;
+    limits.MaxHeaderBytes = static_cast<std::size_t>(c.MaxHeaderBytes);
+    limits.MaxHeaderLines = c.MaxHeaderLines;
+    limits.MaxBodyBytes = c.MaxBodyBytes;
+    limits.MaxConnections = c.MaxConnections;
+    limits.MaxConnectionsPerAddress = c.MaxConnectionsPerAddress;
+    limits.KeepAliveMax = c.KeepAliveMax;
+    limits.ListenBacklog = c.ListenBacklog;
+    limits.TrustedProxies = c.TrustedProxies;
+    return limits;
+}
+
+TClubGuardSettings GuardSettings(const TClubConfig& c)
+{
+    TClubGuardSettings guard;
+    guard.SignIn = c.SignInRate;
+    guard.NewAccount = c.NewAccountRate;
+    guard.RecordWrite = c.RecordWriteRate;
+    guard.Stats = c.StatsRate;
+    guard.WrongPassword = c.WrongPasswordRate;
+    guard.SignInCacheSeconds = c.SignInCacheSeconds;
+    guard.SignInCacheSize = static_cast<std::size_t>(c.SignInCacheSize);
+    return guard;
+}
+
+THttpResponse Reply(int status, std::string body, const char* type = kReplyType)
+{
+    return {status, type, std::move(body), {}};
 }
 
 }  // namespace
@@ -60,113 +98,100 @@ public:
     explicit TImpl(const TClubConfig& config) : FConfig(config)
     {
         namespace fs = std::filesystem;
+        for (const std::string& problem : PasswordCostProblems(config.PasswordCost))
+            throw std::runtime_error(problem);
         FPicturesDir =
             config.PicturesDir.empty() ? (fs::path(config.DataDir) / "pictures").string() : config.PicturesDir;
+        const std::string sqliteFile = (fs::path(config.DataDir) / "club.sqlite3").string();
+        if (config.DatabaseUrl.empty()) {
+            MakePrivateFolder(config.DataDir);
+            MakePrivateFile(sqliteFile);
+        }
         std::error_code error;
-        if (config.DatabaseUrl.empty())
-            fs::create_directories(config.DataDir, error);
         fs::create_directories(FPicturesDir, error);
         if (error)
             throw std::runtime_error("cannot create the folder " + FPicturesDir + ": " + error.message());
         try {
-            FStorage = OpenClubStorage(config.DatabaseUrl, (fs::path(config.DataDir) / "club.sqlite3").string(),
-                                       config.DatabaseConnections);
+            FStorage = OpenClubStorage(config.DatabaseUrl, sqliteFile, config.DatabaseConnections);
         } catch (const TStorageError& e) {
             throw std::runtime_error(e.what());
         }
         FHasher = std::make_unique<TPasswordHasher>(config.PasswordCost, config.PasswordParallel);
-        FService = std::make_unique<TClubService>(*FStorage, *FHasher, config.ClientTag);
-        SetUp();
+        FService = std::make_unique<TClubService>(*FStorage, *FHasher, config.ClientTag, GuardSettings(config));
+        FLog = std::make_unique<TAccessLog>(config.AccessLog);
+        THttpLogger logger;
+        if (FLog->Enabled())
+            logger = [log = FLog.get()](const THttpLogEntry& entry) { log->Write(entry); };
+        FServer = std::make_unique<THttpServer>(
+            HttpLimits(config), [this](const THttpRequest& request) { return Route(request); }, std::move(logger),
+            kFailure);
     }
 
     int Bind()
     {
-        const int port = FConfig.ListenPort == 0
-                             ? FServer.bind_to_any_port(FConfig.ListenHost)
-                             : (FServer.bind_to_port(FConfig.ListenHost, FConfig.ListenPort) ? FConfig.ListenPort : -1);
-        if (port < 0)
-            throw std::runtime_error("cannot listen on " + FConfig.ListenHost + ":" +
-                                     std::to_string(FConfig.ListenPort) +
-                                     " (in use, or not an address of this machine)");
-        FServer.RaiseBacklog(FConfig.ListenBacklog);
-        FPort = port;
+        FPort = FServer->Bind(FConfig.ListenHost, FConfig.ListenPort);
         BuildDirectory();
-        return port;
+        return FPort;
     }
 
     std::string BaseUrl() const { return ClubBaseUrl(FConfig, FPort); }
 
     bool Serve()
     {
-        FServing = true;
-        const bool served = FStopRequested ? true : FServer.listen_after_bind();
-        FServing = false;
-        return served;
+        FServer->Serve();
+        return true;
     }
 
-    void Stop()
-    {
-        FStopRequested = true;
-        // The library ignores a stop that comes before its loop runs (a signal right after the start), so
-        // wait for the loop when Serve has begun; a Serve still to begin sees the request and returns.
-        while (FServing && !FServer.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        FServer.stop();
-    }
+    void Stop() { FServer->Stop(); }
 
 private:
-    void SetUp()
+    // One handler per kind of request; every answer the server gives by itself is a failure to the game.
+    THttpResponse Route(const THttpRequest& request)
     {
-        const int threads = FConfig.Threads;
-        FServer.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-        // Without it every small reply waits for the delayed ACK (~40 ms each).
-        FServer.set_tcp_nodelay(true);
-        FServer.set_socket_options([](socket_t sock) {
-            // SO_REUSEADDR only: a restart may bind over connections still closing, but a second server
-            // on a port already served is refused (SO_REUSEPORT would quietly share it).
-            int yes = 1;
-            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-            ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        });
-        FServer.set_keep_alive_max_count(static_cast<std::size_t>(FConfig.KeepAliveMax));
-        FServer.set_keep_alive_timeout(FConfig.KeepAliveTimeoutSeconds);
-        FServer.set_read_timeout(5);
-        FServer.set_write_timeout(5);
-        FServer.set_payload_max_length(FConfig.MaxBodyBytes);
-
-        FServer.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            res.status = 500;
-            res.set_content("no", kReplyType);
-        });
-        FServer.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-            // Every failure the library answers by itself (404, 413 and so on) gets a body the game reads
-            // as a failure too.
-            if (res.body.empty())
-                res.set_content("no", kReplyType);
-        });
-
-        FServer.Get(FConfig.DirectoryPath, [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(FDirectory, "text/plain; charset=utf-8");
-        });
-        const std::pair<const std::string*, TClubServiceKind> services[] = {
-            {&FConfig.AccountPath, TClubServiceKind::Account},
-            {&FConfig.RecordsPath, TClubServiceKind::Records},
-            {&FConfig.StatsPath, TClubServiceKind::Stats},
-        };
-        for (const auto& [path, kind] : services) {
-            FServer.Post(*path, [this, kind = kind](const httplib::Request& req, httplib::Response& res) {
-                const TClubReply reply = FService->Handle(kind, req.get_header_value("User-Agent"), req.body);
-                res.status = reply.Status;
-                res.set_content(reply.Body, kReplyType);
-            });
+        const std::string path = request.Target.substr(0, request.Target.find('?'));
+        const bool get = request.Method == "GET";
+        if (request.Method == "POST") {
+            for (const auto& [servicePath, kind] : FServices)
+                if (path == *servicePath)
+                    return Service(kind, request);
         }
-        FServer.Get(RegexEscaped(FConfig.PicturesPath) + ".*",
-                    [this](const httplib::Request& req, httplib::Response& res) { ServePicture(req, res); });
-        FServer.Get(FConfig.HealthPath, [this](const httplib::Request&, httplib::Response& res) {
+        if (get && path == FConfig.DirectoryPath)
+            return Reply(200, FDirectory, "text/plain; charset=utf-8");
+        if (get && path == FConfig.HealthPath) {
             const bool healthy = FStorage->Healthy();
-            res.status = healthy ? 200 : 503;
-            res.set_content(healthy ? "ok" : "no", "text/plain");
-        });
+            return Reply(healthy ? 200 : 503, healthy ? "ok" : kFailure, "text/plain");
+        }
+        if (get && request.Target.rfind(FConfig.PicturesPath, 0) == 0)
+            return Picture(request.Target);
+        return Reply(IsKnownPath(path) ? 405 : 404, kFailure);
+    }
+
+    bool IsKnownPath(const std::string& path) const
+    {
+        return path == FConfig.DirectoryPath || path == FConfig.HealthPath || path == FConfig.AccountPath ||
+               path == FConfig.RecordsPath || path == FConfig.StatsPath || path.rfind(FConfig.PicturesPath, 0) == 0;
+    }
+
+    THttpResponse Service(TClubServiceKind kind, const THttpRequest& request)
+    {
+        const TClubReply reply = FService->Handle(kind, request.UserAgent, request.Body, request.ClientAddress);
+        THttpResponse response = Reply(reply.Status, reply.Body);
+        if (reply.RetryAfterSeconds > 0)
+            response.Headers.emplace_back("Retry-After", std::to_string(reply.RetryAfterSeconds));
+        return response;
+    }
+
+    THttpResponse Picture(const std::string& target)
+    {
+        const auto nick = PictureNick(target, FConfig.PicturesPath);
+        if (!nick)
+            return Reply(404, kFailure, "text/plain");
+        std::ifstream in(std::filesystem::path(FPicturesDir) / (*nick + ".jpg"), std::ios::binary);
+        if (!in)
+            return Reply(404, kFailure, "text/plain");
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return Reply(200, bytes.str(), "image/jpeg");
     }
 
     void BuildDirectory()
@@ -191,44 +216,22 @@ private:
         FDirectory = DirectoryText(d);
     }
 
-    void ServePicture(const httplib::Request& req, httplib::Response& res)
-    {
-        // The raw target, not the parsed path: a nick may hold "?", which an unencoding client sends as is.
-        std::string target = req.target.rfind(FConfig.PicturesPath, 0) == 0
-                                 ? req.target.substr(FConfig.PicturesPath.size())
-                                 : std::string();
-        target = PercentDecoded(target);
-        constexpr std::string_view kSuffix = ".jpg";
-        res.status = 404;
-        res.set_content("no", "text/plain");
-        if (target.size() <= kSuffix.size() ||
-            target.compare(target.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
-            return;
-        const std::string nick = target.substr(0, target.size() - kSuffix.size());
-        // A nick is letters, digits and a few signs, never "/" or "\", so the name stays in the folder.
-        if (!IsAccountNick(nick))
-            return;
-        std::ifstream in(std::filesystem::path(FPicturesDir) / (nick + ".jpg"), std::ios::binary);
-        if (!in)
-            return;
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        res.status = 200;
-        res.set_content(bytes.str(), "image/jpeg");
-    }
-
     TClubConfig FConfig;
+    const std::pair<const std::string*, TClubServiceKind> FServices[3] = {
+        {&FConfig.AccountPath, TClubServiceKind::Account},
+        {&FConfig.RecordsPath, TClubServiceKind::Records},
+        {&FConfig.StatsPath, TClubServiceKind::Stats},
+    };
     std::string FPicturesDir;
     std::unique_ptr<TClubStorage> FStorage;
     std::unique_ptr<TPasswordHasher> FHasher;
     std::unique_ptr<TClubService> FService;
-    TTunedServer FServer;
+    std::unique_ptr<TAccessLog> FLog;
     std::string FDirectory;
     int FPort = 0;
-    std::atomic<bool> FServing{false};
-    std::atomic<bool> FStopRequested{false};
+    // Last: destroyed first, so no request is running when the rest goes.
+    std::unique_ptr<THttpServer> FServer;
 };
-
 TClubHttpServer::TClubHttpServer(const TClubConfig& config) : FImpl(std::make_unique<TImpl>(config))
 {}
 

@@ -1,5 +1,8 @@
 #include "server/club_service.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 
@@ -23,6 +26,7 @@ const TClubReply kSelfTransfer{200, "no:self"};
 const TClubReply kStorageFault{500, "no"};
 const TClubReply kOk{200, "ok"};
 const TClubReply kStatusOk{200, "$ ok#"};
+const TClubReply kBusy{429, "no:busy"};
 
 constexpr std::int64_t kRecordTables[] = {3, 81, 103};
 constexpr int kListLength = 10;
@@ -31,6 +35,11 @@ constexpr int kListLength = 10;
 class TBadField : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Over a limit: the request is refused untouched, to be tried again later.
+struct TBusy {
+    double WaitSeconds;
 };
 
 TClubReply Text(std::string utf8)
@@ -107,20 +116,48 @@ std::int64_t Flag(const std::string& text)
 
 }  // namespace
 
+// A request's values, and the address it came from (what the limits are kept by).
 class TClubService::TFields {
 public:
-    explicit TFields(std::map<std::string, std::string> values) : FValues(std::move(values)) {}
+    TFields(std::map<std::string, std::string> values, std::string_view address)
+        : FValues(std::move(values)), FAddressKey(RateKeyOfAddress(address))
+    {}
     const std::string& operator[](const std::string& name) const { return FValues.at(name); }
+    const std::string& AddressKey() const { return FAddressKey; }
 
 private:
     std::map<std::string, std::string> FValues;
+    std::string FAddressKey;
 };
 
-TClubService::TClubService(TClubStorage& storage, TPasswordHasher& hasher, std::string clientTag)
-    : FStorage(storage), FHasher(hasher), FClientTag(std::move(clientTag))
+TClubService::TClubService(TClubStorage& storage, TPasswordHasher& hasher, std::string clientTag,
+                           const TClubGuardSettings& guard, std::function<double()> clock)
+    : FStorage(storage), FHasher(hasher), FClientTag(std::move(clientTag)), FClock(std::move(clock)),
+      FSignIn(guard.SignIn), FNewAccount(guard.NewAccount), FRecordWrite(guard.RecordWrite), FStats(guard.Stats),
+      FWrongPassword(guard.WrongPassword), FCache(guard.SignInCacheSeconds, guard.SignInCacheSize)
 {}
 
-TClubReply TClubService::Handle(TClubServiceKind service, std::string_view userAgent, std::string_view body)
+double TClubService::Now() const
+{
+    if (FClock)
+        return FClock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void TClubService::ForgetMember(const std::string& nick)
+{
+    FCache.Forget(nick);
+}
+
+void TClubService::Limit(TRateLimiter& limiter, const TFields& f)
+{
+    const double now = Now();
+    if (!limiter.Take(f.AddressKey(), now))
+        throw TBusy{limiter.Wait(f.AddressKey(), now)};
+}
+
+TClubReply TClubService::Handle(TClubServiceKind service, std::string_view userAgent, std::string_view body,
+                                std::string_view clientAddress)
 {
     try {
         if (userAgent != FClientTag)
@@ -141,9 +178,13 @@ TClubReply TClubService::Handle(TClubServiceKind service, std::string_view userA
                 return kMalformed;
             values.emplace(field.Name, std::move(*value));
         }
-        return Dispatch(*shape, TFields(std::move(values)));
+        return Dispatch(*shape, TFields(std::move(values), clientAddress));
     } catch (const TBadField&) {
         return kMalformed;
+    } catch (const TBusy& busy) {
+        TClubReply reply = kBusy;
+        reply.RetryAfterSeconds = std::max(1, static_cast<int>(std::ceil(busy.WaitSeconds)));
+        return reply;
     } catch (const std::exception&) {
         return kStorageFault;
     } catch (...) {
@@ -177,12 +218,31 @@ TClubReply TClubService::Dispatch(const TRequestShape& shape, const TFields& f)
     return kMalformed;
 }
 
-bool TClubService::Authenticated(const std::string& nick, const std::string& pw)
+bool TClubService::Authenticated(const TFields& f, const std::string& nick, const std::string& pw,
+                                 const std::string* knownHash)
 {
     if (!IsAccountNick(nick) || !IsPassword(pw, 1))
         return false;
-    const auto hash = FStorage.PasswordHash(nick);
-    return hash && FHasher.Verify(*hash, pw);
+    const double now = Now();
+    if (FCache.Knows(nick, pw, now))
+        return true;
+    // Only checks that cost a hash are limited: a nick guessed at too often waits, whoever asks.
+    if (const double wait = FWrongPassword.Wait(nick, now); wait > 0)
+        throw TBusy{wait};
+    Limit(FSignIn, f);
+    std::optional<std::string> hash;
+    if (knownHash)
+        hash = *knownHash;
+    else
+        hash = FStorage.PasswordHash(nick);
+    if (!hash)
+        return false;
+    if (FHasher.Verify(*hash, pw)) {
+        FCache.Remember(nick, pw, now);
+        return true;
+    }
+    FWrongPassword.Take(nick, now);
+    return false;
 }
 
 TClubReply TClubService::CreateAccount(const TFields& f)
@@ -203,6 +263,7 @@ TClubReply TClubService::CreateAccount(const TFields& f)
     Integer(f["R04"], 0, kMaxPoints);
     m.R05 = Integer(f["R05"], 0, kMaxPoints);
     m.R06 = Integer(f["R06"], 0, kMaxPoints);
+    Limit(FNewAccount, f);
     if (FStorage.PasswordHash(m.Nick))
         return {200, "is"};  // spares the hashing; the insert below still settles a race
     m.PasswordHash = FHasher.Hash(pw);
@@ -216,7 +277,7 @@ TClubReply TClubService::Login(const TFields& f)
     if (!IsAccountNick(nick) || !IsPassword(pw, 1))
         return kBadLogin;
     const auto m = FStorage.ReadMember(nick);
-    if (!m || !FHasher.Verify(m->PasswordHash, pw))
+    if (!m || !Authenticated(f, nick, pw, &m->PasswordHash))
         return kBadLogin;
     const std::string record = Joined({m->City, m->Country1, m->Country2, m->Sex, m->EMail, m->DateR, m->R01, m->R02,
                                        m->R03, Decimal(m->R04), Decimal(m->R05), Decimal(m->R06)});
@@ -239,7 +300,7 @@ TClubReply TClubService::ReadPoints(const TFields& f)
 TClubReply TClubService::AddPoints(const TFields& f)
 {
     const std::int64_t amount = Integer(f["R04"], -kMaxPoints, kMaxPoints);
-    if (!Authenticated(f["nick"], f["pw"]))
+    if (!Authenticated(f, f["nick"], f["pw"]))
         return kBadLogin;
     switch (FStorage.AddPoints(f["nick"], amount)) {
     case TPointsOutcome::Done: return kOk;
@@ -254,7 +315,7 @@ TClubReply TClubService::TransferPoints(const TFields& f)
     const std::int64_t amount = Integer(f["R04"], 1, kMaxPoints);
     const std::string& from = f["from"];
     const std::string& to = f["nick"];
-    if (!Authenticated(from, f["pw"]))
+    if (!Authenticated(f, from, f["pw"]))
         return kBadLogin;
     if (!IsAccountNick(to))
         return kNoSuchNick;
@@ -290,14 +351,14 @@ TClubReply TClubService::SaveInfo(const TFields& f)
     TProfileTexts texts;
     for (std::size_t k = 0; k < texts.size(); ++k)
         texts[k] = Checked(f[kNames[k]], IsProfileText(f[kNames[k]]));
-    if (!Authenticated(f["nick"], f["pw"]))
+    if (!Authenticated(f, f["nick"], f["pw"]))
         return kBadLogin;
     return FStorage.SaveInfo(f["nick"], texts) ? kOk : kBadLogin;
 }
 
 TClubReply TClubService::ReadGame(const TFields& f)
 {
-    if (!Authenticated(f["nick"], f["pw"]))
+    if (!Authenticated(f, f["nick"], f["pw"]))
         return kBadLogin;
     const auto g = FStorage.ReadGame(f["nick"], std::string(kClubGamePrefix));
     if (!g)
@@ -320,7 +381,7 @@ TClubReply TClubService::SaveGame(const TFields& f)
     g.Rating = *rating;
     g.R1 = Integer(f[prefix + "R1"], -kMaxPoints, kMaxPoints);
     g.R2 = Checked(f[prefix + "R2"], IsRecordToken(f[prefix + "R2"], 0, 40, true));
-    if (!Authenticated(f["nick"], f["pw"]))
+    if (!Authenticated(f, f["nick"], f["pw"]))
         return kBadLogin;
     return FStorage.SaveGame(f["nick"], prefix, g) ? kOk : kBadLogin;
 }
@@ -388,6 +449,7 @@ TClubReply TClubService::WriteRecord(const TFields& f)
     if (!r10.empty() && r10.back() == '*')
         r10.pop_back();
     r.R10 = Checked(r10, IsRecordToken(r10, 0, 40, true));
+    Limit(FRecordWrite, f);
     return Number(FStorage.WriteRecord(r));
 }
 
@@ -422,6 +484,7 @@ TClubReply TClubService::SendStats(TClubRequest request, const TFields& f)
         for (int k = 1; k <= 12; ++k)
             inc.StatX[k - 1] = Flag(f[FlagName(k)]);
     }
+    Limit(FStats, f);
     FStorage.AddStats(gid, inc);
     return kStatusOk;
 }

@@ -3,27 +3,49 @@
 // in the grammar the game reads. Independent of HTTP, so the rules can be driven directly; the HTTP
 // server only hands over the body and the User-Agent.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "server/club_requests.h"
 #include "server/club_storage.h"
 #include "server/password_hash.h"
+#include "server/rate_limit.h"
+#include "server/sign_in_cache.h"
 
 namespace zandrel {
 
 struct TClubReply {
     int Status = 200;
-    std::string Body;  // Windows-1251
+    std::string Body;           // Windows-1251
+    int RetryAfterSeconds = 0;  // with 429: when the client may try again
+};
+
+// Abuse limits and the sign-in cache (all off by default).
+struct TClubGuardSettings {
+    TRateLimit SignIn;         // per address: password checks the cache does not answer
+    TRateLimit NewAccount;     // per address
+    TRateLimit RecordWrite;    // per address
+    TRateLimit Stats;          // per address: statistics sent
+    TRateLimit WrongPassword;  // per nick
+    int SignInCacheSeconds = 0;
+    std::size_t SignInCacheSize = 0;
 };
 
 class TClubService {
 public:
-    TClubService(TClubStorage& storage, TPasswordHasher& hasher, std::string clientTag);
+    // clock: seconds on a steady clock (the limits and the cache are timed by it); empty for the real one.
+    TClubService(TClubStorage& storage, TPasswordHasher& hasher, std::string clientTag,
+                 const TClubGuardSettings& guard = {}, std::function<double()> clock = {});
 
-    // Never throws: a malformed request gets 400, a refused one 403, a storage fault 500, all with a
-    // body that every reply reader of the game takes as a failure.
-    TClubReply Handle(TClubServiceKind service, std::string_view userAgent, std::string_view body);
+    // Never throws: a malformed request gets 400, a refused one 403, one over a limit 429, a storage fault
+    // 500, all with a body that every reply reader of the game takes as a failure. clientAddress is what
+    // the limits are kept by.
+    TClubReply Handle(TClubServiceKind service, std::string_view userAgent, std::string_view body,
+                      std::string_view clientAddress = {});
+
+    // The member is gone: a password it proved is no longer taken from memory.
+    void ForgetMember(const std::string& nick);
 
 private:
     class TFields;
@@ -47,12 +69,24 @@ private:
     TClubReply ReadStats(const TFields& f);
     TClubReply SendStats(TClubRequest request, const TFields& f);
 
-    // True when nick names a member and pw is that member's password.
-    bool Authenticated(const std::string& nick, const std::string& pw);
+    // True when nick names a member and pw is that member's password (knownHash: the stored hash, when
+    // already read). Throws TBusy when a limit stops the check.
+    bool Authenticated(const TFields& f, const std::string& nick, const std::string& pw,
+                       const std::string* knownHash = nullptr);
+    // Takes a token from the address's bucket; throws TBusy when it is empty.
+    void Limit(TRateLimiter& limiter, const TFields& f);
+    double Now() const;
 
     TClubStorage& FStorage;
     TPasswordHasher& FHasher;
     std::string FClientTag;
+    std::function<double()> FClock;
+    TRateLimiter FSignIn;
+    TRateLimiter FNewAccount;
+    TRateLimiter FRecordWrite;
+    TRateLimiter FStats;
+    TRateLimiter FWrongPassword;
+    TSignInCache FCache;
 };
 
 }  // namespace zandrel

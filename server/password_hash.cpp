@@ -32,14 +32,31 @@ TPasswordCost MinimalPasswordCost()
     return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
 }
 
+std::vector<std::string> PasswordCostProblems(TPasswordCost cost)
+{
+    std::vector<std::string> problems;
+    if (cost.OpsLimit < crypto_pwhash_OPSLIMIT_MIN)
+        problems.push_back("password_opslimit " + std::to_string(cost.OpsLimit) +
+                           " is below libsodium's minimum for Argon2id, " + std::to_string(crypto_pwhash_OPSLIMIT_MIN));
+    if (cost.OpsLimit > crypto_pwhash_OPSLIMIT_MAX)
+        problems.push_back("password_opslimit " + std::to_string(cost.OpsLimit) + " is above libsodium's maximum");
+    if (cost.MemLimit < crypto_pwhash_MEMLIMIT_MIN)
+        problems.push_back("password_memlimit " + std::to_string(cost.MemLimit) +
+                           " bytes is below libsodium's minimum for Argon2id, " +
+                           std::to_string(crypto_pwhash_MEMLIMIT_MIN) + " bytes");
+    if (cost.MemLimit > crypto_pwhash_MEMLIMIT_MAX)
+        problems.push_back("password_memlimit " + std::to_string(cost.MemLimit) +
+                           " bytes is above libsodium's maximum");
+    return problems;
+}
+
 TPasswordHasher::TPasswordHasher(TPasswordCost cost, int parallel)
     : FCost(cost), FSlots(std::make_unique<std::counting_semaphore<>>(parallel < 1 ? 1 : parallel))
 {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium cannot start");
-    if (cost.OpsLimit < crypto_pwhash_OPSLIMIT_MIN || cost.OpsLimit > crypto_pwhash_OPSLIMIT_MAX ||
-        cost.MemLimit < crypto_pwhash_MEMLIMIT_MIN || cost.MemLimit > crypto_pwhash_MEMLIMIT_MAX)
-        throw std::runtime_error("the password hashing limits are outside what libsodium allows");
+    if (const auto problems = PasswordCostProblems(cost); !problems.empty())
+        throw std::runtime_error(problems.front());
 }
 
 std::string TPasswordHasher::Hash(std::string_view password)

@@ -8,6 +8,7 @@
 #include <semaphore>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zandrel {
 
@@ -20,6 +21,9 @@ struct TPasswordCost {
 TPasswordCost InteractivePasswordCost();
 // The lowest limits libsodium allows: fast, for tests only.
 TPasswordCost MinimalPasswordCost();
+
+// What is wrong with a cost, in words fit for the operator (empty when libsodium takes it).
+std::vector<std::string> PasswordCostProblems(TPasswordCost cost);
 
 class TPasswordHasher {
 public:

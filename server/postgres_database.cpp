@@ -34,7 +34,8 @@ public:
         if (PQstatus(FConn) != CONNECTION_OK) {
             const std::string message = PQerrorMessage(FConn);
             PQfinish(FConn);
-            throw TStorageError("cannot connect to " + RedactedDatabaseUrl(url) + ": " + message);
+            throw TStorageError("cannot connect to " + RedactedDatabaseUrl(url) + ": " +
+                                WithoutSecretsOf(url, message));
         }
         // Notices ("relation already exists" at every start) are not faults; they would only flood the log.
         PQsetNoticeProcessor(
@@ -242,11 +243,39 @@ std::unique_ptr<TSqlDatabase> OpenPostgresDatabase(const std::string& url, int c
 
 std::string RedactedDatabaseUrl(const std::string& url)
 {
-    // scheme://user:password@host... and a password=... parameter
-    static const std::regex userInfo(R"(^([a-zA-Z][a-zA-Z0-9+.-]*://[^:/@]*):[^@/]*@)");
-    static const std::regex parameter(R"(([?&]password=)[^&]*)");
-    std::string out = std::regex_replace(url, userInfo, "$1:***@");
+    // The whole user-info part goes, up to the last "@": a password may hold "/", "@", "?" or ":" (a
+    // careless one is not percent-encoded), so no character can be trusted to end it earlier. An "@"
+    // further on (in the query) only masks more than needed.
+    std::string out = url;
+    const auto scheme = out.find("://");
+    const std::size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+    const auto at = out.rfind('@');
+    if (at != std::string::npos && at >= from)
+        out.replace(from, at - from, "***");
+    static const std::regex parameter(R"((password\s*=\s*)('[^']*'|[^&\s]*))", std::regex::icase);
     return std::regex_replace(out, parameter, "$1***");
+}
+
+std::string WithoutSecretsOf(const std::string& url, std::string message)
+{
+    // libpq repeats a URL it cannot parse in its message.
+    std::vector<std::string> secrets{url};
+    const auto scheme = url.find("://");
+    const std::size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+    const auto at = url.rfind('@');
+    if (at != std::string::npos && at > from) {
+        const std::string userInfo = url.substr(from, at - from);
+        secrets.push_back(userInfo);
+        if (const auto colon = userInfo.find(':'); colon != std::string::npos && colon + 1 < userInfo.size())
+            secrets.push_back(userInfo.substr(colon + 1));
+    }
+    for (const std::string& secret : secrets) {
+        if (secret.empty())
+            continue;
+        for (auto found = message.find(secret); found != std::string::npos; found = message.find(secret, found + 3))
+            message.replace(found, secret.size(), "***");
+    }
+    return RedactedDatabaseUrl(message);
 }
 
 std::int64_t SqlInteger(const std::optional<std::string>& cell)

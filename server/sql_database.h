@@ -42,8 +42,10 @@ public:
 std::unique_ptr<TSqlDatabase> OpenSqliteDatabase(const std::string& file);
 std::unique_ptr<TSqlDatabase> OpenPostgresDatabase(const std::string& url, int connections);
 
-// The URL with its password replaced by "***", for messages.
+// The URL with its whole user-info part (and any password parameter) replaced by "***", for messages.
 std::string RedactedDatabaseUrl(const std::string& url);
+// A message of the database about `url` with every part of the URL that may hold a secret masked.
+std::string WithoutSecretsOf(const std::string& url, std::string message);
 
 // Integer and double columns as text, parsed back; throw TStorageError on a value the engine should not
 // have given.

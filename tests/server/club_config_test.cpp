@@ -43,7 +43,7 @@ TEST(ClubConfig, TheExampleSettingsFileIsValidAndHoldsTheDefaults)
     EXPECT_EQ(parsed.Config.ListenPort, defaults.ListenPort);
     EXPECT_EQ(parsed.Config.AccountPath, defaults.AccountPath);
     EXPECT_EQ(parsed.Config.PicturesPath, defaults.PicturesPath);
-    EXPECT_EQ(parsed.Config.Threads, defaults.Threads);
+    EXPECT_EQ(parsed.Config.Workers, defaults.Workers);
     EXPECT_EQ(parsed.Config.MaxBodyBytes, defaults.MaxBodyBytes);
 }
 
@@ -79,7 +79,7 @@ TEST(ClubConfig, UnusableArgumentsAreReportedWithoutRepeatingTheirValues)
     } cases[] = {
         {{"--listen", "8717"}, "listen"},
         {{"--listen", "host:70000"}, "listen"},
-        {{"--threads", "0"}, "threads"},
+        {{"--workers", "-1"}, "workers"},
         {{"--no-such-setting", "1"}, "no_such_setting"},
         {{"--account-path", "account"}, "account_path"},
         {{"--data"}, "data"},

@@ -115,8 +115,13 @@ inline TClubConfig TestClubConfig(const std::filesystem::path& dataDir)
     config.ListenPort = 0;
     config.DataDir = dataDir.string();
     config.PasswordCost = MinimalPasswordCost();
-    config.Threads = 24;
+    config.Workers = 8;
     config.DatabaseConnections = 8;
+    config.AccessLog = "off";
+    // The limits are tested on their own; elsewhere many requests come from one address on purpose.
+    for (TRateLimit* rate : {&config.SignInRate, &config.NewAccountRate, &config.RecordWriteRate, &config.StatsRate,
+                             &config.WrongPasswordRate})
+        rate->Count = 0;
     return config;
 }
 

@@ -1,0 +1,481 @@
+#include "server/http_server.h"
+
+// Before Asio: Boost 1.74 uses std::exchange under C++20 without including <utility> itself.
+#include <optional>
+#include <utility>
+
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace zandrel {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using TClock = std::chrono::steady_clock;
+
+namespace {
+
+// A refused connection's unread bytes are drained this long at most before it is closed, so the client
+// reads the refusal instead of a reset; a client that keeps sending is cut off all the same.
+constexpr std::size_t kDrainBytes = 64 * 1024;
+constexpr auto kDrainTime = std::chrono::seconds(2);
+
+std::string Trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+std::string AddressText(const net::ip::address& address)
+{
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_string();
+    return address.to_string();
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& item)
+{
+    for (const std::string& entry : list)
+        if (entry == item)
+            return true;
+    return false;
+}
+
+// Open connections, in total and per address.
+class TConnectionCount {
+public:
+    TConnectionCount(int total, int perAddress) : FTotal(total), FPerAddress(perAddress) {}
+
+    bool Admit(const std::string& address, bool exempt)
+    {
+        std::lock_guard lock(FMutex);
+        if (FOpen >= FTotal)
+            return false;
+        int& mine = FByAddress[address];
+        if (!exempt && mine >= FPerAddress) {
+            if (mine == 0)
+                FByAddress.erase(address);
+            return false;
+        }
+        ++mine;
+        ++FOpen;
+        return true;
+    }
+
+    void Release(const std::string& address)
+    {
+        std::lock_guard lock(FMutex);
+        --FOpen;
+        auto found = FByAddress.find(address);
+        if (found != FByAddress.end() && --found->second <= 0)
+            FByAddress.erase(found);
+    }
+
+private:
+    const int FTotal;
+    const int FPerAddress;
+    std::mutex FMutex;
+    std::map<std::string, int> FByAddress;
+    int FOpen = 0;
+};
+
+struct TShared {
+    THttpLimits Limits;
+    THttpHandler Handler;
+    THttpLogger Logger;
+    std::string FailureBody;
+    TConnectionCount Connections;
+    std::atomic<bool> Stopping{false};
+    net::thread_pool Workers;
+
+    TShared(THttpLimits limits, THttpHandler handler, THttpLogger logger, std::string failureBody)
+        : Limits(std::move(limits)), Handler(std::move(handler)), Logger(std::move(logger)),
+          FailureBody(std::move(failureBody)), Connections(Limits.MaxConnections, Limits.MaxConnectionsPerAddress),
+          Workers(static_cast<std::size_t>(Limits.Workers < 1 ? 1 : Limits.Workers))
+    {}
+};
+
+class TSession : public std::enable_shared_from_this<TSession> {
+public:
+    // admitted: false for a connection over a limit, which only gets a refusal.
+    TSession(TShared& shared, tcp::socket socket, std::string peer, bool admitted)
+        : FShared(shared), FStream(std::move(socket)), FPeer(std::move(peer)), FClient(FPeer), FAdmitted(admitted),
+          FBuffer(shared.Limits.MaxHeaderBytes + shared.Limits.MaxBodyBytes + 16384)
+    {}
+
+    ~TSession()
+    {
+        if (FAdmitted)
+            FShared.Connections.Release(FPeer);
+    }
+
+    void Start()
+    {
+        if (!FAdmitted) {
+            FStarted = TClock::now();
+            Refuse(503);
+            return;
+        }
+        WaitForRequest();
+    }
+
+private:
+    const THttpLimits& Limits() const { return FShared.Limits; }
+
+    // An idle connection has IdleSeconds to begin a request; from its first byte the request has
+    // HeadSeconds to arrive whole, however slowly the bytes trickle.
+    void WaitForRequest()
+    {
+        if (FBuffer.size() > 0) {
+            BeginRequest();
+            return;
+        }
+        FStream.expires_after(std::chrono::seconds(Limits().IdleSeconds));
+        FStream.async_read_some(FBuffer.prepare(4096),
+                                [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                                    if (error) {
+                                        self->Close();
+                                        return;
+                                    }
+                                    self->FBuffer.commit(bytes);
+                                    self->BeginRequest();
+                                });
+    }
+
+    void BeginRequest()
+    {
+        FStarted = TClock::now();
+        FParser.emplace();
+        FParser->header_limit(static_cast<std::uint32_t>(Limits().MaxHeaderBytes));
+        FParser->body_limit(Limits().MaxBodyBytes);
+        FStream.expires_after(std::chrono::seconds(Limits().HeadSeconds));
+        http::async_read_header(
+            FStream, FBuffer, *FParser,
+            [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnHead(error); });
+    }
+
+    void OnHead(beast::error_code error)
+    {
+        if (error) {
+            Failed(error);
+            return;
+        }
+        const auto& head = FParser->get();
+        FMethod = std::string(head.method_string());
+        FPath = std::string(head.target().substr(0, head.target().find('?')));
+        if (std::distance(head.begin(), head.end()) > Limits().MaxHeaderLines) {
+            Refuse(431);
+            return;
+        }
+        if (!FParser->is_done() && beast::iequals(head[http::field::expect], "100-continue")) {
+            static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            net::async_write(FStream, net::buffer(kContinue),
+                             [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                 if (error)
+                                     self->Close();
+                                 else
+                                     self->ReadBody();
+                             });
+            return;
+        }
+        ReadBody();
+    }
+
+    void ReadBody()
+    {
+        if (FParser->is_done()) {
+            Dispatch();
+            return;
+        }
+        http::async_read(FStream, FBuffer, *FParser, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error)
+                self->Failed(error);
+            else
+                self->Dispatch();
+        });
+    }
+
+    void Failed(beast::error_code error)
+    {
+        if (error == http::error::header_limit || error == net::error::no_buffer_space ||
+            error == http::error::buffer_overflow)
+            Refuse(431);
+        else if (error == http::error::body_limit)
+            Refuse(413);
+        else if (error == beast::error::timeout || error == http::error::end_of_stream || error == net::error::eof ||
+                 error == http::error::partial_message || error == net::error::connection_reset ||
+                 error == net::error::operation_aborted)
+            Close();  // gone, or out of time: nobody to answer
+        else
+            Refuse(400);
+    }
+
+    void Dispatch()
+    {
+        auto& message = FParser->get();
+        THttpRequest request;
+        request.Method = FMethod;
+        request.Target = std::string(message.target());
+        request.UserAgent = std::string(message[http::field::user_agent]);
+        request.Body = std::move(message.body());
+        request.ClientAddress = FClient =
+            ClientAddressOf(FPeer, std::string(message["X-Forwarded-For"]), Limits().TrustedProxies);
+        FVersion = message.version();
+        FKeepAlive = message.keep_alive() && ++FServed < Limits().KeepAliveMax;
+        FStream.expires_never();
+        net::post(FShared.Workers, [self = shared_from_this(), request = std::move(request)] {
+            if (self->FShared.Stopping)
+                return;  // never begun, so never acknowledged
+            THttpResponse response;
+            try {
+                response = self->FShared.Handler(request);
+            } catch (...) {
+                response = {500, "text/plain", self->FShared.FailureBody, {}};
+            }
+            // Back on the connection's own strand: the stream is not shared between threads.
+            net::post(self->FStream.get_executor(),
+                      [self, response = std::move(response)]() mutable { self->Send(std::move(response)); });
+        });
+    }
+
+    void Refuse(int status)
+    {
+        FKeepAlive = false;
+        Send({status, "text/plain", FShared.FailureBody, {}});
+    }
+
+    void Send(THttpResponse response)
+    {
+        FResponse = {};
+        FResponse.version(FVersion);
+        FResponse.result(static_cast<unsigned>(response.Status));
+        FResponse.set(http::field::content_type, response.ContentType);
+        for (const auto& [name, value] : response.Headers)
+            FResponse.set(name, value);
+        FResponse.body() = std::move(response.Body);
+        FResponse.keep_alive(FKeepAlive);
+        FResponse.prepare_payload();
+        FStream.expires_after(std::chrono::seconds(Limits().WriteSeconds));
+        http::async_write(FStream, FResponse, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            self->Log();
+            if (error)
+                self->Close();
+            else if (self->FKeepAlive)
+                self->WaitForRequest();
+            else
+                self->Finish();
+        });
+    }
+
+    void Log()
+    {
+        if (!FShared.Logger)
+            return;
+        THttpLogEntry entry;
+        entry.ClientAddress = FClient;
+        entry.Method = FMethod.empty() ? "-" : FMethod;
+        entry.Path = FPath.empty() ? "-" : FPath;
+        entry.Status = static_cast<int>(FResponse.result_int());
+        entry.Bytes = FResponse.body().size();
+        entry.Microseconds = std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - FStarted).count();
+        FShared.Logger(entry);
+    }
+
+    // The last reply is out: stop sending, read away what the client still sends (a refused body) for a
+    // short while, then close.
+    void Finish()
+    {
+        beast::error_code ignored;
+        FStream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        FStream.expires_after(kDrainTime);
+        Drain();
+    }
+
+    void Drain()
+    {
+        FBuffer.consume(FBuffer.size());
+        FStream.async_read_some(FBuffer.prepare(4096),
+                                [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                                    self->FDrained += bytes;
+                                    if (error || self->FDrained > kDrainBytes)
+                                        self->Close();
+                                    else
+                                        self->Drain();
+                                });
+    }
+
+    void Close()
+    {
+        beast::error_code ignored;
+        FStream.socket().close(ignored);
+    }
+
+    TShared& FShared;
+    beast::tcp_stream FStream;
+    const std::string FPeer;
+    std::string FClient;
+    const bool FAdmitted;
+    beast::flat_buffer FBuffer;
+    std::optional<http::request_parser<http::string_body>> FParser;
+    http::response<http::string_body> FResponse;
+    std::string FMethod;
+    std::string FPath;
+    unsigned FVersion = 11;
+    bool FKeepAlive = false;
+    int FServed = 0;
+    std::size_t FDrained = 0;
+    TClock::time_point FStarted;
+};
+
+}  // namespace
+
+std::string ClientAddressOf(const std::string& peer, const std::string& forwardedFor,
+                            const std::vector<std::string>& trustedProxies)
+{
+    if (forwardedFor.empty() || !Contains(trustedProxies, peer))
+        return peer;
+    std::vector<std::string> hops;
+    std::size_t start = 0;
+    while (start <= forwardedFor.size()) {
+        std::size_t comma = forwardedFor.find(',', start);
+        if (comma == std::string::npos)
+            comma = forwardedFor.size();
+        hops.push_back(Trimmed(std::string_view(forwardedFor).substr(start, comma - start)));
+        start = comma + 1;
+    }
+    for (auto hop = hops.rbegin(); hop != hops.rend(); ++hop) {
+        if (hop->empty())
+            return peer;  // a list the proxy did not write
+        if (!Contains(trustedProxies, *hop)) {
+            beast::error_code error;
+            const auto address = net::ip::make_address(*hop, error);
+            return error ? peer : AddressText(address);
+        }
+    }
+    return peer;
+}
+
+class THttpServer::TImpl {
+public:
+    TImpl(THttpLimits limits, THttpHandler handler, THttpLogger logger, std::string failureBody)
+        : FShared(std::move(limits), std::move(handler), std::move(logger), std::move(failureBody)), FAcceptor(FIo),
+          FRetry(FIo)
+    {}
+
+    ~TImpl()
+    {
+        Stop();
+        for (std::thread& t : FThreads)
+            if (t.joinable())
+                t.join();
+        // Requests already running finish; the queued ones are dropped unanswered (none was acknowledged).
+        // The network context outlives the workers, whose last act is to hand a reply to it.
+        FShared.Stopping = true;
+        FShared.Workers.join();
+    }
+
+    int Bind(const std::string& host, int port)
+    {
+        try {
+            tcp::resolver resolver(FIo);
+            const auto endpoints =
+                resolver.resolve(host == "*" ? "0.0.0.0" : host, std::to_string(port), tcp::resolver::passive);
+            const tcp::endpoint endpoint = *endpoints.begin();
+            FAcceptor.open(endpoint.protocol());
+            // SO_REUSEADDR only: a restart may bind over connections still closing, but a second server on
+            // a port already served is refused (SO_REUSEPORT would quietly share it).
+            FAcceptor.set_option(net::socket_base::reuse_address(true));
+            FAcceptor.bind(endpoint);
+            FAcceptor.listen(FShared.Limits.ListenBacklog);
+        } catch (const std::exception&) {
+            throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) +
+                                     " (in use, or not an address of this machine)");
+        }
+        return FAcceptor.local_endpoint().port();
+    }
+
+    void Serve()
+    {
+        Accept();
+        for (int i = 1; i < FShared.Limits.IoThreads; ++i)
+            FThreads.emplace_back([this] { FIo.run(); });
+        FIo.run();
+    }
+
+    void Stop()
+    {
+        FShared.Stopping = true;
+        // Stopping the context before it runs makes run() return at once, so an early stop is not lost.
+        FIo.stop();
+    }
+
+private:
+    void Accept()
+    {
+        FAcceptor.async_accept(net::make_strand(FIo), [this](beast::error_code error, tcp::socket socket) {
+            if (error == net::error::operation_aborted)
+                return;
+            if (error) {
+                // Out of descriptors, most likely: pause instead of spinning on the same failure.
+                FRetry.expires_after(std::chrono::milliseconds(50));
+                FRetry.async_wait([this](beast::error_code e) {
+                    if (!e)
+                        Accept();
+                });
+                return;
+            }
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            const auto remote = socket.remote_endpoint(ignored);
+            std::string peer = AddressText(remote.address());
+            const bool exempt = Contains(FShared.Limits.TrustedProxies, peer);
+            const bool admitted = FShared.Connections.Admit(peer, exempt);
+            std::make_shared<TSession>(FShared, std::move(socket), std::move(peer), admitted)->Start();
+            Accept();
+        });
+    }
+
+    TShared FShared;
+    net::io_context FIo;
+    tcp::acceptor FAcceptor;
+    net::steady_timer FRetry;
+    std::vector<std::thread> FThreads;
+};
+
+THttpServer::THttpServer(THttpLimits limits, THttpHandler handler, THttpLogger logger, std::string failureBody)
+    : FImpl(std::make_unique<TImpl>(std::move(limits), std::move(handler), std::move(logger), std::move(failureBody)))
+{}
+
+THttpServer::~THttpServer() = default;
+
+int THttpServer::Bind(const std::string& host, int port)
+{
+    return FImpl->Bind(host, port);
+}
+
+void THttpServer::Serve()
+{
+    FImpl->Serve();
+}
+
+void THttpServer::Stop()
+{
+    FImpl->Stop();
+}
+
+}  // namespace zandrel
