@@ -461,6 +461,14 @@ std::string ClubUsage()
     return out;
 }
 
+std::vector<std::string> ClubSettingKeys()
+{
+    std::vector<std::string> keys;
+    for (const TSetting& setting : Settings())
+        keys.emplace_back(setting.Key);
+    return keys;
+}
+
 std::vector<std::string> CheckClubConfig(const TClubConfig& config)
 {
     std::vector<std::string> problems;

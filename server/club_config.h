@@ -95,6 +95,9 @@ TClubCommandLine ParseClubCommandLine(const std::vector<std::string>& arguments)
 // Every option with its default and what it sets.
 std::string ClubUsage();
 
+// The file keys of every setting.
+std::vector<std::string> ClubSettingKeys();
+
 // Problems that stop the server from starting (unusable paths, directory texts and so on).
 std::vector<std::string> CheckClubConfig(const TClubConfig& config);
 

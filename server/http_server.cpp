@@ -160,6 +160,8 @@ private:
     void BeginRequest()
     {
         FStarted = TClock::now();
+        FMethod.clear();
+        FPath.clear();
         FParser.emplace();
         FParser->header_limit(static_cast<std::uint32_t>(Limits().MaxHeaderBytes));
         FParser->body_limit(Limits().MaxBodyBytes);
@@ -212,6 +214,12 @@ private:
 
     void Failed(beast::error_code error)
     {
+        // The request line may be in even when the head is not (a refused length comes in the head).
+        if (FMethod.empty() && FParser) {
+            const auto& head = FParser->get();
+            FMethod = std::string(head.method_string());
+            FPath = std::string(head.target().substr(0, head.target().find('?')));
+        }
         if (error == http::error::header_limit || error == net::error::no_buffer_space ||
             error == http::error::buffer_overflow)
             Refuse(431);
@@ -270,9 +278,10 @@ private:
         FResponse.body() = std::move(response.Body);
         FResponse.keep_alive(FKeepAlive);
         FResponse.prepare_payload();
+        // Logged as the reply is handed over: a line per request even when the server stops meanwhile.
+        Log();
         FStream.expires_after(std::chrono::seconds(Limits().WriteSeconds));
         http::async_write(FStream, FResponse, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            self->Log();
             if (error)
                 self->Close();
             else if (self->FKeepAlive)

@@ -275,7 +275,11 @@ std::string WithoutSecretsOf(const std::string& url, std::string message)
         for (auto found = message.find(secret); found != std::string::npos; found = message.find(secret, found + 3))
             message.replace(found, secret.size(), "***");
     }
-    return RedactedDatabaseUrl(message);
+    // libpq quotes the pieces of a URL it could not use, and a password given without percent-encoding can
+    // end up in any piece (as a "port", a "host", ...): no quoted text is repeated. The URL itself is
+    // given beside the message, masked.
+    static const std::regex quoted(R"("[^"]*")");
+    return std::regex_replace(RedactedDatabaseUrl(message), quoted, "\"***\"");
 }
 
 std::int64_t SqlInteger(const std::optional<std::string>& cell)

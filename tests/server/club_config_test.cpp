@@ -98,12 +98,54 @@ TEST(ClubConfig, UnusableArgumentsAreReportedWithoutRepeatingTheirValues)
     EXPECT_FALSE(CheckClubConfig(clash).empty());
 }
 
+TEST(ClubConfig, HelpListsEverySettingWithItsDefault)
+{
+    const std::string usage = ClubUsage();
+    for (std::string key : ClubSettingKeys()) {
+        for (char& c : key)
+            if (c == '_')
+                c = '-';
+        const auto at = usage.find("--" + key + " ");
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_NE(usage.find("default: ", at), std::string::npos) << key;
+    }
+    EXPECT_NE(usage.find("default: 16384"), std::string::npos);
+    EXPECT_NE(usage.find("default: 127.0.0.1:8717"), std::string::npos);
+}
+
+TEST(ClubConfig, APasswordCostBelowLibsodiumsMinimumIsRefusedSayingSo)
+{
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--password-opslimit", "0"}, {"--password-memlimit", "4096"}}) {
+        const TClubCommandLine parsed = ParseClubCommandLine(args);
+        ASSERT_TRUE(parsed.Problems.empty());
+        const auto problems = CheckClubConfig(parsed.Config);
+        ASSERT_EQ(problems.size(), 1u) << args.front();
+        EXPECT_NE(problems.front().find("below libsodium's minimum"), std::string::npos) << problems.front();
+    }
+    EXPECT_TRUE(
+        CheckClubConfig(ParseClubCommandLine({"--password-opslimit", "1", "--password-memlimit", "8192"}).Config)
+            .empty());
+}
+
 TEST(ClubConfig, DatabasePasswordsNeverReachAMessage)
 {
     for (const char* url :
          {"postgresql://club:s3cret@db.example.org:5432/club", "postgres://club:s3cret@/club?host=/tmp/nowhere",
-          "postgresql:///club?password=s3cret&user=x"})
-        EXPECT_EQ(RedactedDatabaseUrl(url).find("s3cret"), std::string::npos) << RedactedDatabaseUrl(url);
+          "postgresql:///club?password=s3cret&user=x", "postgresql://club:s3/cret@db/club",
+          "postgresql://club:s3@cret@db/club", "postgresql://club:s3?cret@db/club", "postgresql://s3cret@db/club",
+          "postgresql://club:s3cret@[::1/club", "postgresql:///club?user=x&PASSWORD = s3cret"})
+        EXPECT_EQ(RedactedDatabaseUrl(url).find("s3"), std::string::npos) << RedactedDatabaseUrl(url);
+    for (const char* url : {"postgresql://club:s3cret@[::1/club", "postgresql://club:s3/cr@et@[::1]:1/club",
+                            "postgresql://club:s3cret@127.0.0.1:1/club?connect_timeout=2&sslmode=bogus"}) {
+        try {
+            OpenClubStorage(url, "", 1);
+            ADD_FAILURE() << "a database that is not there must not open";
+        } catch (const TStorageError& e) {
+            EXPECT_EQ(std::string(e.what()).find("s3"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("cr"), std::string::npos) << e.what();
+        }
+    }
     try {
         OpenClubStorage("postgresql://club:s3cret@127.0.0.1:1/club?connect_timeout=2", "", 1);
         ADD_FAILURE() << "a database that is not there must not open";

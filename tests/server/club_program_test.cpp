@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +73,7 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit)
 
 TEST(ClubProgram, ListensServesAndStopsCleanlyOnSigterm)
 {
+    ::umask(022);
     const auto data = std::filesystem::temp_directory_path() / ("zandrel-club-program-" + std::to_string(getpid()));
     TProgram club = StartProgram({"--listen", "127.0.0.1:0", "--data", data.string(), "--password-opslimit", "1",
                                   "--password-memlimit", "8192"});
@@ -87,6 +89,16 @@ TEST(ClubProgram, ListensServesAndStopsCleanlyOnSigterm)
     EXPECT_EQ(health->status, 200);
     EXPECT_TRUE(std::filesystem::exists(data / "club.sqlite3"));
     EXPECT_TRUE(std::filesystem::is_directory(data / "pictures"));
+    // Hashes, e-mails and phone numbers: private whatever the umask (the test runs under 022).
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(data).permissions() & fs::perms::all, fs::perms::owner_all);
+    for (const char* file : {"club.sqlite3", "club.sqlite3-wal", "club.sqlite3-shm"})
+        if (fs::exists(data / file))
+            EXPECT_EQ(fs::status(data / file).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write)
+                << file;
+    // The access log goes to the standard error by default: one line for that request.
+    EXPECT_NE(ReadLine(club.Output).find(" 127.0.0.1 GET /health 200 2 "), std::string::npos);
 
     // A second server on the same port is refused at once, saying why.
     TProgram second = StartProgram({"--listen", "127.0.0.1:" + std::to_string(port), "--data", data.string()});
