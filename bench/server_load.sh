@@ -1,32 +1,42 @@
 #!/usr/bin/env bash
-# Load on the club server over loopback with wrk: sign-ins, balance reads and world record writes per
-# second with their 99th percentile latency, on SQLite and on PostgreSQL, beside nginx serving a small
-# static file in the same run. Every figure is also given as a ratio to nginx, so runs on different
-# machines compare. Bounded: each measurement runs a fixed few seconds. Prints figures, never fails.
-#   bench/server_load.sh <builddir>     (a release build holding zandrel-club)
-# BENCH_SECONDS (default 5) and BENCH_CONNECTIONS (default 32) change the load.
+# Load on the club server over loopback with wrk, beside the HTTP library's own floor (Boost.Beast giving
+# a fixed reply to the same form POST) in the same run, so every figure is also a ratio to that floor:
+# points read, world record write into an empty table and into one of BENCH_RECORDS (1,000,000) records,
+# first sign-in (Argon2id at the interactive cost) and repeat sign-in (the sign-in cache), on SQLite and
+# PostgreSQL, with the 99th percentile latency. Then, on SQLite, points reads beside 2,000 connections
+# trickling their request heads, a 250 MB header flood and a 200 MB chunked body, with the server's
+# memory before and after each. Bounded: each measurement runs a fixed few seconds. Prints figures,
+# never fails.
+#   bench/server_load.sh <builddir>     (a release build holding zandrel-club and bench/zandrel-http-floor)
+# BENCH_SECONDS (default 5), BENCH_CONNECTIONS (32), BENCH_RECORDS (1000000), BENCH_TRICKLERS (2000).
 set -uo pipefail
 build=${1:-build/release}
 top=$(cd "$(dirname "$0")/.." && pwd)
 [[ "$build" = /* ]] || build="$top/$build"
 club="$build/zandrel-club"
+floor="$build/bench/zandrel-http-floor"
+floor_mhd="$build/bench/zandrel-http-floor-mhd"
 seconds=${BENCH_SECONDS:-5}
 connections=${BENCH_CONNECTIONS:-32}
+records=${BENCH_RECORDS:-1000000}
+tricklers=${BENCH_TRICKLERS:-2000}
 tag="zandrel-bench"
+threads=$(nproc)
 
-for need in wrk nginx curl python3; do
-  if ! command -v "$need" >/dev/null 2>&1 && [[ ! -x /usr/sbin/$need ]]; then
+for need in wrk curl python3; do
+  if ! command -v "$need" >/dev/null 2>&1; then
     echo "server_load: $need is missing; skipped"
     exit 0
   fi
 done
-if [[ ! -x "$club" ]]; then
-  echo "server_load: $club is not built; skipped"
-  exit 0
-fi
+for program in "$club" "$floor"; do
+  if [[ ! -x "$program" ]]; then
+    echo "server_load: $program is not built; skipped"
+    exit 0
+  fi
+done
 
 work=$(mktemp -d /tmp/zandrel-bench.XXXXXX)
-chmod 755 "$work"
 pids=()
 cleanups=()
 finish() {
@@ -39,9 +49,10 @@ trap finish EXIT
 trap 'exit 1' INT TERM
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+rss_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo "?"; }
 
 wait_for() {  # url
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     curl -s -o /dev/null "$1" && return 0
     sleep 0.1
   done
@@ -70,59 +81,43 @@ end
 LUA
 }
 post_script login '"nick=bench" .. (n % 8) .. "&pw=bench-pass&label0=0"'
-post_script login_light '"nick=light" .. (n % 8) .. "&pw=bench-pass&label0=0"'
 post_script points '"nick=bench" .. (n % 8) .. "&labelnaxread=0"'
-post_script record '"gid=3&nick=Bench" .. (n % 50) .. "&city=Tver&country=1-001&score=" .. math.random(100, 5000) .. "&R7=M&R8=3.1&R9=%23&R10=%23*"'
-cat >"$work/static.lua" <<LUA
-dofile("$work/common.lua")
-LUA
+post_script record_empty '"gid=81&nick=Bench" .. (n % 50) .. "&city=Tver&country=1-001&score=" .. math.random(100, 5000) .. "&R7=M&R8=3.1&R9=%23&R10=%23*"'
+post_script record_full '"gid=3&nick=Bench" .. (n % 50) .. "&city=Tver&country=1-001&score=" .. math.random(100, 5000) .. "&R7=M&R8=3.1&R9=%23&R10=%23*"'
 
 run_wrk() {  # script, url -> "rps p99 non2xx errors"
   timeout $((seconds + 30)) wrk -t2 -c"$connections" -d"${seconds}s" --timeout 10s -s "$work/$1.lua" "$2" 2>/dev/null |
     sed -n 's/^RESULT //p'
 }
 
-# --- nginx with a small static file
-nginx_port=$(free_port)
-mkdir -p "$work/nginx/html" "$work/nginx/tmp"
-head -c 120 /dev/zero | tr '\0' 'z' >"$work/nginx/html/small.txt"
-cat >"$work/nginx/nginx.conf" <<CONF
-worker_processes auto;
-daemon off;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log warn;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  client_body_temp_path $work/nginx/tmp/body;
-  proxy_temp_path $work/nginx/tmp/proxy;
-  fastcgi_temp_path $work/nginx/tmp/fastcgi;
-  uwsgi_temp_path $work/nginx/tmp/uwsgi;
-  scgi_temp_path $work/nginx/tmp/scgi;
-  keepalive_requests 100000;
-  server {
-    listen 127.0.0.1:$nginx_port;
-    root $work/nginx/html;
-  }
-}
-CONF
-chmod -R a+rX "$work/nginx"
-/usr/sbin/nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" 2>>"$work/nginx/error.log" &
-pids+=($!)
-if ! wait_for "http://127.0.0.1:$nginx_port/small.txt"; then
-  echo "server_load: nginx did not start; skipped"
-  cat "$work/nginx/error.log"
-  exit 0
-fi
-read -r nginx_rps nginx_p99 _ _ <<<"$(run_wrk static "http://127.0.0.1:$nginx_port/small.txt")"
-kill -TERM "${pids[-1]}" 2>/dev/null
-wait "${pids[-1]}" 2>/dev/null
-unset 'pids[-1]'
+results=()
 
-# --- the club on one storage: members for the sign-ins, then the three loads
+# --- the floor: the same library, a fixed reply to the same POST
+measure_floor() {  # label, program
+  local port
+  port=$(free_port)
+  "$2" "$port" "$threads" >/dev/null 2>&1 &
+  local pid=$!
+  pids+=($pid)
+  if wait_for "http://127.0.0.1:$port/"; then
+    results+=("$1|fixed reply (the floor)|$(run_wrk points "http://127.0.0.1:$port/account")")
+  fi
+  kill -TERM "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  unset 'pids[-1]'
+}
+measure_floor "Beast" "$floor"
+floor_figures=${results[0]##*|}
+[[ -x "$floor_mhd" ]] && measure_floor "microhttpd" "$floor_mhd"
+
+# --- the club
+# The limits are for the internet: here every client is 127.0.0.1, so they are off.
+club_options=(--client-tag "$tag" --limit-sign-in off --limit-new-account off --limit-record-write off
+  --limit-stats off --limit-wrong-password off)
 start_club() {  # data dir, extra options... ; sets club_port and club_pid
   club_port=$(free_port)
-  "$club" --listen "127.0.0.1:$club_port" --data "$1" --client-tag "$tag" "${@:2}" >"$work/club.log" 2>&1 &
+  "$club" --listen "127.0.0.1:$club_port" --data "$1" "${club_options[@]}" --access-log "$work/access.log" "${@:2}" \
+    >"$work/club.log" 2>&1 &
   club_pid=$!
   pids+=($club_pid)
   wait_for "http://127.0.0.1:$club_port/health" || { echo "server_load: zandrel-club did not start"; cat "$work/club.log"; return 1; }
@@ -132,35 +127,171 @@ stop_club() {
   wait "$club_pid" 2>/dev/null
   unset 'pids[-1]'
 }
-post() {  # body
-  curl -s -A "$tag" --data-binary "$1" "http://127.0.0.1:$club_port/account" >/dev/null
-}
-create_members() {  # prefix
-  for i in 0 1 2 3 4 5 6 7; do
-    post "nick=$1$i&pw=bench-pass&city=Tver&country1=Russia&country2=1-001&sex=M&email=b%40b.ru&dater=01.01.2025&R01=xxx&R02=xxx&R03=xxx&R04=0&R05=0&R06=0"
-  done
+post() {  # path, body
+  curl -s -A "$tag" --data-binary "$2" "http://127.0.0.1:$club_port$1"
 }
 
-results=()
-measure() {  # storage label, database option...
+# Records straight into the database (as if written over years), their counts dropped: the server builds
+# the counts again when it starts, as for a database written before the counts existed.
+fill_sqlite() {  # file
+  python3 - "$1" "$records" <<'PY'
+import random, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+random.seed(7)
+rows = ((random.randint(100, 5000), "Old%d" % (i % 500)) for i in range(int(sys.argv[2])))
+db.executemany("INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
+               "VALUES (3, ?, ?, '1-001', 'Tver', 'M', '3.1', '#', '#')", rows)
+db.execute("DELETE FROM record_counts")
+db.commit()
+PY
+}
+fill_postgres() {  # url
+  psql -q "$1" <<SQL >/dev/null
+INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10)
+  SELECT 3, 100 + (random() * 4900)::int, 'Old' || (i % 500), '1-001', 'Tver', 'M', '3.1', '#', '#'
+  FROM generate_series(1, $records) AS i;
+DELETE FROM record_counts;
+ANALYZE;
+SQL
+}
+
+measure() {  # storage label, database options...
   local label=$1
   local data="$work/data-$label"
-  # Members signed up under the lightest hashing cost, to show the server's own share of a sign-in.
-  start_club "$data" "${@:2}" --password-opslimit 1 --password-memlimit 8192 || return
-  create_members light
+  start_club "$data" "${@:2}" || return
+  for i in 0 1 2 3 4 5 6 7; do
+    post /account "nick=bench$i&pw=bench-pass&city=Tver&country1=Russia&country2=1-001&sex=M&email=b%40b.ru&dater=01.01.2025&R01=xxx&R02=xxx&R03=xxx&R04=0&R05=0&R06=0" >/dev/null
+  done
   stop_club
-  start_club "$data" "${@:2}" ${BENCH_CLUB_OPTIONS:-} || return
-  create_members bench
-  for i in 0 1 2 3 4 5 6 7; do post "nick=bench$i&labelnaxsave=0&R04=100&pw=bench-pass"; done
+  if [[ $label == SQLite ]]; then fill_sqlite "$data/club.sqlite3"; else fill_postgres "$3"; fi
+  local started=$SECONDS
+  start_club "$data" "${@:2}" || return
+  echo "$label: $records records counted at start in $((SECONDS - started)) s" >>"$work/notes"
+  for i in 0 1 2 3 4 5 6 7; do post /account "nick=bench$i&labelnaxsave=0&R04=100&pw=bench-pass" >/dev/null; done
   local url="http://127.0.0.1:$club_port"
-  results+=("$label|sign-in (lightest hash cost)|$(run_wrk login_light "$url/account")")
   results+=("$label|points read|$(run_wrk points "$url/account")")
-  results+=("$label|record write|$(run_wrk record "$url/records")")
-  # Last: the hashing queued when wrk stops would slow whatever came next.
-  results+=("$label|sign-in (Argon2id, interactive cost)|$(run_wrk login "$url/account")")
+  results+=("$label|record write, empty table|$(run_wrk record_empty "$url/records")")
+  results+=("$label|record write, $records records|$(run_wrk record_full "$url/records")")
+  results+=("$label|repeat sign-in (cache)|$(run_wrk login "$url/account")")
+  if [[ $label == SQLite ]]; then
+    floods
+  fi
+  stop_club
+  # Without the cache every sign-in hashes (Argon2id, 64 MiB): what a first sign-in costs.
+  start_club "$data" "${@:2}" --sign-in-cache-seconds 0 || return
+  results+=("$label|first sign-in (Argon2id, interactive)|$(run_wrk login "http://127.0.0.1:$club_port/account")")
   stop_club
 }
 
+# --- floods against the running club (SQLite): memory before and after, service beside them
+floods() {
+  local url="http://127.0.0.1:$club_port"
+  local before after
+  before=$(rss_mb "$club_pid")
+  python3 "$work/trickle.py" "$club_port" "$tricklers" "$work/trickle.open" &
+  local trickler=$!
+  pids+=($trickler)
+  for _ in $(seq 1 300); do
+    [[ -f "$work/trickle.open" ]] && (( $(cat "$work/trickle.open") >= tricklers * 95 / 100 )) && break
+    sleep 0.1
+  done
+  local open_at_start
+  open_at_start=$(cat "$work/trickle.open" 2>/dev/null || echo 0)
+  results+=("SQLite|points read beside $tricklers trickling connections|$(run_wrk points "$url/account")")
+  local during
+  during=$(rss_mb "$club_pid")
+  kill -TERM "$trickler" 2>/dev/null
+  wait "$trickler" 2>/dev/null
+  unset 'pids[-1]'
+  sleep 1
+  after=$(rss_mb "$club_pid")
+  floods_out+=("$tricklers trickling connections ($open_at_start open at the start of the run)|$before|$during|$after")
+
+  before=$(rss_mb "$club_pid")
+  local sent
+  sent=$(python3 "$work/flood.py" headers "$club_port" 250)
+  after=$(rss_mb "$club_pid")
+  floods_out+=("one GET with 250 MB of header lines ($sent)|$before|-|$after")
+  before=$(rss_mb "$club_pid")
+  sent=$(python3 "$work/flood.py" chunked "$club_port" 200)
+  after=$(rss_mb "$club_pid")
+  floods_out+=("a 200 MB chunked POST /account ($sent)|$before|-|$after")
+}
+
+cat >"$work/trickle.py" <<'PY'
+# Connections that send a request head one line a second, from 40 loopback addresses (under the
+# per-address limit); each one the server closes is opened again. Writes the number open to a file.
+import asyncio, sys
+port, total, status = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+open_now = 0
+async def trickle(i):
+    global open_now
+    source = "127.0.3.%d" % (1 + i % 40)
+    while True:
+        try:
+            reader, writer = await asyncio.open_connection("127.0.0.1", port, local_addr=(source, 0))
+        except OSError:
+            await asyncio.sleep(0.5)
+            continue
+        open_now += 1
+        try:
+            writer.write(b"POST /account HTTP/1.1\r\nHost: club\r\n")
+            await writer.drain()
+            while True:
+                await asyncio.sleep(1)
+                writer.write(b"X-Trickle: 1\r\n")
+                await writer.drain()
+                if reader.at_eof():
+                    break
+        except (OSError, ConnectionError):
+            pass
+        finally:
+            open_now -= 1
+            writer.close()
+async def report():
+    while True:
+        with open(status + ".tmp", "w") as f:
+            f.write(str(open_now))
+        import os
+        os.replace(status + ".tmp", status)
+        await asyncio.sleep(0.2)
+async def main():
+    tasks = [asyncio.create_task(trickle(i)) for i in range(total)]
+    await report()
+asyncio.run(main())
+PY
+
+cat >"$work/flood.py" <<'PY'
+# One connection that sends a huge request: "headers" (one GET whose header lines never end) or "chunked"
+# (a POST whose chunked body never ends), until the server stops taking it. Prints how much it took.
+import socket, sys
+kind, port, megabytes = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+s = socket.create_connection(("127.0.0.1", port))
+s.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 65536)
+s.settimeout(10)
+if kind == "headers":
+    s.sendall(b"GET /health HTTP/1.1\r\nHost: club\r\n")
+    piece = (b"X-Flood: " + b"f" * 1000 + b"\r\n") * 64
+else:
+    s.sendall(b"POST /account HTTP/1.1\r\nHost: club\r\nUser-Agent: zandrel-bench\r\nTransfer-Encoding: chunked\r\n\r\n")
+    piece = b"10000\r\n" + b"a" * 0x10000 + b"\r\n"
+sent = 0
+try:
+    while sent < megabytes * 1024 * 1024:
+        s.sendall(piece)
+        sent += len(piece)
+except OSError:
+    pass
+reply = b""
+try:
+    reply = s.recv(64)
+except OSError:
+    pass
+status = reply.split(b"\r\n")[0].decode(errors="replace") or "closed"
+print("%.1f MB taken, then %s" % (sent / 1048576, status))
+PY
+
+floods_out=()
 measure SQLite
 
 pg_out=$("$top/scripts/services/postgres.sh" start -c fsync=on -c full_page_writes=on -c synchronous_commit=off 2>"$work/pg.err")
@@ -176,16 +307,24 @@ fi
 # --- the figures
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 echo "club server load: wrk -t2 -c$connections, ${seconds}s each, loopback, $(nproc) CPUs ($cpu)"
-printf '%-11s %-38s %10s %9s %9s %9s %8s\n' storage request "req/s" "x nginx" "p99 ms" "x nginx" "failed"
-printf '%-11s %-38s %10.0f %9s %9.2f %9s %8s\n' nginx "static file (120 bytes)" "$nginx_rps" "1" "$nginx_p99" "1" "-"
+read -r floor_rps _ <<<"$floor_figures"
+printf '%-11s %-52s %9s %8s %8s %7s\n' storage request "req/s" "x floor" "p99 ms" failed
 for r in "${results[@]}"; do
   IFS='|' read -r label what figures <<<"$r"
   read -r rps p99 non2xx errors <<<"$figures"
-  if [[ -z "${rps:-}" ]]; then
-    printf '%-11s %-38s %10s\n' "$label" "$what" "no result"
+  if [[ -z "${rps:-}" || -z "${floor_rps:-}" ]]; then
+    printf '%-11s %-52s %9s\n' "$label" "$what" "no result"
     continue
   fi
-  printf '%-11s %-38s %10.0f %9.4f %9.2f %9.1f %8s\n' "$label" "$what" "$rps" \
-    "$(python3 -c "print($rps / $nginx_rps)")" "$p99" "$(python3 -c "print($p99 / max($nginx_p99, 0.01))")" \
-    "$((non2xx + errors))"
+  printf '%-11s %-52s %9.0f %8.3f %8.2f %7s\n' "$label" "$what" "$rps" \
+    "$(python3 -c "print($rps / $floor_rps)")" "$p99" "$((non2xx + errors))"
 done
+[[ -f "$work/notes" ]] && cat "$work/notes"
+if [[ ${#floods_out[@]} -gt 0 ]]; then
+  echo
+  printf '%-72s %10s %10s %10s\n' "flood (SQLite club)" "RSS before" "during" "after"
+  for f in "${floods_out[@]}"; do
+    IFS='|' read -r what before during after <<<"$f"
+    printf '%-72s %7s MB %7s MB %7s MB\n' "$what" "$before" "$during" "$after"
+  done
+fi

@@ -21,3 +21,8 @@ zandrel_fuzz_target(directory_fuzz SOURCES tests/fuzz/directory_fuzz.cpp LIBS zc
 zandrel_fuzz_target(install_settings_fuzz SOURCES tests/fuzz/install_settings_fuzz.cpp LIBS zcore)
 zandrel_fuzz_target(photo_fuzz SOURCES tests/fuzz/photo_fuzz.cpp online/gui/photo_decode.cpp LIBS Qt6::Gui)
 zandrel_fuzz_target(replay_fuzz SOURCES tests/fuzz/replay_fuzz.cpp LIBS zcore)
+# The club server's readers of request bodies and targets, compiled straight in: the rest of the server
+# (HTTP, databases) is not needed for them.
+zandrel_fuzz_target(form_body_fuzz SOURCES tests/fuzz/form_body_fuzz.cpp server/form_body.cpp server/club_requests.cpp LIBS zcore)
+zandrel_fuzz_target(field_rules_fuzz SOURCES tests/fuzz/field_rules_fuzz.cpp server/field_rules.cpp server/form_body.cpp LIBS zcore)
+zandrel_fuzz_target(picture_path_fuzz SOURCES tests/fuzz/picture_path_fuzz.cpp server/picture_path.cpp server/field_rules.cpp LIBS zcore)

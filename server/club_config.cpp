@@ -231,6 +231,8 @@ const std::vector<TSetting>& Settings()
         {"io_threads", Number(&C::IoThreads, 1, 64), Shown(&C::IoThreads), "network threads"},
         {"workers", Number(&C::Workers, 0, 4096), [](const C& c) { return std::to_string(c.WorkerCount()); },
          "threads that run requests (0: twice the processors plus password_parallel, at least 8)"},
+        {"threads", Number(&C::Workers, 0, 4096), [](const C& c) { return std::to_string(c.WorkerCount()); },
+         "the older name of workers (settings files and scripts that use it keep working)"},
         {"idle_timeout", Number(&C::IdleTimeoutSeconds, 1, 3600), Shown(&C::IdleTimeoutSeconds),
          "seconds an open connection may wait before its next request"},
         {"keep_alive_timeout", Number(&C::IdleTimeoutSeconds, 1, 3600), Shown(&C::IdleTimeoutSeconds),

@@ -2,6 +2,7 @@
 // differ (key columns, row locks, the per-table lock of record writes) the dialect decides.
 
 #include <array>
+#include <limits>
 #include <map>
 
 #include "server/club_storage.h"
@@ -23,6 +24,63 @@ std::string InfoColumnList(const std::string& prefix)
     for (const char* column : kInfoColumns)
         out += (out.empty() ? "" : ", ") + prefix + column;
     return out;
+}
+
+// A record's place is 1 + the records with a higher score + the earlier ones with the same score. Counting
+// those grows with the table, so each table keeps counts of its records in nested score ranges: level 0
+// counts each score, level k each range of 64^k scores. The higher scores are then the ranges above the
+// new score's own range at each level, within its range one level up: at most 63 counts per level, six
+// levels for every score up to 2^31, however many records there are.
+constexpr int kPlaceLevels = 6;
+constexpr std::int64_t kPlaceFanOut = 64;
+
+std::int64_t LevelDivisor(int level)
+{
+    std::int64_t divisor = 1;
+    for (int k = 0; k < level; ++k)
+        divisor *= kPlaceFanOut;
+    return divisor;
+}
+
+std::vector<std::string> PlaceCountStatements()
+{
+    std::vector<std::string> statements = {
+        "CREATE TABLE IF NOT EXISTS record_counts (gid BIGINT NOT NULL, lvl INTEGER NOT NULL, "
+        "bucket BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (gid, lvl, bucket))"};
+    // A database written before the counts existed gets them once, from its records.
+    for (int level = 0; level < kPlaceLevels; ++level) {
+        const std::string lvl = std::to_string(level);
+        const std::string bucket = "score / " + std::to_string(LevelDivisor(level));
+        statements.push_back("INSERT INTO record_counts (gid, lvl, bucket, n) SELECT gid, " + lvl + ", " + bucket +
+                             ", COUNT(*) FROM world_records WHERE NOT EXISTS "
+                             "(SELECT 1 FROM record_counts WHERE lvl = " +
+                             lvl + ") GROUP BY gid, " + bucket);
+    }
+    return statements;
+}
+
+std::string PlaceQuery()
+{
+    // $1 gid; level k: $(2k+2) the new score's range, $(2k+3) the end of its parent range (level 0
+    // includes the equal scores written before). One range scan of the key per level: an OR of the six
+    // made SQLite scan every count of the table.
+    std::string sql = "SELECT COALESCE(SUM(n), 0) FROM (";
+    for (int level = 0; level < kPlaceLevels; ++level) {
+        const std::string own = "$" + std::to_string(2 * level + 2);
+        const std::string end = "$" + std::to_string(2 * level + 3);
+        sql += (level ? " UNION ALL " : "") + std::string("SELECT n FROM record_counts WHERE gid = $1 AND lvl = ") +
+               std::to_string(level) + " AND bucket " + (level ? "> " : ">= ") + own + " AND bucket < " + end;
+    }
+    return sql + ") AS better";
+}
+
+std::string CountUpsert()
+{
+    std::string sql = "INSERT INTO record_counts (gid, lvl, bucket, n) VALUES ";
+    for (int level = 0; level < kPlaceLevels; ++level)
+        sql += (level ? ", " : "") + std::string("($1, ") + std::to_string(level) + ", $" + std::to_string(level + 2) +
+               ", 1)";
+    return sql + " ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + 1";
 }
 
 std::vector<std::string> SchemaStatements(TSqlDialect dialect)
@@ -63,11 +121,19 @@ std::vector<std::string> SchemaStatements(TSqlDialect dialect)
     };
 }
 
+std::vector<std::string> AllSchemaStatements(TSqlDialect dialect)
+{
+    std::vector<std::string> statements = SchemaStatements(dialect);
+    for (std::string& statement : PlaceCountStatements())
+        statements.push_back(std::move(statement));
+    return statements;
+}
+
 class TSqlClubStorage : public TClubStorage {
 public:
     explicit TSqlClubStorage(std::unique_ptr<TSqlDatabase> database) : FDb(std::move(database))
     {
-        FDb->ApplySchema(SchemaStatements(FDb->Dialect()));
+        FDb->ApplySchema(AllSchemaStatements(FDb->Dialect()));
     }
 
     TCreateOutcome CreateMember(const TMemberRecord& m) override
@@ -293,16 +359,25 @@ public:
             // Writers of one table take turns, so two equal scores written at once get two places.
             if (FDb->Dialect() == TSqlDialect::PostgreSQL)
                 s.Query("SELECT pg_advisory_xact_lock(871701, CAST($1 AS INTEGER))", {r.Gid});
-            const auto inserted = s.Query(
+            std::vector<TSqlParam> ranges{r.Gid};
+            std::vector<TSqlParam> buckets{r.Gid};
+            for (int level = 0; level < kPlaceLevels; ++level) {
+                const std::int64_t own = r.Score / LevelDivisor(level);
+                const std::int64_t end = level + 1 < kPlaceLevels
+                                             ? (r.Score / LevelDivisor(level + 1) + 1) * kPlaceFanOut
+                                             : std::numeric_limits<std::int64_t>::max();
+                ranges.emplace_back(own);
+                ranges.emplace_back(end);
+                buckets.emplace_back(own);
+            }
+            static const std::string placeQuery = PlaceQuery();
+            static const std::string countUpsert = CountUpsert();
+            place = 1 + SqlInteger(s.Query(placeQuery, ranges).at(0)[0]);
+            s.Query(
                 "INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
-                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
+                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
                 {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
-            const std::int64_t id = SqlInteger(inserted.at(0)[0]);
-            const auto count = s.Query(
-                "SELECT COUNT(*) FROM world_records WHERE gid = $1 AND "
-                "(score > $2 OR (score = $2 AND id <= $3))",
-                {r.Gid, r.Score, id});
-            place = SqlInteger(count.at(0)[0]);
+            s.Query(countUpsert, buckets);
         });
         return place;
     }
@@ -328,7 +403,9 @@ public:
 
     std::int64_t CountRecords(std::int64_t gid) override
     {
-        return ReadCount("SELECT COUNT(*) FROM world_records WHERE gid = $1", {gid});
+        return ReadCount("SELECT COALESCE(SUM(n), 0) FROM record_counts WHERE gid = $1 AND lvl = " +
+                             std::to_string(kPlaceLevels - 1),
+                         {gid});
     }
 
     void AddStats(std::int64_t gid, const TStatsIncrement& inc) override

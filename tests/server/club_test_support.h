@@ -135,7 +135,8 @@ public:
                   ("zandrel-club-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(DataDir);
         config.DataDir = DataDir.string();
-        if (storage == kPostgres) {
+        // A PostgreSQL club gets a database of its own unless the config names one (servers sharing it).
+        if (storage == kPostgres && config.DatabaseUrl.empty()) {
             FPostgres = std::make_unique<TPostgresTestDatabase>();
             config.DatabaseUrl = FPostgres->Url;
         }

@@ -1,5 +1,6 @@
-// Measuring program for choosing the HTTP library: Boost.Beast on Asio answering "ok" to any form POST,
-// one io_context run by THREADS threads. Usage: beast_floor PORT THREADS
+// The HTTP library's floor for bench/server_load.sh, and one side of the choice of library: Boost.Beast
+// on Asio answering "ok" to any form POST, one io_context run by THREADS threads, with the body limit the
+// club server uses. Usage: zandrel-http-floor PORT THREADS
 #include <signal.h>
 
 #include <optional>

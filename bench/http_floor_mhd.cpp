@@ -1,5 +1,5 @@
-// Measuring program for choosing the HTTP library: libmicrohttpd answering "ok" to any form POST, on an
-// epoll thread pool. Usage: mhd_floor PORT THREADS
+// The other side of the choice of HTTP library: libmicrohttpd answering "ok" to any form POST, on an
+// epoll thread pool. Usage: zandrel-http-floor-mhd PORT THREADS
 #include <microhttpd.h>
 #include <signal.h>
 

@@ -1,0 +1,127 @@
+// A new world record's place, kept by counts instead of counted over the table: the same places as a
+// count of every better record gives, at every edge of the counted score ranges, on both storages, and
+// for a database whose records were written before the counts existed.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <random>
+
+#include "club_test_support.h"
+#include "server/club_storage.h"
+
+namespace zandrel::test {
+namespace {
+
+// The place as defined: 1 + the records with a higher score + the earlier ones with an equal score.
+std::int64_t CountedPlace(const std::vector<std::int64_t>& earlier, std::int64_t score)
+{
+    std::int64_t place = 1;
+    for (const std::int64_t s : earlier)
+        place += s >= score ? 1 : 0;
+    return place;
+}
+
+TWorldRecord Record(std::int64_t gid, std::int64_t score)
+{
+    TWorldRecord r;
+    r.Gid = gid;
+    r.Score = score;
+    r.Nick = "n" + std::to_string(score % 1000);
+    r.Country = "1-001";
+    r.City = "Tver";
+    r.R07 = "M";
+    r.R08 = "3.1";
+    r.R09 = "#";
+    r.R10 = "#";
+    return r;
+}
+
+// Scores on both sides of every range edge (64^k), ties, the least and the greatest score, and a
+// shuffled spread.
+std::vector<std::int64_t> Scores()
+{
+    std::vector<std::int64_t> scores = {0, 0, 2147483647, 2147483647, 1, 5, 5, 5};
+    for (std::int64_t edge = 64; edge <= 1073741824; edge *= 64)
+        for (const std::int64_t delta : {-1, 0, 1})
+            scores.push_back(edge + delta);
+    std::mt19937 random(12);
+    for (int i = 0; i < 150; ++i)
+        scores.push_back(std::uniform_int_distribution<std::int64_t>(0, i % 3 ? 5000 : 2147483647)(random));
+    std::shuffle(scores.begin(), scores.end(), random);
+    return scores;
+}
+
+class ClubRecordPlaces : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == kPostgres && !TPostgresTestDatabase::Available())
+            GTEST_SKIP() << "ZANDREL_TEST_PG is not set";
+        Dir = std::filesystem::temp_directory_path() / ("zandrel-club-places-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+        if (GetParam() == kPostgres)
+            Postgres = std::make_unique<TPostgresTestDatabase>();
+    }
+
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    std::unique_ptr<TClubStorage> Open() const
+    {
+        return OpenClubStorage(Postgres ? Postgres->Url : "", (Dir / "club.sqlite3").string(), 2);
+    }
+
+    std::filesystem::path Dir;
+    std::unique_ptr<TPostgresTestDatabase> Postgres;
+};
+
+TEST_P(ClubRecordPlaces, EveryWriteGetsThePlaceACountOfBetterRecordsGives)
+{
+    auto storage = Open();
+    std::map<std::int64_t, std::vector<std::int64_t>> written;
+    int i = 0;
+    for (const std::int64_t score : Scores()) {
+        const std::int64_t gid = i++ % 4 ? 3 : 81;
+        EXPECT_EQ(storage->WriteRecord(Record(gid, score)), CountedPlace(written[gid], score))
+            << "score " << score << " after " << written[gid].size();
+        written[gid].push_back(score);
+    }
+    for (const auto& [gid, scores] : written) {
+        EXPECT_EQ(storage->CountRecords(gid), static_cast<std::int64_t>(scores.size()));
+        // The list agrees: best first, equal scores in the order written.
+        std::vector<std::int64_t> sorted = scores;
+        std::stable_sort(sorted.begin(), sorted.end(), std::greater<>());
+        const auto top = storage->ReadRecords(gid, 10);
+        ASSERT_EQ(top.size(), 10u);
+        for (std::size_t k = 0; k < top.size(); ++k)
+            EXPECT_EQ(top[k].Score, sorted[k]);
+    }
+    EXPECT_EQ(storage->CountRecords(103), 0);
+}
+
+TEST_P(ClubRecordPlaces, RecordsWrittenBeforeTheCountsExistedAreCountedAtTheNextStart)
+{
+    if (GetParam() == kPostgres)
+        GTEST_SKIP() << "the counts are built by the same statements on both engines; SQLite shows it";
+    std::vector<std::int64_t> scores = {300, 70, 70, 5000, 4096, 64};
+    {
+        auto storage = Open();
+        for (const std::int64_t score : scores)
+            storage->WriteRecord(Record(3, score));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((Dir / "club.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE record_counts", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    auto storage = Open();
+    EXPECT_EQ(storage->CountRecords(3), 6);
+    EXPECT_EQ(storage->WriteRecord(Record(3, 70)), CountedPlace(scores, 70));
+    EXPECT_EQ(storage->WriteRecord(Record(3, 4097)), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, ClubRecordPlaces, ::testing::Values(kSqlite, kPostgres), StorageName);
+
+}  // namespace
+}  // namespace zandrel::test
