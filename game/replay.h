@@ -41,11 +41,14 @@ inline constexpr int kReplayFormatVersion = 1;
 inline constexpr long kMaxRoundMs = 6L * 60 * 60 * 1000;
 // The fastest a hand (or a key's auto-repeat, about 30 a second at its fastest setting) produces keys.
 inline constexpr long kFastestKeyMs = 25;
-// Keys that may arrive together between two ticks beyond that rate: a tick that fires late, or the keys that
-// queued while the level-up sound held the game.
+// Keys that may arrive together between two ticks beyond that rate: a tick that fires late, say.
 inline constexpr long kKeySlack = 8;
+// The level-up sound holds the game until it has played (the shipped one lasts 1 s); keys pressed meanwhile
+// all arrive after it, so the time counts for the keys as if the tick had waited that much longer.
+inline constexpr long kLevelUpSoundMs = 1000;
 inline constexpr long kMaxRoundTicks = kMaxRoundMs / LevelIntervals[10];
-inline constexpr long kMaxRoundKeys = 2 * (kMaxRoundMs / kFastestKeyMs + kKeySlack);
+// The level rises at most nine times in a round.
+inline constexpr long kMaxRoundKeys = 2 * ((kMaxRoundMs + 9 * kLevelUpSoundMs) / kFastestKeyMs + kKeySlack);
 // Header 16, trailer at most 5 * 4 + 2 + 4; tick runs at most one byte per tick, keys two a byte plus one
 // half-used byte per gap between ticks.
 inline constexpr long kMaxReplayBytes = 16 + 26 + 1 + 1 + kMaxRoundTicks + (kMaxRoundKeys / 2 + kMaxRoundTicks + 1);

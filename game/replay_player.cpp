@@ -49,17 +49,29 @@ void TReplayPlayer::Key(TGameKey key)
         return;
     }
     const int player = PlayerOfKey(key);
+    const int level = s.Level;
     if (player == 0 || !FCore.FormKeyDown(key)) {
         FFault = "a key that did nothing, after tick " + std::to_string(FTicks);
         return;
     }
     FKeys[player - 1] += 1;
     FGapKeys[player - 1] += 1;
-    const long limit = KeyLimitForGap(FGapMs);
+    const long gapMs = FGapMs + FGapHeldMs;
+    const long limit = KeyLimitForGap(gapMs);
     if (FGapKeys[player - 1] > limit && FHumanFault.empty())
         FHumanFault = "inputs faster than a hand: player " + std::to_string(player) + " pressed more than " +
-                      std::to_string(limit) + " keys in one tick of " + std::to_string(FGapMs) + " ms, after tick " +
+                      std::to_string(limit) + " keys in one tick of " + std::to_string(gapMs) + " ms, after tick " +
                       std::to_string(FTicks);
+    if (s.Level != level)  // a drop that raised the level: the keys after it waited for the sound
+        LevelRose();
+}
+
+// One rise is one sound, except in the rare tick of mode 2 in which both players' landings raise the level;
+// counting that as one only makes the limit stricter by a second.
+void TReplayPlayer::LevelRose()
+{
+    FGapHeldMs += kLevelUpSoundMs;
+    FHeldMs += kLevelUpSoundMs;
 }
 
 void TReplayPlayer::Tick()
@@ -71,10 +83,14 @@ void TReplayPlayer::Tick()
     }
     FDurationMs += FGapMs;
     FGapKeys[0] = FGapKeys[1] = 0;
+    FGapHeldMs = 0;
     // The tick sets the timer to the level it starts at; a level reached during the tick counts from the next.
-    FGapMs = LevelIntervals[s.Level];
+    const int level = s.Level;
+    FGapMs = LevelIntervals[level];
     FCore.OnTickTimer();
     ++FTicks;
+    if (s.Level != level)
+        LevelRose();
 }
 
 bool TReplayPlayer::Step()
@@ -160,11 +176,12 @@ TReplayVerdict VerifyReplay(std::span<const std::uint8_t> data, int expectedMode
         return v;
     }
     // Bursts are allowed between two ticks; over the whole round each hand keeps to the fastest rate.
+    const long roundMs = player.DurationMs() + player.HeldMs();
     for (int p = 1; p <= 2; ++p) {
-        const long limit = player.DurationMs() / kFastestKeyMs + kKeySlack;
+        const long limit = roundMs / kFastestKeyMs + kKeySlack;
         if (player.KeysOf(p) > limit) {
             v.Reason = "inputs faster than a hand: player " + std::to_string(p) + " pressed " +
-                       std::to_string(player.KeysOf(p)) + " keys in " + std::to_string(player.DurationMs()) + " ms";
+                       std::to_string(player.KeysOf(p)) + " keys in " + std::to_string(roundMs) + " ms";
             return v;
         }
     }

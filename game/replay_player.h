@@ -43,6 +43,8 @@ public:
     long NextTickMs() const { return FGapMs; }
     // The round's play time up to its last tick (the timer's intervals; pauses do not count).
     long DurationMs() const { return FDurationMs; }
+    // The time the level-up sound held the game (kLevelUpSoundMs for each rise of the level).
+    long HeldMs() const { return FHeldMs; }
     // The keys each player pressed (index 0 and 1).
     long KeysOf(int player) const { return FKeys[player - 1]; }
     // The result as played so far.
@@ -52,6 +54,7 @@ private:
     void Begin();
     void Key(TGameKey key);
     void Tick();
+    void LevelRose();
 
     const TReplay& FReplay;
     TPieceGenerator FPieces;
@@ -62,7 +65,9 @@ private:
     std::string FFault;
     std::string FHumanFault;
     long FGapMs = kFirstTickInterval;
+    long FGapHeldMs = 0;  // the level-up sound's share of the current gap
     long FDurationMs = 0;
+    long FHeldMs = 0;
     long FTicks = 0;
     long FGapKeys[2] = {0, 0};
     long FKeys[2] = {0, 0};

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "game/null_game_view.h"
@@ -256,16 +257,19 @@ TEST(ReplayTest, ARecordedRoundPlaysAgainToTheSameRoundInEveryMode)
 }
 
 // A watch window plays one tick per firing of its timer, waiting what the game's timer waited.
-TEST(ReplayTest, SteppingTickByTickPlaysTheSameRoundAtTheGamesPace)
+// Plays a mode 1 round in which each piece goes where it lands lowest (and, with drop, is dropped at once), so
+// rows fill and the levels come. beforeTick(t) may press keys of its own first; levelsAfter gets the level after
+// each tick and intervals what the game's timer waited after each tick.
+template <typename TBeforeTick>
+void PlayLowest(TRecordedRound& live, std::uint64_t seed, bool drop, TBeforeTick beforeTick,
+                std::vector<int>* levelsAfter, std::vector<long>* intervals)
 {
-    // Each piece goes where it lands lowest and is dropped at once, so rows fill and the levels come quickly.
-    TRecordedRound live(1);
     TGameCore& core = live.Core;
     const TPlayerPiece& p = core.State().Piece1;
     core.StartRound(false);
-    live.Recorder.Begin(core, 31);
-    std::vector<long> liveIntervals;  // what the game's timer waited after each tick
+    live.Recorder.Begin(core, seed);
     for (int t = 0; t < 5000 && !live.Recorder.Ended(); ++t) {
+        beforeTick(t);
         if (p.KeysOn && !p.Dropped) {
             int target = p.X, lowest = 0;
             for (int x = kFirstColumn; x <= kLastColumn; ++x) {
@@ -281,11 +285,23 @@ TEST(ReplayTest, SteppingTickByTickPlaysTheSameRoundAtTheGamesPace)
                 }
             }
             while (p.X != target && live.Recorder.Key(core, p.X < target ? TGameKey::Right1 : TGameKey::Left1)) {}
-            live.Recorder.Key(core, TGameKey::Drop1);
+            if (drop)
+                live.Recorder.Key(core, TGameKey::Drop1);
         }
-        liveIntervals.push_back(LevelIntervals[core.State().Level]);
+        if (intervals != nullptr)
+            intervals->push_back(LevelIntervals[core.State().Level]);
         live.Recorder.Tick(core);
+        if (levelsAfter != nullptr)
+            levelsAfter->push_back(core.State().Level);
     }
+}
+
+TEST(ReplayTest, SteppingTickByTickPlaysTheSameRoundAtTheGamesPace)
+{
+    TRecordedRound live(1);
+    std::vector<long> liveIntervals;
+    PlayLowest(
+        live, 31, true, [](int) {}, nullptr, &liveIntervals);
     ASSERT_TRUE(live.Recorder.Ended());
     const TReplay& replay = live.Recorder.Replay();
 
@@ -308,6 +324,51 @@ TEST(ReplayTest, SteppingTickByTickPlaysTheSameRoundAtTheGamesPace)
     EXPECT_EQ(player.DurationMs(), elapsed);
     EXPECT_EQ(player.Result(), replay.Recorded);
     EXPECT_GT(replay.Recorded.Level, 1);
+}
+
+// The level-up sound holds the game for a second; keys pressed meanwhile arrive in the gap after it, so that
+// gap may hold a second's more keys. Anywhere else the same burst is faster than a hand. The pieces land by
+// the tick here, so the level rises in a tick and the next piece is free to slide while the sound plays.
+TEST(ReplayTest, KeysThatQueuedBehindTheLevelUpSoundAreHumanlyPossible)
+{
+    std::vector<int> levels;
+    {
+        TRecordedRound plain(1);
+        PlayLowest(
+            plain, 31, false, [](int) {}, &levels, nullptr);
+    }
+    int rise = 1;
+    while (rise < static_cast<int>(levels.size()) && levels[rise] == levels[rise - 1])
+        ++rise;
+    ASSERT_LT(rise, static_cast<int>(levels.size())) << "the level never rose";
+
+    // 50 slides back and forth in one gap: more than the 34 of a level 1 tick, fewer than 34 + 40.
+    auto burstBefore = [](int tickNo) {
+        auto live = std::make_unique<TRecordedRound>(1);
+        TRecordedRound& r = *live;
+        PlayLowest(
+            r, 31, false,
+            [&r, tickNo](int t) {
+                if (t != tickNo)
+                    return;
+                int acted = 0;
+                for (int i = 0; i < 25; ++i) {
+                    const bool atLeftWall = r.Core.State().Piece1.X == kFirstColumn;
+                    acted += r.Recorder.Key(r.Core, atLeftWall ? TGameKey::Right1 : TGameKey::Left1);
+                    acted += r.Recorder.Key(r.Core, atLeftWall ? TGameKey::Left1 : TGameKey::Right1);
+                }
+                EXPECT_EQ(acted, 50) << "before tick " << t;
+            },
+            nullptr, nullptr);
+        EXPECT_TRUE(r.Recorder.Ended());
+        return VerifyReplay(r.Recorder.Bytes(), 1);
+    };
+    const TReplayVerdict afterRise = burstBefore(rise + 1);
+    EXPECT_TRUE(afterRise.Ok) << afterRise.Reason;
+    const TReplayVerdict early = burstBefore(2);
+    EXPECT_EQ(early.Reason,
+              "inputs faster than a hand: player 1 pressed more than 34 keys in one tick of 660 ms, "
+              "after tick 2");
 }
 
 TEST(ReplayTest, TheNextRoundOfAMatchIsAReplayOfItsOwn)
