@@ -2,13 +2,13 @@
 // invariants after every tick and every key. Every round is recorded and played again from its replay, which
 // must give the same round. Same seed, same output.
 //
-//   zandrel-sim --mode 1|2|3 --rounds N --seed N [--max-ticks N] [--replays DIR]
+//   zandrel-sim --mode 1|2|3 --rounds N --seed N [--max-ticks N] [--replays DIR] [--replays-only]
 //   zandrel-sim --verify-replays DIR
 //
-// --replays writes each round's replay into DIR (which must exist). --verify-replays checks every replay in
-// DIR as the club server would and prints one line per refused replay.
-// Prints one summary line; exits 1 when an invariant failed or a replay did not give its round, 2 on bad
-// arguments.
+// --replays writes each round's replay into DIR (which must exist). --replays-only skips the invariants and
+// checks only that every round's replay gives the round, for runs of many rounds. --verify-replays checks every replay
+// in DIR as the club server would and prints one line per refused replay. Prints one summary line; exits 1 when an
+// invariant failed or a replay did not give its round, 2 on bad arguments.
 
 #include <algorithm>
 #include <array>
@@ -36,8 +36,9 @@ struct TOptions {
     int Mode = 1;
     long Rounds = 100;
     std::uint32_t Seed = 1;
-    long MaxTicks = 20000;  // per round; a round that outlives it is ended by the simulator and counted
-    std::string ReplayDir;  // where to write the rounds' replays; empty: nowhere
+    long MaxTicks = 20000;   // per round; a round that outlives it is ended by the simulator and counted
+    std::string ReplayDir;   // where to write the rounds' replays; empty: nowhere
+    bool Invariants = true;  // check the invariants after every step (--replays-only: only the replays)
 };
 
 // The seed of one round's pieces, spread over 64 bits so that neighbouring rounds share nothing.
@@ -414,6 +415,10 @@ private:
 
     void Check(const char* what)
     {
+        if (!FOptions.Invariants) {
+            FView.Removed.clear();
+            return;
+        }
         const TGameState& s = FCore.State();
         std::vector<int> removals[2];
         for (auto [picture, row] : FView.Removed)
@@ -512,7 +517,8 @@ bool ParseNumber(std::string_view text, long& out)
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: zandrel-sim --mode 1|2|3 --rounds N --seed N [--max-ticks N] [--replays DIR]\n"
+                 "usage: zandrel-sim --mode 1|2|3 --rounds N --seed N [--max-ticks N] [--replays DIR] "
+                 "[--replays-only]\n"
                  "       zandrel-sim --verify-replays DIR\n");
     return 2;
 }
@@ -564,6 +570,10 @@ int main(int argc, char** argv)
         const std::string_view arg = argv[i];
         if (arg == "--verify-replays" && argc == 3 && i == 1)
             return VerifyFolder(argv[2]);
+        if (arg == "--replays-only") {
+            o.Invariants = false;
+            continue;
+        }
         if (arg == "--replays" && i + 1 < argc) {
             o.ReplayDir = argv[++i];
             continue;

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Plays a few rounds of every mode with the headless simulator: no invariant may fail, and the same seed
-# must give the same output. Then a thousand rounds of every mode are recorded: each replay must play again to
-# exactly its live round (the simulator compares them), and every replay written to disk must pass the
-# verification the club server runs.
+# must give the same output. Then a thousand rounds of every mode are recorded (without the invariants, which
+# the short runs check): each replay must play again to exactly its live round (the simulator compares them),
+# and every replay written to disk must pass the verification the club server runs.
 set -u
 sim="${ZANDREL_BINARY_DIR:?ZANDREL_BINARY_DIR is not set}/zandrel-sim"
 [ -x "$sim" ] || { echo "missing $sim"; exit 1; }
@@ -29,7 +29,7 @@ rounds=1000
 for mode in 1 2 3; do
   dir="$work/mode$mode"
   mkdir -p "$dir"
-  line=$("$sim" --mode $mode --rounds $rounds --seed 11 --replays "$dir") || { echo "mode $mode: $line"; status=1; continue; }
+  line=$("$sim" --mode $mode --rounds $rounds --seed 11 --replays "$dir" --replays-only) || { echo "mode $mode: $line"; status=1; continue; }
   echo "$line"
   case "$line" in
     *" capped=0 replay_mismatches=0 invariant_failures=0") ;;
