@@ -98,6 +98,24 @@ TSrvResult<int> ReadRecordCountReply(std::string_view reply)
     return n ? TSrvResult<int>{true, *n} : TSrvResult<int>{false, 0};
 }
 
+TSrvResult<std::uint64_t> ReadSeedReply(std::string_view reply)
+{
+    // Strict: a seed read wrongly would make a round the club refuses at its end.
+    if (reply.size() < 3 || reply.size() > 22 || reply.front() != '$' || reply.back() != '$')
+        return {false, 0};
+    const std::string_view digits = reply.substr(1, reply.size() - 2);
+    std::uint64_t seed = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return {false, 0};
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (seed > (UINT64_MAX - digit) / 10)
+            return {false, 0};
+        seed = seed * 10 + digit;
+    }
+    return {true, seed};
+}
+
 TSrvResult<int> ReadPointsReply(std::string_view reply)
 {
     if (HasRefusal(reply))

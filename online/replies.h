@@ -3,6 +3,7 @@
 // failed read leaves exactly those; the caller never sees half a record on failure.
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "online/records.h"
@@ -20,6 +21,10 @@ TSrvResult<TNaxUser> ReadLoginReply(std::string_view reply, std::string_view nic
 TSrvResult<int> ReadCountReply(std::string_view reply);
 // The number of records in a table: as above, but 0 on failure.
 TSrvResult<int> ReadRecordCountReply(std::string_view reply);
+
+// A seed issued by the club: "$<decimal>$" and nothing else, the decimal within 64 bits; fails on
+// anything else (the round is then played on a local seed).
+TSrvResult<std::uint64_t> ReadSeedReply(std::string_view reply);
 
 // A balance; 0 on failure.
 TSrvResult<int> ReadPointsReply(std::string_view reply);

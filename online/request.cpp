@@ -171,6 +171,11 @@ TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city,
                  {"R10", Str(r10) + "*"}});
 }
 
+TRequest BuildNewSeed(int mode)
+{
+    return Make(TService::Records, TBodyForm::FieldList, {{"newseed", Int(mode)}});
+}
+
 TRequest BuildReadStats(int gid)
 {
     return Make(TService::Stats, TBodyForm::FieldList, {{"gid", Int(gid)}});

@@ -61,6 +61,8 @@ TRequest BuildReadRecords(int gid);
 TRequest BuildCountRecords(int gid);
 TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country, int score,
                           std::string_view r7, std::string_view r9, std::string_view r10);
+// A seed for a round of `mode` (1 or 3) whose result the club may keep; the club remembers it was issued.
+TRequest BuildNewSeed(int mode);
 
 // Statistics service.
 TRequest BuildReadStats(int gid);

@@ -66,6 +66,8 @@ struct TClubConfig {
     TRateLimit NewAccountRate{10, 600};
     TRateLimit RecordWriteRate{30, 60};
     TRateLimit StatsRate{60, 60};           // statistics sent
+    TRateLimit SeedRate{60, 60};            // seeds issued for rounds
+    int SeedLifetimeSeconds = 7 * 60 * 60;  // how long an issued seed can be handed in with its round
     TRateLimit WrongPasswordRate{10, 300};  // per nick
     int SignInCacheSeconds = 900;           // 0: no sign-in cache
     int SignInCacheSize = 100000;

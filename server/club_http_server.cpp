@@ -80,6 +80,8 @@ TClubGuardSettings GuardSettings(const TClubConfig& c)
     guard.NewAccount = c.NewAccountRate;
     guard.RecordWrite = c.RecordWriteRate;
     guard.Stats = c.StatsRate;
+    guard.Seed = c.SeedRate;
+    guard.SeedLifetimeSeconds = c.SeedLifetimeSeconds;
     guard.WrongPassword = c.WrongPasswordRate;
     guard.SignInCacheSeconds = c.SignInCacheSeconds;
     guard.SignInCacheSize = static_cast<std::size_t>(c.SignInCacheSize);

@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "server/club_seeds.h"
 #include "server/field_rules.h"
 #include "server/form_body.h"
 #include "ui/text8.h"
@@ -133,8 +134,9 @@ private:
 TClubService::TClubService(TClubStorage& storage, TPasswordHasher& hasher, std::string clientTag,
                            const TClubGuardSettings& guard, std::function<double()> clock)
     : FStorage(storage), FHasher(hasher), FClientTag(std::move(clientTag)), FClock(std::move(clock)),
-      FSignIn(guard.SignIn), FNewAccount(guard.NewAccount), FRecordWrite(guard.RecordWrite), FStats(guard.Stats),
-      FWrongPassword(guard.WrongPassword), FCache(guard.SignInCacheSeconds, guard.SignInCacheSize)
+      FSeedLifetime(guard.SeedLifetimeSeconds), FSignIn(guard.SignIn), FNewAccount(guard.NewAccount),
+      FRecordWrite(guard.RecordWrite), FStats(guard.Stats), FSeed(guard.Seed), FWrongPassword(guard.WrongPassword),
+      FCache(guard.SignInCacheSeconds, guard.SignInCacheSize)
 {}
 
 double TClubService::Now() const
@@ -142,6 +144,14 @@ double TClubService::Now() const
     if (FClock)
         return FClock();
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t TClubService::WallNow() const
+{
+    if (FWallClock)
+        return FWallClock();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 void TClubService::ForgetMember(const std::string& nick)
@@ -210,6 +220,7 @@ TClubReply TClubService::Dispatch(const TRequestShape& shape, const TFields& f)
     case TClubRequest::ReadRecords: return ReadRecords(f);
     case TClubRequest::CountRecords: return CountRecords(f);
     case TClubRequest::WriteRecord: return WriteRecord(f);
+    case TClubRequest::NewSeed: return NewSeed(f);
     case TClubRequest::ReadStats: return ReadStats(f);
     case TClubRequest::SendStart:
     case TClubRequest::SendLike:
@@ -451,6 +462,25 @@ TClubReply TClubService::WriteRecord(const TFields& f)
     r.R10 = Checked(r10, IsRecordToken(r10, 0, 40, true));
     Limit(FRecordWrite, f);
     return Number(FStorage.WriteRecord(r));
+}
+
+TClubReply TClubService::NewSeed(const TFields& f)
+{
+    const int mode = static_cast<int>(Integer(f["newseed"], 1, 3));
+    if (!IsSeededMode(mode))
+        throw TBadField("mode");
+    Limit(FSeed, f);
+    // 2^64 values drawn at random: a repeat is all but impossible, and the table refuses one anyway.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::uint64_t seed = DrawSeed();
+        if (FStorage.IssueSeed(seed, mode, WallNow(), FSeedLifetime)) {
+            std::string body = "$";
+            body += std::to_string(seed);
+            body += '$';
+            return {200, body};
+        }
+    }
+    return kStorageFault;
 }
 
 TClubReply TClubService::ReadStats(const TFields& f)

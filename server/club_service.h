@@ -27,9 +27,13 @@ struct TClubGuardSettings {
     TRateLimit NewAccount;     // per address
     TRateLimit RecordWrite;    // per address
     TRateLimit Stats;          // per address: statistics sent
+    TRateLimit Seed;           // per address: seeds issued
     TRateLimit WrongPassword;  // per nick
     int SignInCacheSeconds = 0;
     std::size_t SignInCacheSize = 0;
+    // How long an issued seed can be handed in with its round: the longest round a replay may hold, and
+    // an hour to spare.
+    std::int64_t SeedLifetimeSeconds = 7 * 60 * 60;
 };
 
 class TClubService {
@@ -43,6 +47,9 @@ public:
     // the limits are kept by.
     TClubReply Handle(TClubServiceKind service, std::string_view userAgent, std::string_view body,
                       std::string_view clientAddress = {});
+
+    // Seconds since the epoch, for the seeds' times (they outlive the process); the system clock unless set.
+    void SetWallClock(std::function<std::int64_t()> clock) { FWallClock = std::move(clock); }
 
     // The member is gone: a password it proved is no longer taken from memory.
     void ForgetMember(const std::string& nick);
@@ -66,6 +73,7 @@ private:
     TClubReply ReadRecords(const TFields& f);
     TClubReply CountRecords(const TFields& f);
     TClubReply WriteRecord(const TFields& f);
+    TClubReply NewSeed(const TFields& f);
     TClubReply ReadStats(const TFields& f);
     TClubReply SendStats(TClubRequest request, const TFields& f);
 
@@ -76,15 +84,19 @@ private:
     // Takes a token from the address's bucket; throws TBusy when it is empty.
     void Limit(TRateLimiter& limiter, const TFields& f);
     double Now() const;
+    std::int64_t WallNow() const;
 
     TClubStorage& FStorage;
     TPasswordHasher& FHasher;
     std::string FClientTag;
     std::function<double()> FClock;
+    std::function<std::int64_t()> FWallClock;
+    std::int64_t FSeedLifetime;
     TRateLimiter FSignIn;
     TRateLimiter FNewAccount;
     TRateLimiter FRecordWrite;
     TRateLimiter FStats;
+    TRateLimiter FSeed;
     TRateLimiter FWrongPassword;
     TSignInCache FCache;
 };

@@ -95,6 +95,9 @@ struct TStatsIncrement {
 };
 
 enum class TCreateOutcome { Created, NickTaken };
+// What became of a seed handed in with a round: Taken (it was issued for this mode, is within its
+// lifetime and unused; it is now marked used), or why not.
+enum class TSeedOutcome { Taken, NotIssued, OtherMode, Expired, Used };
 enum class TPointsOutcome { Done, UnknownNick, OutOfRange };
 enum class TTransferOutcome { Done, UnknownSender, UnknownReceiver, TooLittle, OutOfRange };
 
@@ -130,6 +133,13 @@ public:
     virtual std::int64_t WriteRecord(const TWorldRecord& record) = 0;
     virtual std::vector<TWorldRecord> ReadRecords(std::int64_t gid, int limit) = 0;
     virtual std::int64_t CountRecords(std::int64_t gid) = 0;
+
+    // Keeps a seed issued at `now` (seconds since the epoch) for a round of `mode`, and forgets the seeds
+    // issued more than `lifetime` seconds ago (they could no longer be taken). False when the seed is
+    // already kept (the caller draws another).
+    virtual bool IssueSeed(std::uint64_t seed, int mode, std::int64_t now, std::int64_t lifetime) = 0;
+    // Marks an issued seed used, once: see TSeedOutcome.
+    virtual TSeedOutcome TakeSeed(std::uint64_t seed, int mode, std::int64_t now, std::int64_t lifetime) = 0;
 
     virtual void AddStats(std::int64_t gid, const TStatsIncrement& increment) = 0;
     virtual TGameStats ReadStats(std::int64_t gid) = 0;

@@ -118,6 +118,10 @@ std::vector<std::string> SchemaStatements(TSqlDialect dialect)
             "r07 TEXT NOT NULL, r08 TEXT NOT NULL, r09 TEXT NOT NULL, r10 TEXT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS world_records_by_score ON world_records (gid, score, id)",
         stats,
+        // A seed is a 64-bit value kept as the signed integer of the same bits.
+        "CREATE TABLE IF NOT EXISTS round_seeds (seed BIGINT PRIMARY KEY, mode INTEGER NOT NULL, "
+        "issued_at BIGINT NOT NULL, used_at BIGINT)",
+        "CREATE INDEX IF NOT EXISTS round_seeds_by_time ON round_seeds (issued_at)",
     };
 }
 
@@ -408,6 +412,27 @@ public:
                          {gid});
     }
 
+    bool IssueSeed(std::uint64_t seed, int mode, std::int64_t now, std::int64_t lifetime) override
+    {
+        bool issued = false;
+        FDb->Write([&](TSqlSession& s) {
+            s.Query("DELETE FROM round_seeds WHERE issued_at < $1", {now - lifetime});
+            const auto rows = s.Query(
+                "INSERT INTO round_seeds (seed, mode, issued_at) VALUES ($1, $2, $3) "
+                "ON CONFLICT (seed) DO NOTHING RETURNING seed",
+                {SeedColumn(seed), std::int64_t(mode), now});
+            issued = !rows.empty();
+        });
+        return issued;
+    }
+
+    TSeedOutcome TakeSeed(std::uint64_t seed, int mode, std::int64_t now, std::int64_t lifetime) override
+    {
+        TSeedOutcome outcome = TSeedOutcome::NotIssued;
+        FDb->Write([&](TSqlSession& s) { outcome = TakeSeedIn(s, seed, mode, now, lifetime); });
+        return outcome;
+    }
+
     void AddStats(std::int64_t gid, const TStatsIncrement& inc) override
     {
         std::string columns = "gid, stat1, stat2, stat3, stat4";
@@ -467,6 +492,30 @@ public:
     }
 
 private:
+    static std::int64_t SeedColumn(std::uint64_t seed) { return static_cast<std::int64_t>(seed); }
+
+    // Within a write, so a seed is taken together with what it admits (or not at all).
+    static TSeedOutcome TakeSeedIn(TSqlSession& s, std::uint64_t seed, int mode, std::int64_t now,
+                                   std::int64_t lifetime)
+    {
+        const auto taken = s.Query(
+            "UPDATE round_seeds SET used_at = $4 WHERE seed = $1 AND mode = $2 AND used_at IS NULL "
+            "AND issued_at >= $3 RETURNING seed",
+            {SeedColumn(seed), std::int64_t(mode), now - lifetime, now});
+        if (!taken.empty())
+            return TSeedOutcome::Taken;
+        const auto rows =
+            s.Query("SELECT mode, issued_at, used_at FROM round_seeds WHERE seed = $1", {SeedColumn(seed)});
+        if (rows.empty())
+            return TSeedOutcome::NotIssued;
+        const TSqlRow& r = rows.front();
+        if (SqlInteger(r[0]) != mode)
+            return TSeedOutcome::OtherMode;
+        if (r[2])
+            return TSeedOutcome::Used;
+        return TSeedOutcome::Expired;
+    }
+
     std::int64_t ReadCount(const std::string& sql, const std::vector<TSqlParam>& params)
     {
         std::int64_t count = 0;

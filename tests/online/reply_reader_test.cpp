@@ -264,6 +264,34 @@ TEST(ReplyReader, PointsAreTheWholeTextBetweenTheFirstTwoDollars)
     }
 }
 
+TEST(ReplyReader, ASeedIsExactlyOneDecimalOfSixtyFourBitsBetweenTwoDollars)
+{
+    struct Case {
+        std::string reply;
+        bool ok;
+        std::uint64_t value;
+    };
+    const Case cases[] = {
+        {"$0$", true, 0},
+        {"$18446744073709551615$", true, 18446744073709551615ull},
+        {"$18446744073709551616$", false, 0},
+        {"$123456789012345678901$", false, 0},
+        {"$-1$", false, 0},
+        {"$ 5$", false, 0},
+        {"$5$ ", false, 0},
+        {"$5$5$", false, 0},
+        {"$$", false, 0},
+        {"5", false, 0},
+        {"no:busy", false, 0},
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        const auto r = ReadSeedReply(c.reply);
+        EXPECT_EQ(r.Ok, c.ok) << c.reply;
+        EXPECT_EQ(r.Value, c.value) << c.reply;
+    }
+}
+
 TEST(ReplyReader, TransferRepliesNameTheirReason)
 {
     EXPECT_EQ(ReadTransferReply("ok"), TTransferResult::Done);

@@ -69,6 +69,7 @@ TEST(Request, EveryRequestCarriesItsFieldsInTheServicesOrder)
         {BuildCountRecords(103), S::Records, F::FieldList, "rgid=103"},
         {BuildWriteRecord(3, "Ann", "Riga", "1-020", 150, "W", "#", "#"), S::Records, F::Raw,
          "gid=3&nick=Ann&city=Riga&country=1-020&score=150&R7=W&R8=3.1&R9=#&R10=#*"},
+        {BuildNewSeed(3), S::Records, F::FieldList, "newseed=3"},
         {BuildReadStats(3), S::Stats, F::FieldList, "gid=3"},
         {BuildSendStart(3, "1", "0"), S::Stats, F::Raw, "gid=3&stat1=1&stat2=0"},
         {BuildSendLike(3, "1", "Ann"), S::Stats, F::Raw, "gid=3&stat3=1&stat4=Ann"},

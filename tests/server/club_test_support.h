@@ -120,7 +120,7 @@ inline TClubConfig TestClubConfig(const std::filesystem::path& dataDir)
     config.AccessLog = "off";
     // The limits are tested on their own; elsewhere many requests come from one address on purpose.
     for (TRateLimit* rate : {&config.SignInRate, &config.NewAccountRate, &config.RecordWriteRate, &config.StatsRate,
-                             &config.WrongPasswordRate})
+                             &config.WrongPasswordRate, &config.SeedRate})
         rate->Count = 0;
     return config;
 }
