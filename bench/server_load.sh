@@ -51,8 +51,8 @@ trap 'exit 1' INT TERM
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 rss_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo "?"; }
 
-wait_for() {  # url
-  for _ in $(seq 1 300); do
+wait_for() {  # url (a start that counts a million records takes a while)
+  for _ in $(seq 1 1800); do
     curl -s -o /dev/null "$1" && return 0
     sleep 0.1
   done

@@ -41,7 +41,7 @@ struct TClubConfig {
 
     // Serving (see THttpLimits). Workers run the requests and may wait on the database or the password
     // hashing; the network threads never do.
-    int IoThreads = 1;
+    int IoThreads = 0;            // 0: one per processor
     int Workers = 0;              // 0: twice the processors plus password_parallel, at least 8
     int IdleTimeoutSeconds = 5;   // an open connection between requests
     int HeadTimeoutSeconds = 10;  // a whole request from its first byte
@@ -74,6 +74,8 @@ struct TClubConfig {
 
     // The worker count in force (Workers, or its default).
     int WorkerCount() const;
+    // The network thread count in force (IoThreads, or its default).
+    int IoThreadCount() const;
 
     TClubConfig();
 };

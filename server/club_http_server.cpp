@@ -57,7 +57,7 @@ void MakePrivateFile(const std::string& file)
 THttpLimits HttpLimits(const TClubConfig& c)
 {
     THttpLimits limits;
-    limits.IoThreads = c.IoThreads;
+    limits.IoThreads = c.IoThreadCount();
     limits.Workers = c.WorkerCount();
     limits.IdleSeconds = c.IdleTimeoutSeconds;
     limits.HeadSeconds = c.HeadTimeoutSeconds;
