@@ -43,7 +43,7 @@ TPlayerEntry AcceptPlayerEntry(int playerSlot, std::string_view nameUtf8, std::s
         return entry;
     }
     entry.NameRemembered = true;
-    entry.RememberedName = std::string(nameUtf8);
+    entry.RememberedName = name8;
 
     std::u32string password = Utf8ToCodePoints(passwordUtf8);
     if (playerSlot < 1 || playerSlot > kMemberSlots) {

@@ -28,8 +28,8 @@ enum class TPlayerEntryError {
 
 struct TPlayerEntry {
     TPlayerEntryError Error = TPlayerEntryError::None;
-    // The name to remember between runs (`PlayerName` of the options), UTF-8; set as soon as the name is
-    // accepted, before any password check, as the program always did.
+    // The name to remember between runs (`PlayerName` of the options), Windows-1251 as the options file
+    // keeps it; set as soon as the name is accepted, before any password check, as the program always did.
     bool NameRemembered = false;
     std::string RememberedName;
     TPlayerFields Fields;  // valid when Error is None

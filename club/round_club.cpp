@@ -36,15 +36,16 @@ void ApplyPlayerFields(TGameState& state, const TPlayerFields& fields)
     state.MemberPassword = fields.PasswordDigits;
 }
 
-TClubWrite LoadMemberForRound(TGameState& state, const std::filesystem::path& programDir, const TClubState& club)
+TMemberLoad LoadMemberForRound(TGameState& state, const std::filesystem::path& programDir, const TClubState& club)
 {
-    TClubWrite result;
+    TMemberLoad result;
     if (!HasClub(state) || state.PlayerSlot < 1 || state.PlayerSlot > kMemberSlots) {
         return result;
     }
     std::string_view file = ClubFileName(state.GameMode);
     auto member = ReadMemberLine(programDir, file, state.PlayerSlot);
     if (!member) {
+        result.Read = false;
         result.Ok = false;
         result.Error = "cannot read " + (programDir / std::string(file)).string();
         return result;
@@ -53,7 +54,10 @@ TClubWrite LoadMemberForRound(TGameState& state, const std::filesystem::path& pr
     state.MemberPassword = member->PasswordDigits;
     state.RoundNo = member->RoundNo;
     state.TotalScore = member->TotalScore;
-    return TakeOutMember(programDir, file, state.PlayerSlot, club);
+    const TClubWrite taken = TakeOutMember(programDir, file, state.PlayerSlot, club);
+    result.Ok = taken.Ok;
+    result.Error = taken.Error;
+    return result;
 }
 
 std::string RoundMemberLine(const TGameState& state)

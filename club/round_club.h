@@ -16,10 +16,17 @@ namespace zandrel {
 // The accepted player dialog's fields into the game state: name and password digits.
 void ApplyPlayerFields(TGameState& state, const TPlayerFields& fields);
 
+// What became of a listed member's line at a round start.
+struct TMemberLoad {
+    bool Read = true;   // false: the club file could not be read and the state was not touched
+    bool Ok = true;     // read and taken out of the club file
+    std::string Error;  // what went wrong, for the console
+};
+
 // `StartRound`'s member data for a listed member (PlayerSlot 1..5, nextRound false, modes 1 and 3):
 // reads the member line (name, password digits, RoundNo, TotalScore) and takes the member out of the
 // club file. A new player (slot 6) is left to the core, which starts the series at 0.
-TClubWrite LoadMemberForRound(TGameState& state, const std::filesystem::path& programDir, const TClubState& club);
+TMemberLoad LoadMemberForRound(TGameState& state, const std::filesystem::path& programDir, const TClubState& club);
 
 inline constexpr int kMemberLineLength = 55;
 

@@ -23,6 +23,8 @@ std::size_t LastOpeningDollar(std::string_view reply)
     return reply.rfind('$', reply.size() - 2);
 }
 
+// The record is cut as if a separator stood in front of it and one behind it: the piece after that last
+// separator is one more, empty field, so a record one field short reads that field as empty.
 std::vector<std::string_view> CutFields(std::string_view record, char separator, std::size_t maxFields)
 {
     std::vector<std::string_view> fields;
@@ -31,6 +33,8 @@ std::vector<std::string_view> CutFields(std::string_view record, char separator,
         const std::size_t sep = record.find(separator, start);
         if (sep == std::string_view::npos) {
             fields.push_back(record.substr(start));
+            if (fields.size() < maxFields)
+                fields.push_back(record.substr(record.size()));
             break;
         }
         fields.push_back(record.substr(start, sep - start));

@@ -18,7 +18,8 @@ bool HasRefusal(std::string_view reply);
 
 // The fields of the first record, opened by the first "$" that is not the reply's last character and
 // closed by the next `closing` (or the end of the reply); element 0 is field 1. Two separators in a row
-// make an empty field. At most `maxFields` are returned, later ones are ignored. No record: nothing.
+// make an empty field, and the field after the last one is empty too (a separator is added behind the
+// record). At most `maxFields` are returned, later ones are ignored. No record: nothing.
 std::optional<std::vector<std::string_view>> ReadSingleRecord(std::string_view reply, char closing, char separator,
                                                               std::size_t maxFields);
 

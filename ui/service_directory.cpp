@@ -27,6 +27,31 @@ std::string_view FieldAt(std::string_view text, std::size_t start)
     return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+// A value ends at its "#" or at the first control character: a line break inside a value would otherwise
+// travel into the line-based options file and shift its lines.
+std::string_view UpToControl(std::string_view value)
+{
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c < 0x20 || c == 0x7F)
+            return value.substr(0, i);
+    }
+    return value;
+}
+
+// The whole field after the key, control characters and all; the announcement counts its fields by it.
+std::optional<std::string_view> RawDirectoryValue(std::string_view text, std::string_view key)
+{
+    const auto at = text.find(key);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t separator = at + key.size();
+    if (separator >= text.size())
+        return text.substr(text.size());
+    const std::size_t start = separator + CharLength(static_cast<unsigned char>(text[separator]));
+    return FieldAt(text, start);
+}
+
 std::string PathValue(const std::optional<std::string_view>& text, std::string_view key)
 {
     if (!text)
@@ -39,14 +64,10 @@ std::string PathValue(const std::optional<std::string_view>& text, std::string_v
 
 std::optional<std::string_view> DirectoryValue(std::string_view text, std::string_view key)
 {
-    const auto at = text.find(key);
-    if (at == std::string_view::npos)
+    const auto value = RawDirectoryValue(text, key);
+    if (!value)
         return std::nullopt;
-    const std::size_t separator = at + key.size();
-    if (separator >= text.size())
-        return text.substr(text.size());
-    const std::size_t start = separator + CharLength(static_cast<unsigned char>(text[separator]));
-    return FieldAt(text, start);
+    return UpToControl(*value);
 }
 
 std::string ServicePathFrom(const std::optional<std::string_view>& text)
@@ -78,17 +99,17 @@ void ApplyAnnouncement(const std::optional<std::string_view>& text, TDirectoryNe
     news.StoreLink = std::string(DirectoryValue(*text, kDirectoryStoreLinkKey).value_or(""));
     news.ApkLink = std::string(DirectoryValue(*text, kDirectoryApkLinkKey).value_or(""));
     news.Announcement = TAnnouncement{};
-    const auto flag = DirectoryValue(*text, kDirectoryNewsKey);
+    const auto flag = RawDirectoryValue(*text, kDirectoryNewsKey);
     if (!flag)
         return;
-    news.Announcement.Show = *flag == "Y";
+    news.Announcement.Show = UpToControl(*flag) == "Y";
     // the three texts follow the flag, each starting right after the "#" that ends the one before
     const std::size_t flagStart = static_cast<std::size_t>(flag->data() - text->data());
     std::size_t next = flagStart + flag->size() + 1;
     std::string* lines[] = {&news.Announcement.Line1, &news.Announcement.Line2, &news.Announcement.Link};
     for (std::string* line : lines) {
         const std::string_view field = FieldAt(*text, next);
-        *line = std::string(field);
+        *line = std::string(UpToControl(field));
         next += field.size() + 1;
     }
 }

@@ -38,7 +38,8 @@ struct TDirectoryNews {
 };
 
 // The value of `key` (UTF-8 text): it starts one character after the key's first occurrence and runs to
-// the next "#" or the end of the text. std::nullopt when the key is not in the text.
+// the next "#", the first control character (a line break among them) or the end of the text.
+// std::nullopt when the key is not in the text.
 std::optional<std::string_view> DirectoryValue(std::string_view text, std::string_view key);
 
 // "old", "pause" or the records address as the directory holds it (enciphered, Windows-1251). A value

@@ -134,7 +134,7 @@ void TFormTopTen::SetTopTen(int topTenMode, const std::filesystem::path& program
 void TFormTopTen::DrawTable()
 {
     setWindowTitle(Tr(Tx::TopTen));
-    OkButton->setFont(ComicBold(22));
+    OkButton->setFont(WindowFont(QStringLiteral("Comic Sans MS"), 22));  // not bold: only the end-of-game "Ok" is
     FPicture = ScrollPicture();
     QPainter painter(&FPicture);
     painter.setFont(ComicBold(20));

@@ -14,18 +14,17 @@
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
 #include "ui/gui/texts_qt.h"
+#include "ui/gui/window_font.h"
 #include "ui/program_state.h"
 
 namespace zandrel {
 
 namespace {
 
+// Heights are character cells, as in every other window.
 QFont ComicBold(int height)
 {
-    QFont font(QStringLiteral("Comic Sans MS"));
-    font.setPixelSize(height);
-    font.setBold(true);
-    return font;
+    return WindowFont(QStringLiteral("Comic Sans MS"), height, true);
 }
 
 QLabel* MakeLabel(QWidget* parent, int x, int y, int width, int height)
@@ -80,8 +79,7 @@ TFormPassword::TFormPassword(QWidget* parent) : QDialog(parent)
     PasswordEdit = MakeEdit(this, 88, 96, 121, kPasswordLength, true);
     PasswordAgainLabel = MakeLabel(this, 48, 136, 201, 20);
     PasswordAgainEdit = MakeEdit(this, 88, 160, 121, kPasswordLength, true);
-    // The error line may need the whole width: its longer texts are wider than the design's 201 pixels.
-    WarningLabel = MakeLabel(this, 0, 224, 300, 20);
+    WarningLabel = MakeLabel(this, 48, 224, 201, 13);
     QPalette yellow = WarningLabel->palette();
     yellow.setColor(QPalette::WindowText, QColor(255, 255, 0));
     WarningLabel->setPalette(yellow);
@@ -132,7 +130,7 @@ void TFormPassword::PrepareForMember(int slot, const std::string& memberName8)
 void TFormPassword::PrepareForNewPlayer()
 {
     FPlayerSlot = kMemberSlots + 1;
-    NameEdit->setText(QString::fromStdString(TrimName(PlayerName)));
+    NameEdit->setText(FromCp1251(TrimName(PlayerName)));
     PrepareForChangeName();
 }
 
@@ -182,13 +180,15 @@ void TFormPassword::paintEvent(QPaintEvent*)
 
 void TFormPassword::ShowError(const QString& text)
 {
-    // The error line keeps the dialog's font unless a text is too wide for the window.
-    QFont font = ComicBold(18);
-    while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(text) > WarningLabel->width()) {
-        font.setPixelSize(font.pixelSize() - 1);
-    }
-    WarningLabel->setFont(font);
+    // The error line keeps the dialog's font unless a text is too wide for the window; it grows about its
+    // place like the other labels.
+    int height = 18;
+    while (height > 9 && QFontMetrics(ComicBold(height)).horizontalAdvance(text) + 4 > width())
+        --height;
+    WarningLabel->setFont(ComicBold(height));
     WarningLabel->setText(text);
+    WarningLabel->setGeometry(48, 224, 201, 13);
+    FitLabel(WarningLabel, 48, 201);
     WarningLabel->show();
 }
 

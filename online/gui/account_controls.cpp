@@ -138,7 +138,7 @@ void TAccountEdit::keyPressEvent(QKeyEvent* event)
         if (event->modifiers() & Qt::ControlModifier)
             event->accept();  // any other shortcut: nothing
         else
-            event->ignore();  // Return and Escape belong to the window
+            event->accept();  // Return, Escape and the other control characters are dropped
         return;
     }
     if ((event->modifiers() & Qt::ControlModifier) || (Accept && !Accept(c))) {

@@ -230,7 +230,10 @@ void TAccountWindow::PaintPointsPage()
         const QSignalBlocker spin(SpinNaxsAddUs), edit(EditNaxsAddUs);
         SpinNaxsAddUs->setMaximum(user.R04 > 0 ? user.R04 : 0);
         SpinNaxsAddUs->setValue(data.TransferAmount);
-        EditNaxsAddUs->setText(FromCp1251(data.TransferRecipient));
+        // Setting the same text again would put the caret at the end on every keystroke.
+        const QString recipient = FromCp1251(data.TransferRecipient);
+        if (EditNaxsAddUs->text() != recipient)
+            EditNaxsAddUs->setText(recipient);
     }
     QPainter p(&page);
     p.setBackgroundMode(Qt::TransparentMode);

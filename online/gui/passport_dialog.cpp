@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
 #include "online/country_tables.h"
 #include "online/gui/country_flags.h"
@@ -34,6 +35,36 @@ const QRgb kPureRed = qRgb(255, 0, 0);
 constexpr int kFlagWidth = 14;
 constexpr int kFlagHeight = 12;
 constexpr int kMostCountries = 55;
+
+// Whatever reaches an edit by another way than a typed key (a paste by shortcut, menu or middle button, a
+// drop) follows the typing rule: the characters it may not hold are left out. The dialog's own filling
+// passes untouched, so a stored passport shows as it is.
+class TTypedCharactersOnly : public QValidator {
+public:
+    TTypedCharactersOnly(QObject* parent, std::function<bool()> filling)
+        : QValidator(parent), FFilling(std::move(filling))
+    {}
+    State validate(QString& input, int& pos) const override
+    {
+        if (FFilling())
+            return Acceptable;
+        QString kept;
+        kept.reserve(input.size());
+        int keptPos = pos;
+        for (int i = 0; i < input.size(); ++i) {
+            if (TFormServerInfo::AcceptsTypedCharacter(input.at(i)))
+                kept += input.at(i);
+            else if (i < pos)
+                --keptPos;
+        }
+        input = kept;
+        pos = keptPos;
+        return Acceptable;
+    }
+
+private:
+    std::function<bool()> FFilling;
+};
 
 // The popup's items, drawn by their list.
 class TOwnerDrawDelegate : public QStyledItemDelegate {
@@ -155,6 +186,7 @@ TFormServerInfo::TFormServerInfo(QWidget* parent) : QDialog(parent)
         edit->setTextMargins(0, 0, 0, 0);
         SetColour(edit, QPalette::Base, kFieldColour);
         edit->installEventFilter(this);
+        edit->setValidator(new TTypedCharactersOnly(edit, [this] { return FFilling; }));
         return edit;
     };
     const auto makeLamp = [this](const QRect& geometry) {

@@ -69,11 +69,17 @@ void ResetPlayerDialogName(TMainWindow& form)
     form.ClubWindows().FormPassword->SetCaptions();
 }
 
-void TakeOutPlayingMember(TMainWindow& form)
+bool TakeOutPlayingMember(TMainWindow& form)
 {
-    const TClubWrite taken = LoadMemberForRound(form.Game(), std::filesystem::path(ProgramDir), ProgramClubState());
+    const TMemberLoad taken = LoadMemberForRound(form.Game(), std::filesystem::path(ProgramDir), ProgramClubState());
+    if (!taken.Read) {
+        if (form.ShowError)
+            form.ShowError(ClubText(kClubFileNotReadText));
+        return false;
+    }
     if (!taken.Ok && form.ShowError)
         form.ShowError(ClubText(kClubFileNotSavedText));
+    return true;
 }
 
 void StoreRoundResultAndShowEndGame(TMainWindow& form)

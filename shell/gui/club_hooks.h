@@ -29,8 +29,9 @@ void ResetPlayerDialogName(TMainWindow& form);
 
 // `StartRound`'s member steps for modes 1 and 3 with a member slot: read the member line into the game
 // state (RoundNo, TotalScore, MemberName, MemberPassword) and take it out of the club file. A file that
-// could not be rewritten is reported; the round goes on.
-void TakeOutPlayingMember(TMainWindow& form);
+// could not be rewritten is reported and the round goes on; a file that could not be read is reported
+// and false returned: the round must not start on another player's data.
+bool TakeOutPlayingMember(TMainWindow& form);
 
 // `EndGame`'s club step: the member line into the club file (or the top ten after the tenth round) and
 // the end-of-game window after a finished series. Mode 2 stores nothing.

@@ -19,6 +19,7 @@
 
 #include "club/club_file.h"
 #include "club/gui/club_flow.h"
+#include "game/gui/game_keys.h"
 #include "game/gui/game_screen.h"
 #include "net/directory_fetch.h"
 #include "online/gui/account_window.h"
@@ -50,21 +51,6 @@ constexpr int kTitleInterval = 10;
 constexpr int kMenuInterval = 165;
 constexpr int kLeaveInterval = 55;
 const QColor kSilver(192, 192, 192);
-
-// The key of a key press as the rules know it (Windows virtual-key codes for the arrows; the letters'
-// codes are the same in both).
-TGameKey GameKeyOf(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Left: return GameKeyFromCode(37);
-    case Qt::Key_Right: return GameKeyFromCode(39);
-    case Qt::Key_Down: return GameKeyFromCode(40);
-    case Qt::Key_Z:
-    case Qt::Key_C:
-    case Qt::Key_X: return GameKeyFromCode(e->key());
-    default: return TGameKey::None;
-    }
-}
 
 QList<QPixmap> OptionPictures()
 {
@@ -191,13 +177,6 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     if (ProgramDir.empty() || ProgramDir.back() != '/')
         ProgramDir += '/';
     InstallSettings = LoadInstallSettings(ProgramDir);
-
-    const TInstallSettings settings = InstallSettings;
-    DirectoryNews = RunResponsive([settings] {
-        TDirectoryNews news;
-        FetchAnnouncement(settings, news);
-        return news;
-    });
 
     setWindowTitle(TrTitle(TTitleText::Window));
     AskYesNo = [this](const QString& text) {
@@ -366,7 +345,7 @@ void TMainWindow::FirstPaint()
     if (FStarted || FClosing)
         return;
     FStarted = true;
-    LoadOptions(this);
+    const bool directoryAddresses = LoadOptionsFile(this);
     ShowTitleScreen();
     if (!VerifyClubFilesAtStart(this)) {
         close();
@@ -381,6 +360,12 @@ void TMainWindow::FirstPaint()
     FBG2 = ResourceImage(QStringLiteral("BG2"));
     FOwnScreen->SetBackground(FBG);
     FClientArea->update();
+    // The service directory is fetched once, with the title already on the screen: its announcement and
+    // links, and the addresses when the options file was read to its end.
+    const std::optional<std::string> directory = FetchDirectoryOnce();
+    if (directoryAddresses)
+        ApplyDirectoryLookups(directory);
+    ApplyAnnouncement(directory ? std::optional<std::string_view>(*directory) : std::nullopt, DirectoryNews);
     if (MusicOn)
         SetMusicPlaying(true);
     if (DirectoryNews.Announcement.Show) {
@@ -441,9 +426,12 @@ void TMainWindow::changeEvent(QEvent* event)
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // `KeyPreview`: the game keys reach the rules before the focused control.
-    if (event->type() == QEvent::KeyPress && QApplication::activeWindow() == this && !FClosing) {
+    // While a menu is open (a popup, or the menu bar taken by Alt or F10) the keys are the menu's.
+    if (event->type() == QEvent::KeyPress && QApplication::activeWindow() == this && !FClosing &&
+        QApplication::activePopupWidget() == nullptr && !menuBar()->hasFocus() &&
+        qobject_cast<QMenu*>(watched) == nullptr) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const TGameKey gameKey = GameKeyOf(key);
+        const TGameKey gameKey = GameKeyOfEvent(*key);
         if (gameKey != TGameKey::None && FCore->FormKeyDown(gameKey))
             return true;
     }

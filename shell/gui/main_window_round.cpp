@@ -36,6 +36,11 @@ bool HasClub(int mode)
 
 void TMainWindow::StartGameFromMenu()
 {
+    // A listed member's line is read before anything of the round happens, so a club file that cannot be
+    // read leaves the player in the menu instead of starting on the previous player's name and totals.
+    const TGameState& game = Game();
+    if (HasClub(game.GameMode) && game.PlayerSlot >= 1 && game.PlayerSlot <= 5 && !TakeOutPlayingMember(*this))
+        return;
     FMenuShown = false;
     TickTimer->stop();
     StartRound(false);
@@ -60,10 +65,9 @@ void TMainWindow::StartRound(bool nextRound)
         if (game.GameMode == 2) {
             game.MemberName.clear();
             game.MemberPassword.clear();
-        } else if (game.PlayerSlot >= 1 && game.PlayerSlot <= 5) {
-            TakeOutPlayingMember(*this);
         }
-        // A new player keeps the name and password the player dialog put into the game state.
+        // A listed member's line was read by StartGameFromMenu; a new player keeps the name and password
+        // the player dialog put into the game state.
     }
     FCore->StartRound(nextRound);
     if (FOwnScreen != nullptr && FGameScreen == FOwnScreen)
@@ -130,10 +134,14 @@ void TMainWindow::ChangeNames1Click()
     if (!game.GameInProgress || !HasClub(game.GameMode))
         return;
     // The dialog takes the keys, so a running game would play on unsteered beneath it: it waits paused,
-    // as it does under the other windows of the menu bar.
-    if (game.KeysEnabled && !game.Paused)
+    // as it does under the other windows of the menu bar, and goes on when the dialog closes (a game
+    // the player had paused stays paused).
+    const bool pausedHere = game.KeysEnabled && !game.Paused;
+    if (pausedHere)
         FCore->TogglePause(true);
     ChangeNameDuringRound(*this);
+    if (pausedHere && Game().Paused && Game().KeysEnabled && Game().GameInProgress)
+        FCore->TogglePause(true);
     ReleaseControlFocus();
 }
 

@@ -48,7 +48,7 @@ void ApplyOptionValues(const TOptionValues& v)
     StatsEndpoint.Enciphered = v.StatsEndpoint;
 }
 
-void LoadOptions(QWidget* parent)
+bool LoadOptionsFile(QWidget*)
 {
     // The account address does not depend on the file: a first start without one, or with a damaged
     // one, can still reach the account service at its built-in address.
@@ -68,31 +68,49 @@ void LoadOptions(QWidget* parent)
     if (stop > TOptionsStop::EmptyRecords)
         RecordsEndpoint.Address = DecipherText(RecordsEndpoint.Enciphered, ServiceKey);
     if (stop != TOptionsStop::Complete)
-        return;
+        return false;
     StatsEndpoint.Address = DecipherText(StatsEndpoint.Enciphered, ServiceKey);
+    return true;
+}
 
-    struct TLookups {
-        std::string Service, Stat, Account;
-    };
-    const TInstallSettings settings = InstallSettings;
-    const TLookups found = RunResponsive([settings] {
-        return TLookups{FetchServicePath(settings), FetchStatPath(settings), FetchAccountPath(settings)};
-    });
-    if (found.Service == kServicePathPause) {
+void ApplyDirectoryLookups(const std::optional<std::string>& directoryText)
+{
+    std::optional<std::string_view> text;
+    if (directoryText)
+        text = std::string_view(*directoryText);
+    const std::string service = ServicePathFrom(text);
+    const std::string stat = StatPathFrom(text);
+    const std::string account = AccountPathFrom(text);
+    if (service == kServicePathPause) {
         RecordsAvailable = false;
     } else {
         RecordsAvailable = true;
-        if (found.Service != kServicePathOld) {
-            RecordsEndpoint.Enciphered = found.Service;
-            RecordsEndpoint.Address = DecipherText(found.Service, ServiceKey);
+        if (service != kServicePathOld) {
+            RecordsEndpoint.Enciphered = service;
+            RecordsEndpoint.Address = DecipherText(service, ServiceKey);
         }
     }
-    if (!found.Stat.empty()) {
-        StatsEndpoint.Enciphered = found.Stat;
-        StatsEndpoint.Address = DecipherText(found.Stat, ServiceKey);
+    if (!stat.empty()) {
+        StatsEndpoint.Enciphered = stat;
+        StatsEndpoint.Address = DecipherText(stat, ServiceKey);
     }
-    if (!found.Account.empty())
-        AccountEndpoint = found.Account;
+    if (!account.empty())
+        AccountEndpoint = account;
+}
+
+std::optional<std::string> FetchDirectoryOnce()
+{
+    const TInstallSettings settings = InstallSettings;
+    return RunResponsive([settings] {
+        THttpClient client;
+        return FetchDirectoryText(client, settings);
+    });
+}
+
+void LoadOptions(QWidget* parent)
+{
+    if (LoadOptionsFile(parent))
+        ApplyDirectoryLookups(FetchDirectoryOnce());
 }
 
 std::function<void(QWidget*, const QString&)> ShowOptionsError = [](QWidget* parent, const QString& text) {

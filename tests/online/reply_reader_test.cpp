@@ -150,6 +150,29 @@ TEST(ReplyReader, SingleRecordFieldsShiftAtTwoSpacesAndRunToTheEndWithoutAClosin
     EXPECT_FALSE(ReadGameReply("$4  120 33 104.5 7 x$").Ok);
 }
 
+// A separator stands behind every record, so a record one field short reads that field as empty instead of
+// keeping its default; the fields after it keep theirs, and an integer field left empty fails.
+TEST(ReplyReader, ARecordOneFieldShortReadsThatFieldAsEmpty)
+{
+    const auto game = ReadGameReply("$4 120 33 104.5 7$");
+    ASSERT_TRUE(game.Ok);
+    EXPECT_EQ(game.Value.R1, 7);
+    EXPECT_EQ(game.Value.R2, "");  // the default is "#"
+
+    const auto login = ReadLoginReply("$Paris Frankreich 1-010 M a@b.fr$", "n", "p");
+    ASSERT_TRUE(login.Ok);
+    EXPECT_EQ(login.Value.EMail, "a@b.fr");
+    EXPECT_EQ(login.Value.DateR, "");  // field 6, one past the record
+    EXPECT_EQ(login.Value.R03, "#");   // further fields keep their defaults
+    EXPECT_FALSE(ReadLoginReply("$Paris Frankreich 1-010 M a@b.fr 01.02.2024 x y z 150 4$", "n", "p").Ok)
+        << "R06 left empty is no integer";
+
+    const auto records = ReadRecordsReply("$1 17 250 Ann 1-007 Riga W 3.1 x*", 3);
+    ASSERT_TRUE(records.Ok);
+    EXPECT_EQ(records.Value[0].R09, "x");
+    EXPECT_EQ(records.Value[0].R10, "");  // the default is "#*"
+}
+
 TEST(ReplyReader, GameRecordNeedsARecordAndReadsTheRatingWithEitherDecimalMark)
 {
     EXPECT_FALSE(ReadGameReply("").Ok);

@@ -1,10 +1,14 @@
 #include "ui/gui/super_button.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <array>
 #include <cmath>
 
@@ -213,11 +217,48 @@ int RowPaletteSize(int k, bool lit)
     return Palette(k, lit).Size;
 }
 
+namespace {
+
+// No super button is a dialog's default button, yet Return on the one that has the focus in a dialog still
+// presses it, as it did when Qt made every dialog button an automatic default.
+class TReturnPressesFocusedButton : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = static_cast<TNaxSuperButton*>(watched);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+            qobject_cast<QDialog*>(button->window()) == nullptr || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+QObject* ReturnPressesFocusedButton()
+{
+    static QPointer<QObject> filter;
+    if (filter.isNull())
+        filter = new TReturnPressesFocusedButton(QCoreApplication::instance());
+    return filter.data();
+}
+
+}  // namespace
+
 TNaxSuperButton::TNaxSuperButton(QWidget* parent) : QPushButton(parent)
 {
     // The face covers all but the last row and column, which show the parent through.
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
+    // Never a dialog's default button: Return typed into a field must not press the first button of the
+    // window (it started rounds unrated and sent forms half typed).
+    setAutoDefault(false);
+    setDefault(false);
+    installEventFilter(ReturnPressesFocusedButton());
     resize(100, 30);
 }
 

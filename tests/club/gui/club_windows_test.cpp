@@ -15,6 +15,7 @@
 #include "ui/gui/resources.h"
 #include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
+#include "ui/gui/window_font.h"
 #include "ui/program_state.h"
 #include "ui/text8.h"
 
@@ -134,6 +135,43 @@ int LineColour(const QImage& picture, int place, QRgb colour)
         }
     }
     return n;
+}
+
+// The player dialog took its heights as pixel sizes (its texts ~45 % larger than every other window's) and
+// put the error line across the whole window; the top-ten "Ok" was bold where only the end-of-game one is.
+TEST_F(ClubWindowsTest, DialogTextsUseTheWindowsCellHeights)
+{
+    dialog.PrepareForNewPlayer();
+    dialog.show();
+    const QFont label = WindowFont(QStringLiteral("Comic Sans MS"), 18, true);
+    const QFont button = WindowFont(QStringLiteral("Comic Sans MS"), 22, true);
+    for (QWidget* w : std::initializer_list<QWidget*>{dialog.NameLabel, dialog.PasswordLabel, dialog.PasswordAgainLabel,
+                                                      dialog.NameEdit, dialog.PasswordEdit, dialog.PasswordAgainEdit})
+        EXPECT_EQ(w->font().pixelSize(), label.pixelSize()) << w->metaObject()->className();
+    EXPECT_LT(label.pixelSize(), 18) << "a cell of 18 holds smaller letters";
+    EXPECT_EQ(dialog.OkButton->font().pixelSize(), button.pixelSize());
+    EXPECT_EQ(dialog.NameLabel->geometry(), QRect(56, 8, 185, 20));
+    EXPECT_EQ(dialog.PasswordLabel->geometry(), QRect(56, 72, 185, 20));
+    EXPECT_EQ(dialog.PasswordAgainLabel->geometry(), QRect(48, 136, 201, 20));
+    EXPECT_EQ(dialog.WarningLabel->geometry(), QRect(48, 224, 201, 13));
+    // an error still shows whole, centred about the line's place and inside the window
+    dialog.NameEdit->setText(QString());
+    dialog.OkButton->click();
+    ASSERT_TRUE(dialog.WarningLabel->isVisibleTo(&dialog));
+    const QRect error = dialog.WarningLabel->geometry();
+    EXPECT_EQ(error.center().x(), QRect(48, 224, 201, 13).center().x());
+    EXPECT_GE(error.left(), 0);
+    EXPECT_LE(error.right(), dialog.width());
+    EXPECT_GE(error.width(), dialog.WarningLabel->fontMetrics().horizontalAdvance(dialog.WarningLabel->text()));
+
+    TFormTopTen top;
+    top.SetTopTen(1, dir.Path());
+    top.show();
+    EXPECT_FALSE(top.OkButton->font().bold());
+    TFormEndGame end;
+    end.SetResult(4, 10);
+    end.DrawMessage();
+    EXPECT_TRUE(end.OkButton->font().bold());
 }
 
 TEST_F(ClubWindowsTest, TopTenDrawsTenNumberedLinesThreeOfThemRed)

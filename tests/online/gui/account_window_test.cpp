@@ -440,6 +440,48 @@ TEST_F(AccountWindowOffline, WhileAGameRunsTheAccountPageOnlyShows)
     EXPECT_EQ(FSender.Sent.size(), before + 1);
 }
 
+// Return typed after the password used to close the window through its first button, which started the
+// round unrated; Return and Escape in the account page's edits now do nothing at all.
+TEST_F(AccountWindowOffline, ReturnAndEscapeInTheAccountEditsKeepTheWindowOpen)
+{
+    auto w = Open(true);
+    w->activateWindow();
+    const std::size_t sentBefore = FSender.Sent.size();
+    for (TAccountEdit* edit : {w->NickEdit, w->PasswordEdit, w->CityEdit, w->EmailEdit}) {
+        edit->setFocus();
+        Type(edit, edit == w->EmailEdit ? "a@b" : "ab");
+        const QString typed = edit->text();
+        for (const auto& [key, text] :
+             {std::pair{Qt::Key_Return, QStringLiteral("\r")}, std::pair{Qt::Key_Enter, QStringLiteral("\r")},
+              std::pair{Qt::Key_Escape, QStringLiteral("\x1b")}}) {
+            Key(edit, key, Qt::NoModifier, text);
+            EXPECT_TRUE(w->isVisible()) << typed.toStdString() << " key " << key;
+            EXPECT_EQ(edit->text(), typed);
+        }
+    }
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_EQ(FSender.Sent.size(), sentBefore) << "no button was pressed";
+    for (auto* button : w->findChildren<TNaxSuperButton*>())
+        EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->text().toStdString();
+}
+
+// The recipient's caret used to jump to the end on every keystroke: "Zo", Left, "XY" gave "ZXoY".
+TEST_F(AccountWindowOffline, TheRecipientKeepsItsCaret)
+{
+    FState.AccountState = kSignedIn;
+    FState.User.Nick = "Ann";
+    FState.User.R04 = 50;
+    auto w = Open(false);
+    w->PageControl1->SetActivePageIndex(3);
+    ASSERT_TRUE(w->EditNaxsAddUs->isEnabled());
+    Type(w->EditNaxsAddUs, "Zo");
+    Key(w->EditNaxsAddUs, Qt::Key_Left, Qt::NoModifier, QString());
+    Type(w->EditNaxsAddUs, "XY");
+    EXPECT_EQ(w->EditNaxsAddUs->text(), "ZXYo");
+    EXPECT_EQ(w->EditNaxsAddUs->cursorPosition(), 3);
+    EXPECT_EQ(FData.TransferRecipient, "ZXYo");
+}
+
 TEST_F(AccountWindowOffline, OpeningWithTheClubDownMakesNoMessage)
 {
     FState.AccountState = kSignedIn;

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "gui_test_support.h"
@@ -59,6 +61,61 @@ TEST_F(PassportDialogTest, TypingDropsWhatThePassportCannotHold)
     EXPECT_EQ(PassportCity, "NewYor");
 }
 
+// Return in an edit used to click Ok (the first button was the dialog's default).
+TEST_F(PassportDialogTest, ReturnInAnEditClicksNothing)
+{
+    TFormServerInfo dialog;
+    dialog.show();
+    dialog.activateWindow();
+    int clicks = 0;
+    QObject::connect(dialog.OkButton, &QPushButton::clicked, [&] { ++clicks; });
+    for (QLineEdit* edit : {dialog.NickEdit, dialog.CityEdit}) {
+        edit->setFocus();
+        Key(edit, Qt::Key_Return, QStringLiteral("\r"));
+        Key(edit, Qt::Key_Enter, QStringLiteral("\r"));
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+// A paste went round the typing rule (a nick with a space, a city with "&" that then reached the server).
+TEST_F(PassportDialogTest, PastedTextFollowsTheTypingRule)
+{
+    PassportNick = "Ivan";
+    PassportCity = "Moscow";
+    TFormServerInfo dialog;
+    dialog.show();
+    struct Case {
+        QLineEdit* Edit;
+        QString Start;
+        int Caret;
+        QString Clipboard;
+        QString Expected;
+        int ExpectedCaret;
+    };
+    const Case cases[] = {
+        {dialog.NickEdit, QStringLiteral("Ivan"), 2, QStringLiteral("a b&c"), QStringLiteral("Ivabcan"), 5},
+        {dialog.NickEdit, QString(), 0, QStringLiteral("Пётр 1"), QStringLiteral("Пётр1"), 5},
+        {dialog.CityEdit, QStringLiteral("Paris"), 5, QStringLiteral(" /Nord\n"), QStringLiteral("ParisNord"), 9},
+        {dialog.CityEdit, QStringLiteral("Riga"), 4, QStringLiteral("     "), QStringLiteral("Riga"), 4},
+    };
+    for (const Case& c : cases) {
+        c.Edit->setText(c.Start);
+        c.Edit->setCursorPosition(c.Caret);
+        QApplication::clipboard()->setText(c.Clipboard);
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        QApplication::sendEvent(c.Edit, &paste);
+        EXPECT_EQ(c.Edit->text(), c.Expected) << c.Clipboard.toStdString();
+        EXPECT_EQ(c.Edit->cursorPosition(), c.ExpectedCaret) << c.Clipboard.toStdString();
+        // the edit's own paste (its context menu, the middle button) takes the same way
+        c.Edit->setText(c.Start);
+        c.Edit->setCursorPosition(c.Caret);
+        c.Edit->paste();
+        EXPECT_EQ(c.Edit->text(), c.Expected) << c.Clipboard.toStdString();
+    }
+    EXPECT_EQ(PassportNick, Utf8ToCp1251("Пётр1"));
+}
+
 TEST_F(PassportDialogTest, InvalidNickHoldsTheCityBackAndTheDialogOpen)
 {
     TFormServerInfo dialog;
@@ -92,9 +149,10 @@ TEST_F(PassportDialogTest, InvalidNickHoldsTheCityBackAndTheDialogOpen)
     EXPECT_EQ(dialog.focusWidget(), dialog.CityEdit);
     EXPECT_EQ(PassportCity, "Paris");
 
-    // A pasted text with a character of no code page is refused, not narrowed to "?".
+    // A text put in whole with a character of no code page loses that character, as typing it would.
     SetText(dialog.CityEdit, QStringLiteral("Kyōto"));
-    EXPECT_EQ(dialog.CityLamp(), kPassportInvalid);
+    EXPECT_EQ(dialog.CityEdit->text(), QStringLiteral("Kyto"));
+    EXPECT_EQ(PassportCity, "Kyto");
     SetText(dialog.CityEdit, QStringLiteral("Kyoto"));
     dialog.OkButton->click();
     EXPECT_FALSE(dialog.isVisible());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <filesystem>
@@ -158,6 +159,21 @@ TEST_F(ProfileEditor, AFailedUploadSaysSoAndKeepsThePhotoOffered)
     e->ButtonOKFClick();
     EXPECT_EQ(FUi.Messages.size(), 2u);
     EXPECT_EQ(FUi.Messages.back(), "Failed to upload photo to server!");
+}
+
+// Return in an edit used to press "Update info", the first button and so the dialog's default.
+TEST_F(ProfileEditor, ReturnInAnEditPressesNoButton)
+{
+    auto e = Open();
+    e->activateWindow();
+    e->Edits[2]->setFocus();
+    e->Edits[2]->setText("About me");
+    ASSERT_TRUE(e->ButtonOkI->isEnabled());
+    QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(e->Edits[2], &ret);
+    EXPECT_TRUE(FSender.Sent.empty());
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_TRUE(e->ButtonOkI->isEnabled());
 }
 
 TEST_F(ProfileEditor, AFailedSaveIsSilentAndLeavesUpdateOffered)

@@ -144,6 +144,78 @@ protected:
     test::ModalAnswerer Modals;
 };
 
+// Change name paused the round for its dialog and left it paused under the pause picture; the round
+// goes on when the dialog closes, and a round the player had paused stays paused.
+// A club file that could not be read at the round start let the round start on the previous player's name,
+// password and totals and called it a save failure; the start now stops with a read message of its own.
+TEST_F(FormGame, AClubFileUnreadableAtTheStartKeepsThePlayerInTheMenu)
+{
+    WriteClub(1, {{"Anna", 3, 40, U"a"}}, {9, 8, 7});
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
+    const fs::path club = FDir / "Zandrel.clb";
+    Modals.Handlers[kPasswordDialog] = [&](QDialog& d) {
+        auto& dialog = static_cast<TFormPassword&>(d);
+        dialog.PasswordEdit->setText(QStringLiteral("a"));
+        dialog.OkButton->click();
+        // gone between the password check and the start: a folder of the same name cannot be read
+        fs::remove(club);
+        fs::create_directory(club);
+    };
+    for (int language : {0, 1}) {
+        Language = language;
+        Errors.clear();
+        f.MenuScreen()->MemberClick(1, 1);
+        EXPECT_TRUE(f.MenuShown());
+        EXPECT_FALSE(f.Game().GameInProgress);
+        EXPECT_EQ(Modals.Opened[kAccountWindow], 0) << "nothing of the round started";
+        ASSERT_EQ(Errors.size(), 1);
+        EXPECT_EQ(Errors[0], language == 0 ? QStringLiteral("Cann`t read the club file!")
+                                           : QString::fromUtf8("Не могу прочитать клубный файл!"));
+        fs::remove(club);
+        WriteClub(1, {{"Anna", 3, 40, U"a"}}, {9, 8, 7});
+    }
+    Language = 0;
+}
+
+TEST_F(FormGame, ChangeNameResumesTheRoundItPaused)
+{
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
+    AnswerPlayerDialog(QStringLiteral("Ann"), QStringLiteral("a"));
+    f.MenuScreen()->OnNewPlayer1Clicked();
+    ASSERT_FALSE(f.MenuShown());
+    f.OwnGameScreen()->StartButton->click();
+    ASSERT_TRUE(f.TickTimer->isActive());
+
+    bool pausedInDialog = false;
+    Modals.Handlers[kPasswordDialog] = [&](QDialog& d) {
+        pausedInDialog = f.Game().Paused && !f.TickTimer->isActive();
+        auto& dialog = static_cast<TFormPassword&>(d);
+        dialog.NameEdit->setText(QStringLiteral("Bob"));
+        dialog.PasswordEdit->setText(QStringLiteral("b"));
+        dialog.PasswordAgainEdit->setText(QStringLiteral("b"));
+        dialog.OkButton->click();
+    };
+    f.ChangeNames1->trigger();
+    EXPECT_TRUE(pausedInDialog) << "no piece falls unsteered under the dialog";
+    EXPECT_EQ(f.Game().MemberName, PadName("Bob"));
+    EXPECT_FALSE(f.Game().Paused);
+    EXPECT_TRUE(f.TickTimer->isActive());
+
+    // Cancelled, too, the round goes on.
+    Modals.Handlers.erase(kPasswordDialog);
+    f.ChangeNames1->trigger();
+    EXPECT_FALSE(f.Game().Paused);
+    EXPECT_TRUE(f.TickTimer->isActive());
+
+    f.Pause1->trigger();
+    ASSERT_TRUE(f.Game().Paused);
+    f.ChangeNames1->trigger();
+    EXPECT_TRUE(f.Game().Paused) << "the player's own pause is kept";
+    EXPECT_FALSE(f.TickTimer->isActive());
+}
+
 TEST_F(FormGame, AModeOneSeriesOfTenRoundsEndsInTheTopTenWithTheEndOfGameWindow)
 {
     WriteClub(1, {{"Anna", 3, 40, U"a"}}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
@@ -301,6 +373,26 @@ TEST_F(FormGame, ExitToMenuAsksThenAbandonsTheGameWithoutStoringIt)
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QApplication::sendEvent(f.OwnGameScreen()->StartButton, &left);
     EXPECT_EQ(f.Game().Piece1.X, x - 1);
+    // Player 2 under a Russian layout: the key at Z's place reports Я and still slides the piece left.
+    const int x2 = f.Game().Piece2.X;
+    QKeyEvent ya(QEvent::KeyPress, 0x042F, Qt::NoModifier, 52, 0x06D1, 0, QStringLiteral("я"));
+    QApplication::sendEvent(f.OwnGameScreen()->StartButton, &ya);
+    EXPECT_EQ(f.Game().Piece2.X, x2 - 1);
+    // With a menu open the keys are the menu's: the pieces stay where they are.
+    f.Game1->popup(f.mapToGlobal(QPoint(0, 0)));
+    ASSERT_EQ(QApplication::activePopupWidget(), f.Game1);
+    const int menuX1 = f.Game().Piece1.X, menuX2 = f.Game().Piece2.X, menuY1 = f.Game().Piece1.Y;
+    for (QKeyEvent* press : {&left, &ya}) {
+        QKeyEvent again(QEvent::KeyPress, press->key(), Qt::NoModifier, press->nativeScanCode(), 0, 0, press->text());
+        QApplication::sendEvent(f.Game1, &again);
+    }
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(f.Game1, &down);
+    EXPECT_EQ(f.Game().Piece1.X, menuX1);
+    EXPECT_EQ(f.Game().Piece1.Y, menuY1);
+    EXPECT_EQ(f.Game().Piece2.X, menuX2);
+    f.Game1->close();
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
     // The menu key pauses and resumes the tick.
     f.Pause1->trigger();
     EXPECT_TRUE(f.Game().Paused);
@@ -411,10 +503,8 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     f.OwnGameScreen()->StartButton->click();
     AnswerPlayerDialog(QStringLiteral("Ann Two"), QStringLiteral("two"));
     f.ChangeNames1->trigger();
-    EXPECT_TRUE(f.Game().Paused);
+    EXPECT_FALSE(f.Game().Paused);
     EXPECT_EQ(f.Game().MemberName, PadName("Ann Two"));
-    f.Pause1->trigger();
-    ASSERT_FALSE(f.Game().Paused);
 
     for (int tick = 0; tick < 20000 && f.Game().GameRunning; ++tick) {
         f.Core().FormKeyDown(TGameKey::Drop1);

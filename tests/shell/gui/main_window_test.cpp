@@ -1,6 +1,7 @@
 #include "shell/gui/main_window.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -8,10 +9,12 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "gui_test_support.h"
 #include "shell/gui/menu_screen.h"
@@ -19,6 +22,7 @@
 #include "shell/gui/title_screen.h"
 #include "shell/options.h"
 #include "tests/shell/gui/main_window_fixture.h"
+#include "ui/codec.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
@@ -209,6 +213,54 @@ TEST_F(MainWindowTest, OptionsOfTheFileAreAppliedBeforeTheTitle)
     EXPECT_FALSE(SoundOn);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Зандрел"));
     EXPECT_EQ(f.OSound->text(), QStringLiteral("   Звук"));
+}
+
+// The start fetched the service directory four times in a row (the announcement in the window's creation,
+// then the records, statistics and account addresses), each up to the client's time-out, before the window
+// took a click. It is fetched once, with the title already showing, and everything is read from that text.
+TEST_F(MainWindowTest, TheStartFetchesTheDirectoryOnce)
+{
+    httplib::Server directory;
+    std::atomic<int> fetches{0};
+    const std::string records = EncipherText("http://127.0.0.1:9/records-moved", ServiceKey);
+    ASSERT_EQ(records.find('#'), std::string::npos);
+    directory.Get("/directory", [&](const httplib::Request&, httplib::Response& res) {
+        ++fetches;
+        res.set_content(
+            "NewsZandrel3.0=N#a#b#c#DEVedezPatt=" + records + "#Google_Play_Link_Zandrel=http://store.test/zandrel#",
+            "text/plain");
+    });
+    const int port = directory.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { directory.listen_after_bind(); });
+    while (!directory.is_running())
+        std::this_thread::yield();
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    Settings = test::ClubAt(base);
+
+    TOptionValues v;
+    v.SoundOn = v.MusicOn = false;
+    v.RecordsEndpoint = Settings.RecordsEndpoint;
+    v.StatsEndpoint = Settings.StatsEndpoint;
+    v.PassportNick = "Ivan";
+    v.PassportCountry = "1-001";
+    v.PassportCity = "Moscow";
+    v.PassportSex = "M";
+    {
+        std::ofstream out(FDir / kOptionsFileName, std::ios::binary);
+        out << BuildOptionsText(v);
+    }
+    Start();
+    EXPECT_EQ(fetches.load(), 1);
+    EXPECT_EQ(DirectoryNews.StoreLink, "http://store.test/zandrel");
+    EXPECT_EQ(RecordsEndpoint.Enciphered, records) << "the addresses come from the same text";
+    EXPECT_TRUE(RecordsAvailable);
+
+    directory.stop();
+    serving.join();
+    RecordsEndpoint = {};
+    StatsEndpoint = {};
+    DirectoryNews = {};
+    UniqueStartSent = LikeSent = true;
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
 #include "shell/gui/options_glue.h"
 
 #include <gtest/gtest.h>
+#include <QLineEdit>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "club/gui/form_password.h"
 #include "gui_test_support.h"
 #include "shell/options.h"
 #include "tests/online/gui/club_server.h"
 #include "ui/codec.h"
 #include "ui/gui/sound.h"
+#include "ui/gui/super_button.h"
 #include "ui/install_settings.h"
 #include "ui/program_state.h"
+#include "ui/text8.h"
 
 namespace zandrel {
 namespace {
@@ -75,6 +79,48 @@ TEST_F(OptionsGlueTest, SavesTheProgramValuesAndLoadsThemBack)
     EXPECT_EQ(PlayerName, "Vlad");
     EXPECT_EQ(PassportCity, "Moscow");
     SoundOn = true;
+}
+
+// A Cyrillic name went into the options file as UTF-8 among Windows-1251 lines and came back as UTF-8, so
+// the Russian "Incognito" of an empty name line showed as replacement characters and was then refused.
+TEST_F(OptionsGlueTest, ACyrillicNameSurvivesTheDialogAndTheFile)
+{
+    TOptionValues russianNoName;
+    russianNoName.Language = 1;
+    russianNoName.PlayerName.clear();
+    {
+        std::ofstream out(FDir / kOptionsFileName, std::ios::binary);
+        out << BuildOptionsText(russianNoName);
+    }
+    LoadOptions(nullptr);
+    ASSERT_EQ(Language, 1);
+
+    const auto newPlayerName = [this]() {
+        TFormPassword dialog;
+        dialog.SetClub(1, FDir);
+        dialog.PrepareForNewPlayer();
+        dialog.show();
+        return dialog.NameEdit->text();
+    };
+    EXPECT_EQ(newPlayerName(), QString::fromUtf8("Инкогнито"));
+    {
+        TFormPassword dialog;
+        dialog.SetClub(1, FDir);
+        dialog.PrepareForNewPlayer();
+        dialog.show();
+        dialog.NameEdit->setText(QString::fromUtf8("Лиса Алиса"));
+        dialog.PasswordEdit->setText(QStringLiteral("ab"));
+        dialog.PasswordAgainEdit->setText(QStringLiteral("ab"));
+        dialog.OkButton->click();
+        ASSERT_TRUE(dialog.Accepted());
+    }
+    ASSERT_TRUE(SaveOptions(nullptr));
+    const std::string saved = ReadAll(FDir / kOptionsFileName);
+    EXPECT_NE(saved.find("\r\n" + Utf8ToCp1251("Лиса Алиса") + "\r\n"), std::string::npos);
+    PlayerName = "someone else";
+    LoadOptions(nullptr);
+    EXPECT_EQ(newPlayerName(), QString::fromUtf8("Лиса Алиса"));
+    Language = 0;
 }
 
 TEST_F(OptionsGlueTest, AFileThatCannotBeReplacedIsReportedAndLeftAsItWas)

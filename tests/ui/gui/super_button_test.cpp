@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -224,6 +227,36 @@ TEST(SuperButton, DoubleClickGivesTwoClicks)
     send(QEvent::MouseButtonPress);
     send(QEvent::MouseButtonRelease);
     EXPECT_EQ(clicks, 2);
+}
+
+// A dialog's first super button became its default, so Return typed into a field pressed it; Return on
+// the button that has the focus still presses it.
+TEST(SuperButton, NeverADefaultButtonButReturnPressesTheFocusedOne)
+{
+    QDialog dialog;
+    auto* edit = new QLineEdit(&dialog);
+    auto* first = new TNaxSuperButton(&dialog);
+    auto* second = new TNaxSuperButton(&dialog);
+    second->move(0, 40);
+    int firstClicks = 0, secondClicks = 0;
+    QObject::connect(first, &QPushButton::clicked, [&] { ++firstClicks; });
+    QObject::connect(second, &QPushButton::clicked, [&] { ++secondClicks; });
+    dialog.show();
+    dialog.activateWindow();
+    edit->setFocus();
+    EXPECT_FALSE(first->isDefault());
+    EXPECT_FALSE(first->autoDefault());
+    const auto pressReturn = [](QWidget* w) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(w, &e);
+    };
+    pressReturn(edit);
+    EXPECT_EQ(firstClicks + secondClicks, 0);
+    EXPECT_TRUE(dialog.isVisible());
+    second->setFocus();
+    pressReturn(second);
+    EXPECT_EQ(secondClicks, 1);
+    EXPECT_EQ(firstClicks, 0);
 }
 
 }  // namespace
