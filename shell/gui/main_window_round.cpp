@@ -141,7 +141,7 @@ void TMainWindow::ChangeNames1Click()
         FCore->TogglePause(true);
     ChangeNameDuringRound(*this);
     if (pausedHere && Game().Paused && Game().KeysEnabled && Game().GameInProgress)
-        FCore->TogglePause(true);
+        FCore->TogglePause(false);
     ReleaseControlFocus();
 }
 

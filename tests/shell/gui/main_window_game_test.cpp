@@ -373,11 +373,12 @@ TEST_F(FormGame, ExitToMenuAsksThenAbandonsTheGameWithoutStoringIt)
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QApplication::sendEvent(f.OwnGameScreen()->StartButton, &left);
     EXPECT_EQ(f.Game().Piece1.X, x - 1);
-    // Player 2 under a Russian layout: the key at Z's place reports Я and still slides the piece left.
+    // Player 2 under a Russian layout (entering at the left edge in mode 3): the key at C's place reports
+    // С and still slides the piece right.
     const int x2 = f.Game().Piece2.X;
-    QKeyEvent ya(QEvent::KeyPress, 0x042F, Qt::NoModifier, 52, 0x06D1, 0, QStringLiteral("я"));
+    QKeyEvent ya(QEvent::KeyPress, 0x0421, Qt::NoModifier, 54, 0x06F3, 0, QStringLiteral("с"));
     QApplication::sendEvent(f.OwnGameScreen()->StartButton, &ya);
-    EXPECT_EQ(f.Game().Piece2.X, x2 - 1);
+    EXPECT_EQ(f.Game().Piece2.X, x2 + 1);
     // With a menu open the keys are the menu's: the pieces stay where they are.
     f.Game1->popup(f.mapToGlobal(QPoint(0, 0)));
     ASSERT_EQ(QApplication::activePopupWidget(), f.Game1);
