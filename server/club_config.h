@@ -68,6 +68,9 @@ struct TClubConfig {
     TRateLimit StatsRate{60, 60};           // statistics sent
     TRateLimit SeedRate{60, 60};            // seeds issued for rounds
     int SeedLifetimeSeconds = 7 * 60 * 60;  // how long an issued seed can be handed in with its round
+    // Takes world records without a replay, unverified, as before replays existed: only for a test club
+    // that checks places and order with chosen scores, never for one the public reaches.
+    bool RecordsWithoutReplay = false;
     TRateLimit WrongPasswordRate{10, 300};  // per nick
     int SignInCacheSeconds = 900;           // 0: no sign-in cache
     int SignInCacheSize = 100000;

@@ -82,6 +82,7 @@ TClubGuardSettings GuardSettings(const TClubConfig& c)
     guard.Stats = c.StatsRate;
     guard.Seed = c.SeedRate;
     guard.SeedLifetimeSeconds = c.SeedLifetimeSeconds;
+    guard.RecordsWithoutReplay = c.RecordsWithoutReplay;
     guard.WrongPassword = c.WrongPasswordRate;
     guard.SignInCacheSeconds = c.SignInCacheSeconds;
     guard.SignInCacheSize = static_cast<std::size_t>(c.SignInCacheSize);

@@ -30,6 +30,7 @@ enum class TClubRequest {
     ReadRecords,
     CountRecords,
     WriteRecord,
+    WriteRecordWithoutReplay,
     NewSeed,
     ReadStats,
     SendStart,

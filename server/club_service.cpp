@@ -6,6 +6,9 @@
 #include <map>
 #include <stdexcept>
 
+#include "game/replay_player.h"
+#include "online/records.h"
+#include "online/replay_text.h"
 #include "server/club_seeds.h"
 #include "server/field_rules.h"
 #include "server/form_body.h"
@@ -31,6 +34,33 @@ const TClubReply kBusy{429, "no:busy"};
 
 constexpr std::int64_t kRecordTables[] = {3, 81, 103};
 constexpr int kListLength = 10;
+
+// A refusal with its reason after "no:". A detail (a replay's fault, in plain words) is added only when it
+// keeps the body a failure to every reader of the game: no "ok", "is", "$" or other reply mark.
+TClubReply Refused(std::string_view code, std::string_view detail = {})
+{
+    std::string body = "no:";
+    body += code;
+    bool plain = !detail.empty() && detail.size() <= 200;
+    for (const char c : detail)
+        plain = plain && c >= ' ' && c <= '~' && c != '$' && c != '*' && c != '#' && c != '~';
+    if (plain && detail.find("ok") == std::string_view::npos && detail.find("is") == std::string_view::npos) {
+        body += ' ';
+        body += detail;
+    }
+    return {403, body};
+}
+
+// The mode whose rounds a world records table keeps; 0 for the table of the phone game, whose rounds this
+// server cannot play again.
+int ModeOfRecordTable(std::int64_t gid)
+{
+    if (gid == kRecordsMode1)
+        return 1;
+    if (gid == kRecordsMode3)
+        return 3;
+    return 0;
+}
 
 // A value outside its rules: the whole request is refused.
 class TBadField : public std::runtime_error {
@@ -125,6 +155,7 @@ public:
     {}
     const std::string& operator[](const std::string& name) const { return FValues.at(name); }
     const std::string& AddressKey() const { return FAddressKey; }
+    const std::map<std::string, std::string>& Values() const { return FValues; }
 
 private:
     std::map<std::string, std::string> FValues;
@@ -134,9 +165,9 @@ private:
 TClubService::TClubService(TClubStorage& storage, TPasswordHasher& hasher, std::string clientTag,
                            const TClubGuardSettings& guard, std::function<double()> clock)
     : FStorage(storage), FHasher(hasher), FClientTag(std::move(clientTag)), FClock(std::move(clock)),
-      FSeedLifetime(guard.SeedLifetimeSeconds), FSignIn(guard.SignIn), FNewAccount(guard.NewAccount),
-      FRecordWrite(guard.RecordWrite), FStats(guard.Stats), FSeed(guard.Seed), FWrongPassword(guard.WrongPassword),
-      FCache(guard.SignInCacheSeconds, guard.SignInCacheSize)
+      FSeedLifetime(guard.SeedLifetimeSeconds), FRecordsWithoutReplay(guard.RecordsWithoutReplay),
+      FSignIn(guard.SignIn), FNewAccount(guard.NewAccount), FRecordWrite(guard.RecordWrite), FStats(guard.Stats),
+      FSeed(guard.Seed), FWrongPassword(guard.WrongPassword), FCache(guard.SignInCacheSeconds, guard.SignInCacheSize)
 {}
 
 double TClubService::Now() const
@@ -220,6 +251,7 @@ TClubReply TClubService::Dispatch(const TRequestShape& shape, const TFields& f)
     case TClubRequest::ReadRecords: return ReadRecords(f);
     case TClubRequest::CountRecords: return CountRecords(f);
     case TClubRequest::WriteRecord: return WriteRecord(f);
+    case TClubRequest::WriteRecordWithoutReplay: return WriteRecordWithoutReplay(f);
     case TClubRequest::NewSeed: return NewSeed(f);
     case TClubRequest::ReadStats: return ReadStats(f);
     case TClubRequest::SendStart:
@@ -444,22 +476,60 @@ TClubReply TClubService::CountRecords(const TFields& f)
     return Number(FStorage.CountRecords(RecordTable(f["rgid"])));
 }
 
-TClubReply TClubService::WriteRecord(const TFields& f)
+namespace {
+
+// The record's own fields, checked.
+TWorldRecord RecordOf(const std::map<std::string, std::string>& f)
 {
     TWorldRecord r;
-    r.Gid = RecordTable(f["gid"]);
-    r.Nick = Checked(f["nick"], IsRecordToken(f["nick"], 1, 12, false));
-    r.City = Checked(f["city"], IsRecordToken(f["city"], 0, 15, false));
-    r.Country = Checked(f["country"], IsCountryCode(f["country"]));
-    r.Score = Integer(f["score"], 0, kMaxPoints);
-    r.R07 = Checked(f["R7"], IsSex(f["R7"]));
-    r.R08 = Checked(f["R8"], IsRecordToken(f["R8"], 0, 40, true));
-    r.R09 = Checked(f["R9"], IsRecordToken(f["R9"], 0, 40, true));
+    r.Gid = RecordTable(f.at("gid"));
+    r.Nick = Checked(f.at("nick"), IsRecordToken(f.at("nick"), 1, 12, false));
+    r.City = Checked(f.at("city"), IsRecordToken(f.at("city"), 0, 15, false));
+    r.Country = Checked(f.at("country"), IsCountryCode(f.at("country")));
+    r.Score = Integer(f.at("score"), 0, kMaxPoints);
+    r.R07 = Checked(f.at("R7"), IsSex(f.at("R7")));
+    r.R08 = Checked(f.at("R8"), IsRecordToken(f.at("R8"), 0, 40, true));
+    r.R09 = Checked(f.at("R9"), IsRecordToken(f.at("R9"), 0, 40, true));
     // The game ends the body with "*" straight after the last value.
-    std::string r10 = f["R10"];
+    std::string r10 = f.at("R10");
     if (!r10.empty() && r10.back() == '*')
         r10.pop_back();
     r.R10 = Checked(r10, IsRecordToken(r10, 0, 40, true));
+    return r;
+}
+
+}  // namespace
+
+TClubReply TClubService::WriteRecord(const TFields& f)
+{
+    const TWorldRecord r = RecordOf(f.Values());
+    const std::string& replayText = f["replay"];
+    const auto replay = ReplayFromText(replayText);
+    if (!replay)
+        return Refused("replay", "not base64url");
+    // Playing a round again costs far more than any other request: the limit comes first.
+    Limit(FRecordWrite, f);
+    const int mode = ModeOfRecordTable(r.Gid);
+    if (mode == 0)
+        return Refused("table");
+    const TReplayVerdict verdict = VerifyReplay(*replay, mode);
+    if (!verdict.Ok)
+        return Refused("replay", verdict.Reason);
+    if (static_cast<std::int64_t>(verdict.Result.Lines1) != r.Score)
+        return Refused("score");
+    std::int64_t place = 0;
+    const TSeedOutcome seed =
+        FStorage.WriteVerifiedRecord(r, replayText, verdict.Seed, mode, WallNow(), FSeedLifetime, place);
+    if (seed != TSeedOutcome::Taken)
+        return Refused(SeedRefusal(seed));
+    return Number(place);
+}
+
+TClubReply TClubService::WriteRecordWithoutReplay(const TFields& f)
+{
+    if (!FRecordsWithoutReplay)
+        return Refused("replay", "none");
+    const TWorldRecord r = RecordOf(f.Values());
     Limit(FRecordWrite, f);
     return Number(FStorage.WriteRecord(r));
 }

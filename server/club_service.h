@@ -34,6 +34,7 @@ struct TClubGuardSettings {
     // How long an issued seed can be handed in with its round: the longest round a replay may hold, and
     // an hour to spare.
     std::int64_t SeedLifetimeSeconds = 7 * 60 * 60;
+    bool RecordsWithoutReplay = false;  // a test club's unverified record writes (see TClubConfig)
 };
 
 class TClubService {
@@ -73,6 +74,7 @@ private:
     TClubReply ReadRecords(const TFields& f);
     TClubReply CountRecords(const TFields& f);
     TClubReply WriteRecord(const TFields& f);
+    TClubReply WriteRecordWithoutReplay(const TFields& f);
     TClubReply NewSeed(const TFields& f);
     TClubReply ReadStats(const TFields& f);
     TClubReply SendStats(TClubRequest request, const TFields& f);
@@ -92,6 +94,7 @@ private:
     std::function<double()> FClock;
     std::function<std::int64_t()> FWallClock;
     std::int64_t FSeedLifetime;
+    bool FRecordsWithoutReplay;
     TRateLimiter FSignIn;
     TRateLimiter FNewAccount;
     TRateLimiter FRecordWrite;

@@ -131,6 +131,11 @@ public:
 
     // Stores a result and gives its place (higher score first, equal scores in the order written).
     virtual std::int64_t WriteRecord(const TWorldRecord& record) = 0;
+    // Takes the seed of a verified round and stores its record with its replay (base64url text), all in one
+    // transaction: nothing is written unless the seed was Taken. `place` receives the record's place.
+    virtual TSeedOutcome WriteVerifiedRecord(const TWorldRecord& record, const std::string& replayText,
+                                             std::uint64_t seed, int mode, std::int64_t now, std::int64_t lifetime,
+                                             std::int64_t& place) = 0;
     virtual std::vector<TWorldRecord> ReadRecords(std::int64_t gid, int limit) = 0;
     virtual std::int64_t CountRecords(std::int64_t gid) = 0;
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "server/club_storage.h"
 #include "server/field_rules.h"
@@ -122,6 +123,9 @@ std::vector<std::string> SchemaStatements(TSqlDialect dialect)
         "CREATE TABLE IF NOT EXISTS round_seeds (seed BIGINT PRIMARY KEY, mode INTEGER NOT NULL, "
         "issued_at BIGINT NOT NULL, used_at BIGINT)",
         "CREATE INDEX IF NOT EXISTS round_seeds_by_time ON round_seeds (issued_at)",
+        // The replay of each verified record (base64url), for watching it and for its award.
+        "CREATE TABLE IF NOT EXISTS record_replays (record_id BIGINT PRIMARY KEY, seed BIGINT NOT NULL, "
+        "replay TEXT NOT NULL)",
     };
 }
 
@@ -359,31 +363,25 @@ public:
     std::int64_t WriteRecord(const TWorldRecord& r) override
     {
         std::int64_t place = 0;
-        FDb->Write([&](TSqlSession& s) {
-            // Writers of one table take turns, so two equal scores written at once get two places.
-            if (FDb->Dialect() == TSqlDialect::PostgreSQL)
-                s.Query("SELECT pg_advisory_xact_lock(871701, CAST($1 AS INTEGER))", {r.Gid});
-            std::vector<TSqlParam> ranges{r.Gid};
-            std::vector<TSqlParam> buckets{r.Gid};
-            for (int level = 0; level < kPlaceLevels; ++level) {
-                const std::int64_t own = r.Score / LevelDivisor(level);
-                const std::int64_t end = level + 1 < kPlaceLevels
-                                             ? (r.Score / LevelDivisor(level + 1) + 1) * kPlaceFanOut
-                                             : std::numeric_limits<std::int64_t>::max();
-                ranges.emplace_back(own);
-                ranges.emplace_back(end);
-                buckets.emplace_back(own);
-            }
-            static const std::string placeQuery = PlaceQuery();
-            static const std::string countUpsert = CountUpsert();
-            place = 1 + SqlInteger(s.Query(placeQuery, ranges).at(0)[0]);
-            s.Query(
-                "INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
-                "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
-                {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
-            s.Query(countUpsert, buckets);
-        });
+        FDb->Write([&](TSqlSession& s) { place = WriteRecordIn(s, r).first; });
         return place;
+    }
+
+    TSeedOutcome WriteVerifiedRecord(const TWorldRecord& r, const std::string& replayText, std::uint64_t seed, int mode,
+                                     std::int64_t now, std::int64_t lifetime, std::int64_t& place) override
+    {
+        TSeedOutcome outcome = TSeedOutcome::NotIssued;
+        FDb->Write([&](TSqlSession& s) {
+            place = 0;
+            outcome = TakeSeedIn(s, seed, mode, now, lifetime);
+            if (outcome != TSeedOutcome::Taken)
+                return;
+            const auto [written, id] = WriteRecordIn(s, r);
+            place = written;
+            s.Query("INSERT INTO record_replays (record_id, seed, replay) VALUES ($1, $2, $3)",
+                    {id, SeedColumn(seed), replayText});
+        });
+        return outcome;
     }
 
     std::vector<TWorldRecord> ReadRecords(std::int64_t gid, int limit) override
@@ -492,6 +490,33 @@ public:
     }
 
 private:
+    // The record's place and id.
+    std::pair<std::int64_t, std::int64_t> WriteRecordIn(TSqlSession& s, const TWorldRecord& r)
+    {
+        // Writers of one table take turns, so two equal scores written at once get two places.
+        if (FDb->Dialect() == TSqlDialect::PostgreSQL)
+            s.Query("SELECT pg_advisory_xact_lock(871701, CAST($1 AS INTEGER))", {r.Gid});
+        std::vector<TSqlParam> ranges{r.Gid};
+        std::vector<TSqlParam> buckets{r.Gid};
+        for (int level = 0; level < kPlaceLevels; ++level) {
+            const std::int64_t own = r.Score / LevelDivisor(level);
+            const std::int64_t end = level + 1 < kPlaceLevels ? (r.Score / LevelDivisor(level + 1) + 1) * kPlaceFanOut
+                                                              : std::numeric_limits<std::int64_t>::max();
+            ranges.emplace_back(own);
+            ranges.emplace_back(end);
+            buckets.emplace_back(own);
+        }
+        static const std::string placeQuery = PlaceQuery();
+        static const std::string countUpsert = CountUpsert();
+        const std::int64_t place = 1 + SqlInteger(s.Query(placeQuery, ranges).at(0)[0]);
+        const auto id = s.Query(
+            "INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
+            {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
+        s.Query(countUpsert, buckets);
+        return {place, SqlInteger(id.at(0)[0])};
+    }
+
     static std::int64_t SeedColumn(std::uint64_t seed) { return static_cast<std::int64_t>(seed); }
 
     // Within a write, so a seed is taken together with what it admits (or not at all).

@@ -203,6 +203,7 @@ TEST_F(ClubGuard, AccountsRecordsAndStatisticsHaveTheirOwnBucketsThatRecover)
     guard.NewAccount = {2, 600};
     guard.RecordWrite = {2, 60};
     guard.Stats = {2, 60};
+    guard.RecordsWithoutReplay = true;  // the bucket is under test, not the replay
     Start(guard);
     EXPECT_EQ(Create("Anna", "secret").Body, "ok");
     EXPECT_EQ(Create("Anna", "secret").Body, "is");

@@ -118,6 +118,8 @@ inline TClubConfig TestClubConfig(const std::filesystem::path& dataDir)
     config.Workers = 8;
     config.DatabaseConnections = 8;
     config.AccessLog = "off";
+    // These clubs check places and order with chosen scores; verified writes are tested on their own.
+    config.RecordsWithoutReplay = true;
     // The limits are tested on their own; elsewhere many requests come from one address on purpose.
     for (TRateLimit* rate : {&config.SignInRate, &config.NewAccountRate, &config.RecordWriteRate, &config.StatsRate,
                              &config.WrongPasswordRate, &config.SeedRate})

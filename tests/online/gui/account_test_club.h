@@ -55,7 +55,9 @@ public:
                                       "--password-opslimit",
                                       "1",
                                       "--password-memlimit",
-                                      "8192"};
+                                      "8192",
+                                      "--records-without-replay",
+                                      "1"};
         if (!picturesDir.empty()) {
             args.push_back("--pictures-dir");
             args.push_back(picturesDir);

@@ -62,6 +62,7 @@ ClubServer::ClubServer()
     }
     std::vector<std::string> args = {program, "--listen", "127.0.0.1:0", "--data", FDataDir, "--threads", "8",
                                      "--password-opslimit", "1", "--password-memlimit", "8192",
+                                     "--records-without-replay", "1",
                                      // a stop waits for open keep-alive connections (the shared client's)
                                      "--keep-alive-timeout", "1"};
     std::vector<char*> argv;

@@ -1,0 +1,246 @@
+// World records that carry their round's replay: the service plays it again and keeps the record only
+// when the round is real, its seed came from the club unused and the score is the round's.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "club_test_support.h"
+#include "game/null_game_view.h"
+#include "game/replay_player.h"
+#include "game/round_recorder.h"
+#include "online/replay_text.h"
+#include "online/replies.h"
+#include "server/club_service.h"
+#include "server/club_storage.h"
+
+namespace zandrel::test {
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+// A round of `mode` on `seed` played through the recorder: the keys of `keysBeforeTick` before each tick,
+// until the round ends (or `maxTicks`).
+TBytes PlayRound(int mode, std::uint64_t seed, const std::map<int, std::vector<TGameKey>>& keysBeforeTick,
+                 int maxTicks = 5000)
+{
+    TNullGameView view;
+    TRoundRecorder recorder;
+    TGameCore core{view, recorder.PieceSource()};
+    core.State().GameMode = mode;
+    core.StartRound(false);
+    recorder.Begin(core, seed);
+    for (int tick = 0; tick < maxTicks && !recorder.Ended(); ++tick) {
+        if (auto it = keysBeforeTick.find(tick); it != keysBeforeTick.end())
+            for (const TGameKey k : it->second)
+                recorder.Key(core, k);
+        recorder.Tick(core);
+    }
+    return recorder.Bytes();
+}
+
+// Keys that clear some lines before the well fills.
+std::map<int, std::vector<TGameKey>> SomeKeys()
+{
+    using K = TGameKey;
+    std::map<int, std::vector<TGameKey>> keys;
+    for (int t = 0; t < 400; t += 3)
+        keys[t] = {K::Left1, K::Left1, K::Left2, K::Drop1, K::Right2, K::Drop2};
+    return keys;
+}
+
+void Reseal(TBytes& bytes)
+{
+    const std::uint32_t crc = Crc32(std::span(bytes).first(bytes.size() - 4));
+    for (int i = 0; i < 4; ++i)
+        bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+}
+
+// The service on SQLite, its wall clock moved by the test.
+class ClubVerifiedRecords : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FDir = std::filesystem::temp_directory_path() / ("zandrel-club-verified-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(FDir);
+        std::filesystem::create_directories(FDir);
+        FStorage = OpenClubStorage("", (FDir / "club.sqlite3").string(), 1);
+        FHasher = std::make_unique<TPasswordHasher>(MinimalPasswordCost(), 2);
+        TClubGuardSettings guard;
+        guard.SeedLifetimeSeconds = 3600;
+        FService = std::make_unique<TClubService>(*FStorage, *FHasher, BuiltInClientTag(), guard);
+        FService->SetWallClock([this] { return WallNow; });
+    }
+
+    void TearDown() override
+    {
+        FService.reset();
+        FStorage.reset();
+        std::filesystem::remove_all(FDir);
+    }
+
+    TClubReply Records(const TUtf8Fields& fields, bool raw)
+    {
+        return FService->Handle(TClubServiceKind::Records, BuiltInClientTag(), raw ? RawBody(fields) : ListBody(fields),
+                                "198.51.100.7");
+    }
+
+    std::uint64_t Seed(int mode)
+    {
+        const auto seed = ReadSeedReply(Records({{"newseed", std::to_string(mode)}}, false).Body);
+        EXPECT_TRUE(seed.Ok);
+        return seed.Value;
+    }
+
+    TClubReply Write(int gid, std::int64_t score, const std::string& replayText)
+    {
+        return Records({{"gid", std::to_string(gid)},
+                        {"nick", "Ann"},
+                        {"city", "Riga"},
+                        {"country", "1-020"},
+                        {"score", std::to_string(score)},
+                        {"R7", "W"},
+                        {"R8", "3.1"},
+                        {"R9", "#"},
+                        {"R10", "#*"},
+                        {"replay", replayText}},
+                       true);
+    }
+
+    static std::int64_t ScoreOf(const TBytes& replay)
+    {
+        const TReplayVerdict v = VerifyReplay(replay, 0);
+        EXPECT_TRUE(v.Ok) << v.Reason;
+        return v.Result.Lines1;
+    }
+
+    std::int64_t WallNow = 1'700'000'000;
+    std::filesystem::path FDir;
+    std::unique_ptr<TClubStorage> FStorage;
+    std::unique_ptr<TPasswordHasher> FHasher;
+    std::unique_ptr<TClubService> FService;
+};
+
+TEST_F(ClubVerifiedRecords, ARealRoundOnAClubSeedEntersOnceInModesOneAndThree)
+{
+    for (const auto& [mode, gid] : {std::pair{1, 3}, std::pair{3, 81}}) {
+        const TBytes replay = PlayRound(mode, Seed(mode), SomeKeys());
+        const std::int64_t score = ScoreOf(replay);
+        const TClubReply written = Write(gid, score, ReplayToText(replay));
+        EXPECT_EQ(written.Status, 200) << written.Body;
+        EXPECT_EQ(written.Body, "$1$");
+        // The same round again: its seed is spent.
+        EXPECT_EQ(Write(gid, score, ReplayToText(replay)).Body, "no:seed-used");
+        EXPECT_EQ(FStorage->CountRecords(gid), 1) << mode;
+        const auto top = FStorage->ReadRecords(gid, 10);
+        ASSERT_EQ(top.size(), 1u);
+        EXPECT_EQ(top[0].Score, score);
+    }
+}
+
+TEST_F(ClubVerifiedRecords, EveryBadWriteIsRefusedWithItsReasonAndChangesNothing)
+{
+    // One good record first, so "unchanged" means something.
+    const TBytes good = PlayRound(1, Seed(1), SomeKeys());
+    ASSERT_EQ(Write(3, ScoreOf(good), ReplayToText(good)).Body, "$1$");
+
+    const std::uint64_t seed = Seed(1);
+    const TBytes round = PlayRound(1, seed, SomeKeys());
+    const std::int64_t score = ScoreOf(round);
+    const std::string text = ReplayToText(round);
+
+    TBytes truncated(round.begin(), round.end() - 5);
+    TBytes tampered = round;
+    tampered[20] ^= 0x01;  // an event byte, checksum left as it was
+    TBytes reordered = round;
+    std::swap(reordered[17], reordered[18]);
+    Reseal(reordered);
+    TReplay otherRules;
+    {
+        std::string why;
+        ASSERT_TRUE(ReadReplay(round, 1, otherRules, why)) << why;
+    }
+    otherRules.RulesVersion = kRulesVersion + 1;
+    TReplay edited = otherRules;
+    edited.RulesVersion = kRulesVersion;
+    edited.Recorded.Lines1 += 1;
+    const TBytes moreLines = WriteReplay(edited);
+    const TBytes mode3 = PlayRound(3, Seed(3), SomeKeys());
+    const TBytes notIssued = PlayRound(1, 12345, SomeKeys());
+    // Fifty slides before the first tick: far more than a hand presses in 200 ms.
+    std::map<int, std::vector<TGameKey>> fast;
+    for (int k = 0; k < 25; ++k) {
+        fast[0].push_back(TGameKey::Left1);
+        fast[0].push_back(TGameKey::Right1);
+    }
+    const TBytes tooFast = PlayRound(1, Seed(1), fast);
+    const TBytes unfinished = PlayRound(1, Seed(1), SomeKeys(), 20);
+
+    struct TCase {
+        const char* Name;
+        int Gid;
+        std::int64_t Score;
+        std::string Replay;
+        std::string ReasonStart;
+    };
+    std::vector<TCase> cases = {
+        {"not base64url", 3, score, text + "$", "no:replay"},
+        {"padding", 3, score, text + "=", "no:replay"},
+        {"truncated", 3, score, ReplayToText(truncated), "no:replay"},
+        {"tampered", 3, score, ReplayToText(tampered), "no:replay"},
+        {"reordered", 3, score, ReplayToText(reordered), "no:replay"},
+        {"another rules version", 3, score, ReplayToText(WriteReplay(otherRules)), "no:replay"},
+        {"result edited", 3, score + 1, ReplayToText(moreLines), "no:replay"},
+        {"another mode's table", 81, score, text, "no:replay"},
+        {"a mode 3 round in table 3", 3, ScoreOf(mode3), ReplayToText(mode3), "no:replay"},
+        {"the phone game's table", 103, score, text, "no:table"},
+        {"score one more", 3, score + 1, text, "no:score"},
+        {"seed not issued", 3, ScoreOf(notIssued), ReplayToText(notIssued), "no:seed-unknown"},
+        {"inputs faster than a hand", 3, 0, ReplayToText(tooFast), "no:replay"},
+        {"round not ended", 3, 0, ReplayToText(unfinished), "no:replay"},
+        {"empty", 3, 0, "", "no:replay"},
+    };
+    if (score > 0)
+        cases.push_back({"score one less", 3, score - 1, text, "no:score"});
+    for (const TCase& c : cases) {
+        const TClubReply reply = Write(c.Gid, c.Score, c.Replay);
+        EXPECT_EQ(reply.Status, 403) << c.Name << ": " << reply.Body;
+        EXPECT_EQ(reply.Body.rfind(c.ReasonStart, 0), 0u) << c.Name << ": " << reply.Body;
+        // Every reader of the game takes it as a failure.
+        EXPECT_FALSE(ReadCountReply(reply.Body).Ok) << c.Name;
+        EXPECT_EQ(reply.Body.find("ok"), std::string::npos) << c.Name;
+        EXPECT_EQ(reply.Body.find("is"), std::string::npos) << c.Name;
+    }
+    // A write without a replay, as the game wrote before.
+    const TClubReply bare = Records({{"gid", "3"},
+                                     {"nick", "Ann"},
+                                     {"city", "Riga"},
+                                     {"country", "1-020"},
+                                     {"score", "5"},
+                                     {"R7", "W"},
+                                     {"R8", "3.1"},
+                                     {"R9", "#"},
+                                     {"R10", "#*"}},
+                                    true);
+    EXPECT_EQ(bare.Body, "no:replay none");
+    EXPECT_EQ(FStorage->CountRecords(3), 1);
+    EXPECT_EQ(FStorage->CountRecords(81), 0);
+    EXPECT_EQ(FStorage->CountRecords(103), 0);
+
+    // None of the refusals spent the seed: the real round still enters.
+    const TClubReply late = Write(3, score, text);
+    EXPECT_EQ(late.Status, 200) << late.Body;
+    EXPECT_TRUE(ReadCountReply(late.Body).Ok) << late.Body;
+    EXPECT_EQ(FStorage->CountRecords(3), 2);
+}
+
+TEST_F(ClubVerifiedRecords, ASeedExpiresAfterItsLifetime)
+{
+    const TBytes round = PlayRound(1, Seed(1), SomeKeys());
+    WallNow += 3601;
+    EXPECT_EQ(Write(3, ScoreOf(round), ReplayToText(round)).Body, "no:seed-expired");
+    EXPECT_EQ(FStorage->CountRecords(3), 0);
+}
+
+}  // namespace
+}  // namespace zandrel::test
