@@ -111,9 +111,11 @@ floor_figures=${results[0]##*|}
 [[ -x "$floor_mhd" ]] && measure_floor "microhttpd" "$floor_mhd"
 
 # --- the club
-# The limits are for the internet: here every client is 127.0.0.1, so they are off.
+# The limits are for the internet: here every client is 127.0.0.1, so they are off. The record writes
+# here carry no replay: they time the storage's part of a write (playing the round again is timed by the
+# replay benchmarks), so the club takes them unverified.
 club_options=(--client-tag "$tag" --limit-sign-in off --limit-new-account off --limit-record-write off
-  --limit-stats off --limit-wrong-password off)
+  --limit-stats off --limit-wrong-password off --records-without-replay 1)
 start_club() {  # data dir, extra options... ; sets club_port and club_pid
   club_port=$(free_port)
   "$club" --listen "127.0.0.1:$club_port" --data "$1" "${club_options[@]}" --access-log "$work/access.log" "${@:2}" \
