@@ -38,8 +38,10 @@ protected:
             GTEST_SKIP() << "zandrel-club is not built beside the tests";
         ASSERT_TRUE(data.isValid());
         club.setProgram(program);
-        club.setArguments(
-            {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"), data.path()});
+        club.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"),
+                           data.path(),
+                           // The results here are chosen scores, not played rounds.
+                           QStringLiteral("--records-without-replay"), QStringLiteral("1")});
         club.setProcessChannelMode(QProcess::MergedChannels);
         club.start();
         ASSERT_TRUE(club.waitForStarted(10000));
