@@ -3,7 +3,8 @@
 # make bench  builds optimised and prints the benchmarks' figures
 # make format formats every C++ source with the project's .clang-format
 # make fuzz   runs every fuzz target FUZZ_SECONDS seconds (default 60)
-.PHONY: deps run test bench fuzz format build-release build-test clean
+# make package builds the Debian packages of the game and the club server and checks them with lintian
+.PHONY: deps run test bench fuzz format package build-release build-test clean
 
 deps:
 	@scripts/install-deps.sh
@@ -30,6 +31,9 @@ format: deps
 
 fuzz: deps
 	@scripts/fuzz.sh
+
+package:
+	@scripts/package.sh
 
 clean:
 	rm -rf build

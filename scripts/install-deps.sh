@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Zandrel need.
 # Idempotent: asks apt only for what is missing, and refreshes the package lists only then.
-# Pass --tools to also get what the artwork and sound generators under tools/ use, and xdotool for driving
-# the game by hand under Xvfb.
+# Pass --package to also get what `make package` builds and checks the packages with; pass --tools to also
+# get what the artwork and sound generators under tools/ use, and xdotool for driving the game by hand
+# under Xvfb.
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,9 @@ packages=(
   wrk nginx-light
   xvfb xauth
 )
+if [[ "${1:-}" == "--package" ]]; then
+  packages+=(lintian desktop-file-utils appstream dpkg-dev fakeroot)
+fi
 if [[ "${1:-}" == "--tools" ]]; then
   packages+=(python3-pil python3-fonttools python3-brotli sox imagemagick fonts-liberation2 fonts-wine famfamfam-flag-png xdotool)
 fi

@@ -38,15 +38,16 @@ def cell(colour, size=20):
             dt, dl, db, dr = y, x, n - 1 - y, n - 1 - x
             m = min(dt, dl, db, dr)
             if m < b:
+                k = min(m, len(top) - 1)  # cells above 26 pixels have a wider bevel than the shading table
                 # Corner pixels go to the edge whose triangle they lie in; ties favour the lit edges.
                 if dt == m and dt <= dl and dt <= dr:
-                    c = lighter(colour, top[m])
+                    c = lighter(colour, top[k])
                 elif dl == m and dl <= db:
-                    c = lighter(colour, left[m])
+                    c = lighter(colour, left[k])
                 elif db == m:
-                    c = darker(colour, bottom[m])
+                    c = darker(colour, bottom[k])
                 else:
-                    c = darker(colour, right[m])
+                    c = darker(colour, right[k])
             else:
                 t = (y - b) / max(1, n - 2 * b - 1)
                 c = mix(lighter(colour, 0.14), darker(colour, 0.10), t)
