@@ -1,5 +1,8 @@
 # Install rules and the Debian packages.
 #
+# Destinations are relative to the prefix, so an install into a folder of one's own stays in it; the
+# package preset puts the settings in /etc (CMAKE_INSTALL_SYSCONFDIR).
+#
 # Installed, the game is read-only: the program in games/ (or bin/), what it ships in share/games/zandrel
 # (or share/zandrel), found from the program's folder by the relative path compiled into it; what it writes
 # goes to the player's data folder. The server goes to bin/, its settings to /etc/zandrel-club, its unit
@@ -33,10 +36,18 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/man/zandrel.6 DESTINATION ${CMAKE_INSTALL
 if(TARGET zandrel-club)
   install(TARGETS zandrel-club RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
   install(FILES ${CMAKE_SOURCE_DIR}/server/zandrel-club.ini.example
-    DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/zandrel-club RENAME zandrel-club.ini COMPONENT server)
+    DESTINATION ${CMAKE_INSTALL_SYSCONFDIR}/zandrel-club RENAME zandrel-club.ini COMPONENT server)
   install(FILES ${CMAKE_SOURCE_DIR}/deploy/zandrel-club.service
-    DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/system COMPONENT server)
-  install(FILES ${CMAKE_SOURCE_DIR}/docs/man/zandrel-club.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT server)
+    DESTINATION lib/systemd/system COMPONENT server)
+  # The manual page takes its options from the program's own --help, so the two never drift apart.
+  set(club_man ${CMAKE_BINARY_DIR}/man/zandrel-club.8)
+  add_custom_command(OUTPUT ${club_man}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${CMAKE_SOURCE_DIR}/docs/man/help-to-man.sh $<TARGET_FILE:zandrel-club>
+      ${CMAKE_SOURCE_DIR}/docs/man/zandrel-club.8.in ${club_man}
+    DEPENDS zandrel-club ${CMAKE_SOURCE_DIR}/docs/man/zandrel-club.8.in ${CMAKE_SOURCE_DIR}/docs/man/help-to-man.sh)
+  add_custom_target(zandrel-club-manual ALL DEPENDS ${club_man})
+  install(FILES ${club_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT server)
   install(FILES ${CMAKE_SOURCE_DIR}/server/PROTOCOL.md ${CMAKE_SOURCE_DIR}/deploy/nginx-club.conf
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/../zandrel-club OPTIONAL COMPONENT server)
 endif()
@@ -81,13 +92,14 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Debian's copyright and changelog files, per package: the copyright file carries the licences of the
 # fonts and flags the game bundles.
-set(debian_copyright ${CMAKE_BINARY_DIR}/debian-copyright)
+set(debian_copyright ${CMAKE_BINARY_DIR}/debian/copyright)
 set(licence_files
   ${CMAKE_SOURCE_DIR}/resources/fonts/licences/ComicRelief-OFL.txt
   ${CMAKE_SOURCE_DIR}/resources/fonts/licences/LiberationSans-copyright.txt
   ${CMAKE_SOURCE_DIR}/resources/fonts/licences/WineFonts-copyright.txt
   ${CMAKE_SOURCE_DIR}/resources/licences/famfamfam-flags.txt)
 add_custom_command(OUTPUT ${debian_copyright}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/debian
   COMMAND ${CMAKE_SOURCE_DIR}/deploy/debian/make-copyright.sh ${CMAKE_SOURCE_DIR} ${debian_copyright}
   DEPENDS ${CMAKE_SOURCE_DIR}/deploy/debian/make-copyright.sh ${CMAKE_SOURCE_DIR}/deploy/debian/copyright.head
     ${licence_files})
@@ -102,9 +114,9 @@ foreach(component game server)
     COMPONENT ${component})
   set(changelog ${CMAKE_BINARY_DIR}/debian-${pkg}/changelog.Debian.gz)
   add_custom_command(OUTPUT ${changelog}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/debian-${pkg}
-    COMMAND sh -c "sed 's/@PACKAGE@/${pkg}/' '${CMAKE_SOURCE_DIR}/deploy/debian/changelog' | gzip -9n > '${changelog}'"
-    DEPENDS ${CMAKE_SOURCE_DIR}/deploy/debian/changelog)
+    COMMAND ${CMAKE_SOURCE_DIR}/deploy/debian/make-changelog.sh ${pkg} ${CMAKE_SOURCE_DIR}/deploy/debian/changelog
+      ${changelog}
+    DEPENDS ${CMAKE_SOURCE_DIR}/deploy/debian/changelog ${CMAKE_SOURCE_DIR}/deploy/debian/make-changelog.sh)
   add_custom_target(debian-changelog-${pkg} ALL DEPENDS ${changelog})
   install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${pkg} COMPONENT ${component})
 endforeach()

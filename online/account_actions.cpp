@@ -134,7 +134,7 @@ void SignOut(TAccountContext& c)
 
 bool SaveUserFile(TAccountContext& c)
 {
-    if (!WriteUserFile(UserFilePath(c.ProgramDir), c.State.User.Nick, c.State.User.PwC))
+    if (!WriteUserFile(c.UserFileDir + kUserFileName, c.State.User.Nick, c.State.User.PwC))
         return false;
     c.State.UserFileSaved = true;
     return true;
@@ -142,7 +142,7 @@ bool SaveUserFile(TAccountContext& c)
 
 bool DeleteUserFileOfMember(TAccountContext& c)
 {
-    if (DeleteUserFile(UserFilePath(c.ProgramDir)))
+    if (DeleteUserFile(c.UserFileDir + kUserFileName))
         c.State.UserFileSaved = false;
     return c.State.UserFileSaved;
 }

@@ -30,7 +30,7 @@ struct TAccountContext {
     TOnlineState& State;
     TAccountData& Data;
     TAccountUi& Ui;
-    std::string ProgramDir;  // ends in '/'; the user file lies in its parent
+    std::string UserFileDir;  // the folder of the user file, ending in '/'
 };
 
 // Opening the window: the top ten, the member's game record and place, the member count, the member's

@@ -18,11 +18,11 @@ void SendStartStatistics(TOnlineClient& client, bool& uniqueStartSent)
     }
 }
 
-void AutoSignIn(TOnlineClient& client, TOnlineState& state, const std::string& programDir)
+void AutoSignIn(TOnlineClient& client, TOnlineState& state, const std::string& userFileDir)
 {
     state.AccountState = kSignedOut;
     state.UserFileSaved = false;
-    const TUserFile file = ReadUserFile(UserFilePath(programDir));
+    const TUserFile file = ReadUserFile(userFileDir + kUserFileName);
     if (!file.Ok)
         return;
     state.UserFileSaved = true;

@@ -32,9 +32,9 @@ public:
 // outcome.
 void SendStartStatistics(TOnlineClient& client, bool& uniqueStartSent);
 
-// Start-up: signs the remembered member in from the user file of `programDir`'s parent. Leaves the
-// member signed out, silently, when there is no usable file or the login fails.
-void AutoSignIn(TOnlineClient& client, TOnlineState& state, const std::string& programDir);
+// Start-up: signs the remembered member in from the user file in `userFileDir` (ending in '/'). Leaves
+// the member signed out, silently, when there is no usable file or the login fails.
+void AutoSignIn(TOnlineClient& client, TOnlineState& state, const std::string& userFileDir);
 
 // Start of a round of mode 1 or 3: offers rated play in the account window and, when the member chose
 // it, counts the game into the rating at once (with 0 points). Returns RatedGameActive. When the game

@@ -50,7 +50,7 @@ for t in "${targets[@]}"; do
   echo "== $t: ${seconds} s"
   "$build/$t" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$t-" "$scratch" "${seeds[@]}" 2>&1 |
-    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ +DONE)|ERROR|SUMMARY|Test unit written' || true
+    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+[[:space:]]+DONE)|ERROR|SUMMARY|Test unit written' || true
   # grep hides the fuzzer's progress lines; its own status decides
   status=${PIPESTATUS[0]}
   if [[ $status -ne 0 ]]; then

@@ -16,7 +16,7 @@ packages=(
   python3 python3-pyftpdlib
   clang libclang-rt-14-dev clang-format
   wrk nginx-light
-  xvfb xauth
+  xvfb xauth xdotool
 )
 if [[ "${1:-}" == "--package" ]]; then
   packages+=(lintian desktop-file-utils appstream dpkg-dev fakeroot)

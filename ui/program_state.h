@@ -15,8 +15,17 @@ namespace zandrel {
 // 0 English, 1 Russian: the column of the text table (ui/texts.h).
 inline int Language = 0;
 
-// The folder of the program file, always ending in '/'. The club files and the options file live here.
+// Where the game keeps what it writes, always ending in '/': the club files, the options file and the
+// downloads. The program's own folder for a portable copy, the player's data folder for an installed game
+// (ui/program_folders.h).
 inline std::string ProgramDir;
+// Where the shipped rules and help pages are read from, ending in '/'.
+inline std::string ShippedDir;
+// The folder of the online user file, ending in '/': the parent of the program's folder for a portable
+// copy, the player's data folder for an installed game.
+inline std::string UserFileDir;
+// The folder of the music file, ending in '/'; empty for the temporary folder.
+inline std::string MusicDir;
 
 // The name last entered in the player dialog (8-bit text, as the options file keeps it).
 inline std::string PlayerName = "Incognito";

@@ -565,7 +565,7 @@ void ShowAccountWindowForGame(QWidget* parent, bool ratedPlayOffered)
 void ShowAccountWindow(QWidget* parent, bool ratedPlayOffered, TAccountGameFlags game)
 {
     TQtAccountUi ui(parent);
-    TAccountContext context{SharedOnlineClient(), Online, AccountData, ui, ProgramDir};
+    TAccountContext context{SharedOnlineClient(), Online, AccountData, ui, UserFileDir};
     auto* window = new TAccountWindow(context, ratedPlayOffered, game, parent);
     ui.SetParent(window);
     window->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -62,7 +62,7 @@ void OnlineSendStartStatistics(QWidget*)
 
 void OnlineAutoSignIn(QWidget*)
 {
-    AutoSignIn(SharedOnlineClient(), Online, ProgramDir);
+    AutoSignIn(SharedOnlineClient(), Online, UserFileDir);
 }
 
 bool OnlineRatedGameStart(QWidget* parent, int gameMode)

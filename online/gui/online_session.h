@@ -58,7 +58,7 @@ private:
 };
 
 // The steps for the main window (see above); each works on the program-wide values (Online,
-// UniqueStartSent, ProgramDir).
+// UniqueStartSent, UserFileDir).
 void OnlineSendStartStatistics(QWidget* parent);
 void OnlineAutoSignIn(QWidget* parent);
 bool OnlineRatedGameStart(QWidget* parent, int gameMode);

@@ -203,7 +203,7 @@ void ShowProfileEditor(QWidget* parent, TAccountContext& context)
 {
     // the editor's messages belong over the editor
     TQtAccountUi ui(parent);
-    auto* editor = new TFAcc2({context.Client, context.State, context.Data, ui, context.ProgramDir}, parent);
+    auto* editor = new TFAcc2({context.Client, context.State, context.Data, ui, context.UserFileDir}, parent);
     ui.SetParent(editor);
     editor->exec();
     delete editor;

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "club/club_file.h"
@@ -39,6 +41,7 @@
 #include "ui/gui/responsive.h"
 #include "ui/gui/sound.h"
 #include "ui/gui/texts_qt.h"
+#include "ui/program_folders.h"
 #include "ui/program_state.h"
 
 namespace zandrel {
@@ -51,6 +54,27 @@ constexpr int kTitleInterval = 10;
 constexpr int kMenuInterval = 165;
 constexpr int kLeaveInterval = 55;
 const QColor kSilver(192, 192, 192);
+
+#ifndef ZANDREL_SHIPPED_FROM_PROGRAM
+#define ZANDREL_SHIPPED_FROM_PROGRAM ""
+#endif
+
+// Sets where the game reads its shipped pages and writes its files: beside the program for a portable
+// copy, the player's data folder for an installed game, made and given the shipped club and options files
+// on its first start.
+void UseProgramFolders(const std::string& programFolder)
+{
+    const std::string_view shippedFromProgram = ZANDREL_SHIPPED_FROM_PROGRAM;
+    const TProgramFolders folders =
+        ChooseProgramFolders(programFolder, shippedFromProgram, IsPortableCopy(programFolder, shippedFromProgram),
+                             UserDataHome(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+    for (const std::string& problem : PrepareDataFolder(folders))
+        std::fprintf(stderr, "zandrel: %s\n", problem.c_str());
+    ProgramDir = folders.DataDir;
+    ShippedDir = folders.ShippedDir;
+    UserFileDir = folders.UserFileDir;
+    MusicDir = folders.PerUser ? folders.DataDir : std::string();
+}
 
 QList<QPixmap> OptionPictures()
 {
@@ -173,10 +197,12 @@ void TClientArea::paintEvent(QPaintEvent* event)
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
 {
     // `FormCreate`.
-    ProgramDir = QCoreApplication::applicationDirPath().toStdString();
-    if (ProgramDir.empty() || ProgramDir.back() != '/')
-        ProgramDir += '/';
-    InstallSettings = LoadInstallSettings(ProgramDir);
+    std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
+    if (programFolder.empty() || programFolder.back() != '/')
+        programFolder += '/';
+    // The installation settings belong to the installation, so they stay beside the program.
+    InstallSettings = LoadInstallSettings(programFolder);
+    UseProgramFolders(programFolder);
 
     setWindowTitle(TrTitle(TTitleText::Window));
     AskYesNo = [this](const QString& text) {
@@ -639,7 +665,7 @@ void TMainWindow::OpenRulesPage()
     static std::mt19937 random{std::random_device{}()};
     const std::string_view address =
         std::uniform_int_distribution<int>(0, 1)(random) == 0 ? kRulesPageAddress1 : kRulesPageAddress2;
-    const std::string url = RulesPageUrl(address, Language, ProgramDir);
+    const std::string url = RulesPageUrl(address, Language, ShippedDir);
     if (url.empty())
         return;
     if (url.rfind("file://", 0) == 0)

@@ -151,7 +151,7 @@ protected:
     }
     ~AccountActions() override { std::filesystem::remove_all(FRoot); }
 
-    TAccountContext Context() { return {FClient, FState, FData, FUi, (FRoot / "game").string() + "/"}; }
+    TAccountContext Context() { return {FClient, FState, FData, FUi, FRoot.string() + "/"}; }
 
     void SignInAnn()
     {

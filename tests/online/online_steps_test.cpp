@@ -78,20 +78,18 @@ protected:
     {
         FRoot = std::filesystem::temp_directory_path() / ("zandrel-autosignin-" + std::to_string(::getpid()));
         std::filesystem::remove_all(FRoot);
-        std::filesystem::create_directories(FRoot / "game");
-        FProgramDir = (FRoot / "game").string() + "/";
+        std::filesystem::create_directories(FRoot);
         FState.AccountState = kPlayingRated;  // whatever came before, the sign-in starts signed out
         FState.UserFileSaved = true;
     }
     void TearDown() override { std::filesystem::remove_all(FRoot); }
 
     std::filesystem::path FRoot;
-    std::string FProgramDir;
 };
 
 TEST_F(AutoSignInTest, WithoutAUserFileNothingIsSent)
 {
-    AutoSignIn(FClient, FState, FProgramDir);
+    AutoSignIn(FClient, FState, FRoot.string() + "/");
     EXPECT_EQ(FState.AccountState, kSignedOut);
     EXPECT_FALSE(FState.UserFileSaved);
     EXPECT_TRUE(FSender.Sent.empty());
@@ -101,7 +99,7 @@ TEST_F(AutoSignInTest, SignsInWithTheRememberedPasswordWithoutReplySeparators)
 {
     ASSERT_TRUE(WriteUserFile((FRoot / "NaxUser.nax").string(), "Ann", EncipherText("a b#c$d", AccountKey)));
     FSender.Answer = [](const auto&) { return Reply("$Riga Latvia 1-020 W a@b.lv 01.02.2024 xxx xxx xxx 40 0 0$"); };
-    AutoSignIn(FClient, FState, FProgramDir);
+    AutoSignIn(FClient, FState, FRoot.string() + "/");
     ASSERT_EQ(FSender.Sent.size(), 1u);
     EXPECT_EQ(FSender.Sent[0].Field("nick"), "Ann");
     EXPECT_EQ(FSender.Sent[0].Field("pw"), "a-b-c-d");
@@ -119,7 +117,7 @@ TEST_F(AutoSignInTest, AFailedLoginLeavesTheDefaultsWithTheRememberedNick)
     ASSERT_TRUE(WriteUserFile((FRoot / "NaxUser.nax").string(), "Ann", EncipherText("pw12", AccountKey)));
     FState.User.City = "Old";
     FSender.Answer = [](const auto&) { return Reply("no:auth"); };
-    AutoSignIn(FClient, FState, FProgramDir);
+    AutoSignIn(FClient, FState, FRoot.string() + "/");
     EXPECT_EQ(FState.AccountState, kSignedOut);
     EXPECT_TRUE(FState.UserFileSaved);
     EXPECT_EQ(FState.User.Nick, "Ann");

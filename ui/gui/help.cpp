@@ -38,9 +38,9 @@ QString HelpPagePath(int context, int language, const std::string& programDir)
 
 bool ShowHelpContext(int context)
 {
-    if (context <= 0 || ProgramDir.empty())
+    if (context <= 0 || ShippedDir.empty())
         return false;
-    const QFileInfo page(HelpPagePath(context, Language, ProgramDir));
+    const QFileInfo page(HelpPagePath(context, Language, ShippedDir));
     if (!page.isFile())
         return false;
     return OpenHelpUrl && OpenHelpUrl(QUrl::fromLocalFile(page.absoluteFilePath()));

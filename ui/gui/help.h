@@ -22,7 +22,7 @@ int HelpContextOfMode(int gameMode);
 // The file of the page of `context` in `language` (0 English, 1 Russian) under `programDir` (ending in '/').
 QString HelpPagePath(int context, int language, const std::string& programDir);
 
-// Opens the page of `context` in the current Language from ProgramDir. False, opening nothing, when the
+// Opens the page of `context` in the current Language from ShippedDir. False, opening nothing, when the
 // page is not there (help not installed, or a context without a page).
 bool ShowHelpContext(int context);
 

@@ -26,6 +26,7 @@
 #include "audio/music.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/texts_qt.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 
@@ -216,7 +217,7 @@ bool PrepareMusic(QWidget* parent, int language)
     g.MusicFile.clear();
     // Qt gives an empty path when the folder named by TMPDIR is missing; that must not become the
     // current directory.
-    const QString folder = QDir::tempPath();
+    const QString folder = MusicDir.empty() ? QDir::tempPath() : QString::fromStdString(MusicDir);
     const QString path = QDir(folder).filePath(QString::fromLatin1(kMusicFileName));
     const QFileInfo info(path);
     bool ready = false;

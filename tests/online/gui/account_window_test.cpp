@@ -60,7 +60,7 @@ struct ProgramFolder {
         std::filesystem::create_directories(Root / "game");
     }
     ~ProgramFolder() { std::filesystem::remove_all(Root); }
-    std::string Dir() const { return (Root / "game").string() + "/"; }
+    std::string Dir() const { return Root.string() + "/"; }  // the user file's folder
     std::filesystem::path Root;
 };
 

@@ -131,14 +131,14 @@ TEST_F(ClubIntegration, AutomaticSignInFromTheUserFile)
     ASSERT_TRUE(WriteUserFile(UserFilePath((root / "game").string()), nick, EncipherText("pw 12", AccountKey)));
 
     TOnlineState state;
-    AutoSignIn(*FClient, state, (root / "game").string() + "/");
+    AutoSignIn(*FClient, state, root.string() + "/");
     EXPECT_EQ(state.AccountState, kSignedIn);
     EXPECT_TRUE(state.UserFileSaved);
     EXPECT_EQ(state.User.Nick, nick);
     EXPECT_EQ(state.User.City, "Riga");
 
     ASSERT_TRUE(WriteUserFile(UserFilePath((root / "game").string()), nick, EncipherText("other", AccountKey)));
-    AutoSignIn(*FClient, state, (root / "game").string() + "/");
+    AutoSignIn(*FClient, state, root.string() + "/");
     EXPECT_EQ(state.AccountState, kSignedOut);
     EXPECT_TRUE(state.UserFileSaved);
     EXPECT_EQ(state.User.City, "#");

@@ -36,6 +36,7 @@ protected:
         InstallSettings.AvatarBase = EncipherText(base + "/pictures/", AccountKey);
         std::filesystem::create_directories(FServer.DataDir() + "/install/game");
         ProgramDir = FServer.DataDir() + "/install/game/";
+        UserFileDir = FServer.DataDir() + "/install/";
         Online = TOnlineState{};
     }
     void TearDown() override
@@ -76,7 +77,7 @@ TEST_F(OnlineSession, StartUpRoundStartAndEndReachTheClubOfTheProgramsAddresses)
     u.Sex = 'W';
     u.EMail = "a@b.lv";
     ASSERT_EQ(SharedOnlineClient().SrvCreateAccount(u), 0);
-    ASSERT_TRUE(WriteUserFile(UserFilePath(ProgramDir), "Ann", EncipherText("pw12", AccountKey)));
+    ASSERT_TRUE(WriteUserFile(UserFileDir + kUserFileName, "Ann", EncipherText("pw12", AccountKey)));
     OnlineAutoSignIn(nullptr);
     EXPECT_EQ(Online.AccountState, kSignedIn);
     EXPECT_EQ(Online.User.City, "Riga");

@@ -117,6 +117,7 @@ protected:
     {
         Form = std::make_unique<TMainWindow>();
         ProgramDir = FDir.string() + "/";
+        UserFileDir = FRoot.string() + "/";
         InstallSettings = Settings;
         Form->AskYesNo = [this](const QString& text) {
             Questions << text;

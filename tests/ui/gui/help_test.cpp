@@ -30,9 +30,9 @@ std::string EnvDir(const char* name)
 // starting a browser.
 class HelpTest : public RecordWindowsTest {
 protected:
-    HelpTest() : FSavedDir(ProgramDir), FSavedOpener(OpenHelpUrl)
+    HelpTest() : FSavedDir(ShippedDir), FSavedOpener(OpenHelpUrl)
     {
-        ProgramDir = EnvDir("ZANDREL_BINARY_DIR");
+        ShippedDir = EnvDir("ZANDREL_BINARY_DIR");
         OpenHelpUrl = [this](const QUrl& url) {
             opened.push_back(url);
             return true;
@@ -40,13 +40,13 @@ protected:
     }
     ~HelpTest() override
     {
-        ProgramDir = FSavedDir;
+        ShippedDir = FSavedDir;
         OpenHelpUrl = FSavedOpener;
     }
 
     QUrl PageUrl(int context, int language) const
     {
-        return QUrl::fromLocalFile(QDir::cleanPath(HelpPagePath(context, language, ProgramDir)));
+        return QUrl::fromLocalFile(QDir::cleanPath(HelpPagePath(context, language, ShippedDir)));
     }
 
     // F1 as the keyboard gives it: to the focused control of the active window.
@@ -107,16 +107,16 @@ TEST_F(HelpTest, NothingOpensWithoutAPage)
         std::string Dir;
         int Context;
     };
-    const std::string installed = ProgramDir;
+    const std::string installed = ShippedDir;
     for (const Case& c : {Case{emptyDir.path().toStdString() + "/", 1}, Case{installed, 2}, Case{installed, 0},
                           Case{installed, -45}, Case{"", 45}}) {
         SCOPED_TRACE(c.Dir + " " + std::to_string(c.Context));
-        ProgramDir = c.Dir;
+        ShippedDir = c.Dir;
         EXPECT_FALSE(ShowHelpContext(c.Context));
     }
     // A folder named like a page is not a page.
     ASSERT_TRUE(QDir(emptyDir.path()).mkpath(QStringLiteral("help/en/45.html")));
-    ProgramDir = emptyDir.path().toStdString() + "/";
+    ShippedDir = emptyDir.path().toStdString() + "/";
     EXPECT_FALSE(ShowHelpContext(45));
     EXPECT_TRUE(opened.empty());
 }
