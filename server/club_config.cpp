@@ -411,6 +411,10 @@ TClubCommandLine ParseClubCommandLine(const std::vector<std::string>& arguments)
             result.Help = true;
             continue;
         }
+        if (arg == "--check-config") {
+            result.CheckOnly = true;
+            continue;
+        }
         if (arg.rfind("--", 0) != 0 || arg.size() == 2) {
             result.Problems.push_back("unexpected argument \"" + arg + "\"");
             continue;
@@ -474,6 +478,8 @@ std::string ClubUsage()
         out += option + setting.Help + "\n" + std::string(width + 5, ' ') + "default: " + setting.Show(defaults) + "\n";
     }
     out += "  --config FILE" + std::string(width > 8 ? width - 8 : 1, ' ') + "read settings from FILE first\n";
+    out += "  --check-config" + std::string(width > 9 ? width - 9 : 1, ' ') +
+           "report every problem of the settings and stop (status 2 when there is one)\n";
     out += "  --help" + std::string(width > 1 ? width - 1 : 1, ' ') + "print this and stop\n";
     return out;
 }

@@ -93,6 +93,7 @@ std::vector<std::string> ApplyClubSettingsText(TClubConfig& config, std::string_
 struct TClubCommandLine {
     TClubConfig Config;
     bool Help = false;
+    bool CheckOnly = false;  // --check-config: report the settings' problems and stop
     std::vector<std::string> Problems;
 };
 

@@ -27,8 +27,13 @@ int main(int argc, char** argv)
     if (!problems.empty()) {
         for (const std::string& problem : problems)
             std::cerr << "zandrel-club: " << problem << "\n";
-        std::cerr << ClubUsage();
+        if (!commandLine.CheckOnly)
+            std::cerr << ClubUsage();
         return 2;
+    }
+    if (commandLine.CheckOnly) {
+        std::cout << "zandrel-club: the settings are usable\n";
+        return 0;
     }
 
     // SIGINT and SIGTERM are taken by one waiting thread, never by a handler in the middle of a request;

@@ -71,6 +71,46 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit)
     return -1;
 }
 
+std::string ReadAll(FILE* file)
+{
+    std::string text;
+    for (std::string line = ReadLine(file); !line.empty(); line = ReadLine(file))
+        text += line;
+    return text;
+}
+
+// What the service's start checks before it serves: a usable file passes, a bad setting is named and
+// fails the start, and neither serves nor writes anything.
+TEST(ClubProgram, CheckConfigNamesEveryBadSettingAndServesNothing)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("zandrel-check-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string good = (dir / "good.ini").string(), bad = (dir / "bad.ini").string();
+    std::FILE* f = std::fopen(good.c_str(), "w");
+    std::fputs("listen = 127.0.0.1:1\ndata = unused\n", f);
+    std::fclose(f);
+    f = std::fopen(bad.c_str(), "w");
+    std::fputs("listen = 127.0.0.1:1\npublic_url = ftp://club.example.org\nno_such_key = 1\n", f);
+    std::fclose(f);
+
+    TProgram ok = StartProgram({"--config", good, "--check-config"});
+    ASSERT_GT(ok.Pid, 0);
+    const std::string okText = ReadAll(ok.Output);
+    EXPECT_EQ(WaitForExit(ok.Pid, std::chrono::seconds(30)), 0) << okText;
+    std::fclose(ok.Output);
+
+    TProgram refused = StartProgram({"--config", bad, "--check-config"});
+    ASSERT_GT(refused.Pid, 0);
+    const std::string refusedText = ReadAll(refused.Output);
+    EXPECT_EQ(WaitForExit(refused.Pid, std::chrono::seconds(30)), 2);
+    std::fclose(refused.Output);
+    EXPECT_NE(refusedText.find("public_url"), std::string::npos) << refusedText;
+    EXPECT_NE(refusedText.find("no_such_key"), std::string::npos) << refusedText;
+    EXPECT_FALSE(std::filesystem::exists(dir / "unused")) << "a check must not make the data folder";
+    std::filesystem::remove_all(dir);
+}
+
 TEST(ClubProgram, ListensServesAndStopsCleanlyOnSigterm)
 {
     ::umask(022);

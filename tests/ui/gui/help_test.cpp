@@ -71,7 +71,7 @@ private:
 
 TEST_F(HelpTest, EveryContextOpensItsPageInTheCurrentLanguage)
 {
-    ASSERT_FALSE(ProgramDir.empty()) << "ZANDREL_BINARY_DIR is not set";
+    ASSERT_FALSE(ShippedDir.empty()) << "ZANDREL_BINARY_DIR is not set";
     for (const int language : {0, 1}) {
         Language = language;
         const QString tag = language == 1 ? QStringLiteral("ru") : QStringLiteral("en");
