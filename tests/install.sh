@@ -64,11 +64,19 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 bar=$(( HEIGHT - 500 ))
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
-sleep 1
-click "$main" 300 $(( bar + 300 ))                 # the title goes to the menu
-sleep 1
-click "$main" 209 $(( bar + 435 ))                 # New Player of mode 1
-dialog=$(window 'Welcome!')
+# A click that lands before the window is ready does nothing, so each step is clicked until what it opens
+# is there (a click on the title leaves it; on the menu it is New Player of mode 1).
+dialog=""
+for _ in $(seq 1 30); do
+  click "$main" 209 $(( bar + 435 ))
+  for _ in $(seq 1 20); do
+    dialog=$(xdotool search --onlyvisible --name '^Welcome!$' 2>/dev/null | head -1 || true)
+    [[ -n "$dialog" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$dialog" ]] && break
+done
+[[ -n "$dialog" ]] || fail "New Player opened no dialog"
 xdotool key --window "$dialog" Tab
 xdotool type --window "$dialog" --delay 30 abcde
 xdotool key --window "$dialog" Tab
@@ -78,7 +86,9 @@ account=$(window 'CLUB "TORVEN GAMES"')            # the rated-play offer
 click "$account" 360 572                           # Ok, not rated
 gone 'CLUB "TORVEN GAMES"'
 sleep 0.5
-click "$main" 620 $(( bar + 415 ))                 # To begin
+click "$main" 620 $(( bar + 415 ))                 # To begin (disabled once the round runs, so a second
+sleep 1                                            # click that was not needed changes nothing)
+click "$main" 620 $(( bar + 415 ))
 club="$home/.local/share/zandrel/Zandrel.clb"
 [[ -f "$club" ]] || fail "no club file in the player's data folder"
 shipped_club=$(md5sum <"$prefix/share/games/zandrel/Zandrel.clb")
