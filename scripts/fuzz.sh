@@ -48,11 +48,15 @@ for t in "${targets[@]}"; do
   seeds=()
   [[ -d "$src/tests/fuzz/corpus/$t" ]] && seeds+=("$src/tests/fuzz/corpus/$t")
   echo "== $t: ${seconds} s"
+  # grep hides the fuzzer's progress lines; the fuzzer's own status decides (taken before anything else
+  # runs, since with pipefail an "|| true" would have replaced it)
+  set +e
   "$build/$t" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$t-" "$scratch" "${seeds[@]}" 2>&1 |
-    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+[[:space:]]+DONE)|ERROR|SUMMARY|Test unit written' || true
-  # grep hides the fuzzer's progress lines; its own status decides
-  status=${PIPESTATUS[0]}
+    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+[[:space:]]+DONE)|ERROR|SUMMARY|Test unit written'
+  statuses=("${PIPESTATUS[@]}")
+  set -e
+  status=${statuses[0]}
   if [[ $status -ne 0 ]]; then
     echo "$t failed (status $status); the input is in $build/artifacts/" >&2
     exit 1

@@ -54,7 +54,8 @@ bool IsAccountNick(std::string_view text)
         return false;
     for (const char c : text) {
         const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (!alnum && std::strchr("!(),-.?@_", c) == nullptr)
+        // strchr would find a NUL byte as the signs' own terminator
+        if (!alnum && std::string_view("!(),-.?@_").find(c) == std::string_view::npos)
             return false;
     }
     return true;

@@ -34,6 +34,10 @@ TEST(ClubFieldRules, ValuesThatWouldBreakARecordAreRefused)
     EXPECT_TRUE(IsAccountNick("Anna_1.(x)"));
     for (const char* bad : {"A", "ABCDEFGHIJKLM", "An na", "An/na", "An\\na", "Аня", "a$b", "a*b"})
         EXPECT_FALSE(IsAccountNick(bad)) << bad;
+    // A NUL byte inside a nick was taken for one of the signs, and the picture "\0\0b.jpg" named the
+    // pictures folder itself once the path reached the system.
+    EXPECT_FALSE(IsAccountNick(std::string_view("a\0b", 3)));
+    EXPECT_FALSE(IsAccountNick(std::string_view("\0\0", 2)));
 
     EXPECT_TRUE(IsRecordToken("Нью-Йорк", 0, 15, false));
     EXPECT_TRUE(IsRecordToken("", 0, 15, false));
