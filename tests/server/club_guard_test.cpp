@@ -106,21 +106,7 @@ protected:
 
     TClubReply Create(const std::string& nick, const std::string& pw, const std::string& from = "198.51.100.7")
     {
-        return Call({{"nick", nick},
-                     {"pw", pw},
-                     {"city", "Tver"},
-                     {"country1", "Russia"},
-                     {"country2", "1-001"},
-                     {"sex", "M"},
-                     {"email", "a@b.ru"},
-                     {"dater", "01.02.2024"},
-                     {"R01", "x"},
-                     {"R02", "x"},
-                     {"R03", "x"},
-                     {"R04", "0"},
-                     {"R05", "0"},
-                     {"R06", "0"}},
-                    true, from);
+        return Call(NewAccountFields(nick, pw), true, from);
     }
 
     TClubReply Login(const std::string& nick, const std::string& pw, const std::string& from = "198.51.100.7")
@@ -233,20 +219,7 @@ TEST(ClubLimitsOverHttp, OverTheLimitIs429WithAFailureBodyAndProxiesAreTrustedOn
     TClubConfig config = TestClubConfig({});
     config.SignInRate = {2, 3600};
     config.TrustedProxies = {"127.0.0.1"};
-    const std::string create = RawBody({{"nick", "Anna"},
-                                        {"pw", "secret"},
-                                        {"city", "Tver"},
-                                        {"country1", "Russia"},
-                                        {"country2", "1-001"},
-                                        {"sex", "M"},
-                                        {"email", "a@b.ru"},
-                                        {"dater", "01.02.2024"},
-                                        {"R01", "x"},
-                                        {"R02", "x"},
-                                        {"R03", "x"},
-                                        {"R04", "0"},
-                                        {"R05", "0"},
-                                        {"R06", "0"}});
+    const std::string create = RawBody(NewAccountFields("Anna", "secret"));
     const std::string login = ListBody({{"nick", "Anna"}, {"pw", "guess"}, {"label0", "0"}});
     TTestClub club(kSqlite, config);
     ASSERT_EQ(club.Post("/account", create).Body, "ok");

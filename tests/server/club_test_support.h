@@ -51,6 +51,25 @@ inline std::string ListBody(const TUtf8Fields& fields)
     return EncodeFieldList(ToCp1251(fields));
 }
 
+// The fields of a new account (SrvCreateAccount) for nick and pw, every other field valid.
+inline TUtf8Fields NewAccountFields(const std::string& nick, const std::string& pw)
+{
+    return {{"nick", nick},
+            {"pw", pw},
+            {"city", "Tver"},
+            {"country1", "Russia"},
+            {"country2", "1-001"},
+            {"sex", "M"},
+            {"email", nick + "@mail.ru"},
+            {"dater", "01.02.2024"},
+            {"R01", "xxx"},
+            {"R02", "xxx"},
+            {"R03", "xxx"},
+            {"R04", "0"},
+            {"R05", "0"},
+            {"R06", "0"}};
+}
+
 struct TTestReply {
     int Status = 0;
     std::string Body;  // converted to UTF-8
@@ -232,21 +251,7 @@ protected:
     // A member with the given password and balance (the points come by the member's own signed add).
     void AddMember(const std::string& nick, const std::string& pw, std::int64_t points = 0) const
     {
-        const TTestReply created = Account({{"nick", nick},
-                                            {"pw", pw},
-                                            {"city", "Tver"},
-                                            {"country1", "Russia"},
-                                            {"country2", "1-001"},
-                                            {"sex", "M"},
-                                            {"email", nick + "@mail.ru"},
-                                            {"dater", "01.02.2024"},
-                                            {"R01", "xxx"},
-                                            {"R02", "xxx"},
-                                            {"R03", "xxx"},
-                                            {"R04", "0"},
-                                            {"R05", "0"},
-                                            {"R06", "0"}},
-                                           true);
+        const TTestReply created = Account(NewAccountFields(nick, pw), true);
         ASSERT_EQ(created.Body, "ok") << nick;
         if (points != 0) {
             ASSERT_EQ(AddPoints(nick, pw, points).Body, "ok") << nick;

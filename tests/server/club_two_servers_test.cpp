@@ -29,22 +29,7 @@ TEST(ClubTwoServers, OnePostgresKeepsEveryGuaranteeAcrossServers)
     for (int m = 0; m < kMembers; ++m) {
         const std::string nick = "M" + std::to_string(m);
         const TTestClub& club = *clubs[m % 2];
-        ASSERT_EQ(club.Post("/account", RawBody({{"nick", nick},
-                                                 {"pw", "pass" + nick},
-                                                 {"city", "Tver"},
-                                                 {"country1", "Russia"},
-                                                 {"country2", "1-001"},
-                                                 {"sex", "M"},
-                                                 {"email", "a@b.ru"},
-                                                 {"dater", "01.02.2024"},
-                                                 {"R01", "x"},
-                                                 {"R02", "x"},
-                                                 {"R03", "x"},
-                                                 {"R04", "0"},
-                                                 {"R05", "0"},
-                                                 {"R06", "0"}}))
-                      .Body,
-                  "ok");
+        ASSERT_EQ(club.Post("/account", RawBody(NewAccountFields(nick, "pass" + nick))).Body, "ok");
         ASSERT_EQ(club.Post("/account", RawBody({{"nick", nick},
                                                  {"labelnaxsave", "0"},
                                                  {"R04", std::to_string(kStart)},
