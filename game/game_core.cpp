@@ -119,7 +119,7 @@ void TGameCore::BeginPlay()
     FView.PlaySound(kSoundClick, false);
     if (s.GameMode == 2 && (s.Wins1 > 0 || s.Wins2 > 0))
         StartRound(true);
-    FView.EnablePause1(true);
+    FView.EnablePauseItem(true);
     s.KeysEnabled = true;
     s.Piece1.KeysOn = true;
     s.Piece2.KeysOn = true;
@@ -167,7 +167,7 @@ TSpawnResult TGameCore::SpawnPiece(bool first, int player)
         // would keep the tick running and end the round again at every tick.
         s.SpawnBlocked = false;
         s.RoundOver = true;
-        FView.EnablePause1(false);
+        FView.EnablePauseItem(false);
         s.KeysEnabled = false;
         if (s.GameMode != 2) {
             FView.PlaySound(kSoundRoundOver, false);
@@ -546,7 +546,7 @@ void TGameCore::TogglePause(bool on)
     }
 }
 
-void TGameCore::Pause1Click()
+void TGameCore::OnPauseClicked()
 {
     FView.PlaySound(kSoundClick, false);
     TogglePause(!FState.Paused);
@@ -584,7 +584,7 @@ void TGameCore::AbandonGame()
     // The keys and the pause would otherwise still act on the abandoned game from the menu screen.
     s.KeysEnabled = false;
     s.EndArmed = false;
-    FView.EnablePause1(false);
+    FView.EnablePauseItem(false);
     FView.EnableQuietTimer(false);
 }
 

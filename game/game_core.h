@@ -10,9 +10,9 @@
 //   TickTimer fires        title animation if shown, then OnTickTimer().
 //   QuietTimer fires       OnQuietTimer().
 //   a key                  FormKeyDown(key); a true result marks the key used.
-//   Pause1Click            Pause1Click().  About, rules, top tens: PauseForDialog() before opening.
+//   OnPauseClicked         OnPauseClicked().  About, rules, top tens: PauseForDialog() before opening.
 //   OnExitToMenuClicked    if State().EndArmed: FinishRound() then the window's storing steps.
-//   ExitToMenu1Click       after the confirmation: AbandonGame().
+//   "Exit to menu" item    after the confirmation: AbandonGame().
 
 #include <array>
 
@@ -47,15 +47,15 @@ public:
     bool FormKeyDown(TGameKey key);
 
     void TogglePause(bool on);
-    // `Pause1Click`: the click, then pause or resume.
-    void Pause1Click();
+    // `OnPauseClicked`: the click, then pause or resume.
+    void OnPauseClicked();
     // Before a window or the browser opens over the game: the click, and pause a game whose keys act.
     void PauseForDialog();
 
     // `OnExitToMenuClicked`'s game steps: FinalScore := TotalScore + Lines1 (modes 1 and 3), the game is over and
     // no longer in progress. Returns false (and changes nothing) unless EndArmed.
     bool FinishRound();
-    // `ExitToMenu1Click`'s game steps after the confirmation: the game stops, its keys and pause with it.
+    // `OnExitToMenuItemClicked`'s game steps after the confirmation: the game stops, its keys and pause with it.
     void AbandonGame();
 
     // The pieces of the rules, public for the tests and the simulator.

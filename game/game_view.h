@@ -74,7 +74,7 @@ public:
     // --- Controls and timers the window owns.
     virtual void EnableStartButton(bool on) = 0;       // "To begin"
     virtual void EnableExitToMenuButton(bool on) = 0;  // "Exit to menu"
-    virtual void EnablePause1(bool on) = 0;            // the menu item "Pause"
+    virtual void EnablePauseItem(bool on) = 0;         // the menu item "Pause"
     // `TickTimer`, the game tick: its interval in ms, and whether it runs.
     virtual void SetTickInterval(int ms) = 0;
     virtual void EnableTick(bool on) = 0;

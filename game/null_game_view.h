@@ -21,7 +21,7 @@ public:
     void PlayMoveClick() override {}
     void EnableStartButton(bool) override {}
     void EnableExitToMenuButton(bool) override {}
-    void EnablePause1(bool) override {}
+    void EnablePauseItem(bool) override {}
     void SetTickInterval(int) override {}
     void EnableTick(bool) override {}
     void EnableQuietTimer(bool) override {}

@@ -36,13 +36,13 @@ struct TClubWindows {
 bool OpenPlayerDialog(TFormPassword& dialog, TGameState& game, int mode, int slot, const std::string& memberName8,
                       const std::filesystem::path& programDir);
 
-// `ChangeNames1Click`: slot 6, the dialog as for Change name, the click, the modal dialog; when
+// `OnChangeNameClicked`: slot 6, the dialog as for Change name, the click, the modal dialog; when
 // accepted the new name and password go into the game state (the series' round and total stay) and the
 // info panels are drawn again.
 bool OpenChangeNameDialog(TFormPassword& dialog, TGameState& game, TGameView& painter,
                           const std::filesystem::path& programDir);
 
-// `TopTen1Click` / `TopTen3Click`'s window: the top ten of mode 1 or 3, modal.
+// `OnTopTenMode1Clicked` / `OnTopTenMode3Clicked`'s window: the top ten of mode 1 or 3, modal.
 void OpenTopTen(TFormTopTen& window, int topTenMode, const std::filesystem::path& programDir);
 
 // `EndGame`'s club step, after the core's FinishRound (FinalScore set), modes 1 and 3: the member line

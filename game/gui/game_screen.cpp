@@ -156,7 +156,7 @@ void TGameScreen::SetHost(THost host)
             mine = std::move(theirs);
         }
     };
-    take(FHost.EnablePause1, host.EnablePause1);
+    take(FHost.EnablePauseItem, host.EnablePauseItem);
     take(FHost.SetTickInterval, host.SetTickInterval);
     take(FHost.EnableTick, host.EnableTick);
     take(FHost.EnableQuietTimer, host.EnableQuietTimer);
@@ -302,10 +302,10 @@ void TGameScreen::EnableExitToMenuButton(bool on)
     ExitToMenuButton->setEnabled(on);
 }
 
-void TGameScreen::EnablePause1(bool on)
+void TGameScreen::EnablePauseItem(bool on)
 {
-    if (FHost.EnablePause1) {
-        FHost.EnablePause1(on);
+    if (FHost.EnablePauseItem) {
+        FHost.EnablePauseItem(on);
     }
 }
 

@@ -28,7 +28,7 @@ class TGameScreen : public QWidget, public TGameView, public TGameScreenSlot {
 public:
     // What the window lends the screen.
     struct THost {
-        std::function<void(bool)> EnablePause1;      // the menu item `Pause1`
+        std::function<void(bool)> EnablePauseItem;   // the menu item `PauseItem`
         std::function<void(int)> SetTickInterval;    // `TickTimer`
         std::function<void(bool)> EnableTick;        // `TickTimer`
         std::function<void(bool)> EnableQuietTimer;  // `QuietTimer`
@@ -80,7 +80,7 @@ public:
     void PlayMoveClick() override;
     void EnableStartButton(bool on) override;
     void EnableExitToMenuButton(bool on) override;
-    void EnablePause1(bool on) override;
+    void EnablePauseItem(bool on) override;
     void SetTickInterval(int ms) override;
     void EnableTick(bool on) override;
     void EnableQuietTimer(bool on) override;

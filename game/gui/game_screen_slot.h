@@ -23,7 +23,7 @@ public:
     // panels and the decoration.
     virtual void HideGameControls() = 0;
     // The drawing half of the rules' view: the wells, previews and panels, `StartButton`/`ExitToMenuButton`, the pause
-    // pictures. The main window answers the other half itself (sounds, `Pause1`, the timers).
+    // pictures. The main window answers the other half itself (sounds, `PauseItem`, the timers).
     virtual TGameView& Painter() = 0;
 };
 

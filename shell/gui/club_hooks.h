@@ -21,7 +21,7 @@ bool RunPlayerDialog(TMainWindow& form, int mode, int slot, const std::string& m
 // The top-ten window of mode 1 or 3, modal.
 void ShowTopTenWindow(TMainWindow& form, int mode);
 
-// `ChangeNames1Click`'s dialog: another name for the current game. True when it was accepted.
+// `OnChangeNameClicked`'s dialog: another name for the current game. True when it was accepted.
 bool ChangeNameDuringRound(TMainWindow& form);
 
 // `SetCaptions`' share of the player dialog: its name field reads "Incognito" in the new language.

@@ -87,7 +87,7 @@ QList<QPixmap> OptionPictures()
 }  // namespace
 
 // The rules' view as the main window answers it: drawing and the game buttons go to the game screen,
-// sounds to the audio glue, `Pause1` and the timers are the window's own.
+// sounds to the audio glue, `PauseItem` and the timers are the window's own.
 class TMainWindow::TFormGameView : public TGameView {
 public:
     explicit TFormGameView(TMainWindow& form) : FForm(form) {}
@@ -152,7 +152,7 @@ public:
         if (auto* p = Painter())
             p->EnableExitToMenuButton(on);
     }
-    void EnablePause1(bool on) override { FForm.Pause1->setEnabled(on); }
+    void EnablePauseItem(bool on) override { FForm.PauseItem->setEnabled(on); }
     void SetTickInterval(int ms) override { FForm.TickTimer->setInterval(ms); }
     void EnableTick(bool on) override
     {
@@ -252,9 +252,9 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     GameFlagsOfWindow = MainWindowGameFlags;
     InstallSubmitWindow([form = QPointer<TMainWindow>(this)] { return form ? form->Game().GameMode : 1; });
 
-    Pause1->setEnabled(false);
-    ExitToMenu1->setEnabled(false);
-    ChangeNames1->setEnabled(false);
+    PauseItem->setEnabled(false);
+    ExitToMenuItem->setEnabled(false);
+    ChangeNameItem->setEnabled(false);
     FTitleShown = true;
     FMenuShown = false;
 
@@ -284,10 +284,10 @@ TMainWindow::~TMainWindow()
 void TMainWindow::CreateMenus()
 {
     QMenuBar* bar = menuBar();
-    Game1 = bar->addMenu(QString());
-    Club1 = bar->addMenu(QString());
-    Options1 = bar->addMenu(QString());
-    Help1 = bar->addMenu(QString());
+    GameMenu = bar->addMenu(QString());
+    ClubMenu = bar->addMenu(QString());
+    OptionsMenu = bar->addMenu(QString());
+    HelpMenu = bar->addMenu(QString());
 
     auto item = [this](QMenu* menu, Qt::Key key, void (TMainWindow::*handler)()) {
         QAction* a = menu->addAction(QString());
@@ -302,39 +302,39 @@ void TMainWindow::CreateMenus()
         });
         return a;
     };
-    Pause1 = item(Game1, Qt::Key_F3, &TMainWindow::Pause1Click);
-    ExitToMenu1 = item(Game1, Qt::Key_F11, &TMainWindow::ExitToMenu1Click);
-    ExitToSystem1 = item(Game1, Qt::Key_F12, &TMainWindow::ExitToSystem1Click);
-    TopTen1 = item(Club1, Qt::Key_F4, &TMainWindow::TopTen1Click);
-    TopTen3 = item(Club1, Qt::Key_F5, &TMainWindow::TopTen3Click);
-    ChangeNames1 = item(Club1, Qt::Key_F6, &TMainWindow::ChangeNames1Click);
-    OSound = item(Options1, Qt::Key_F7, &TMainWindow::OSoundClick);
-    OMusik = item(Options1, Qt::Key_F8, &TMainWindow::OMusikClick);
-    OEnglish = item(Options1, Qt::Key_F9, &TMainWindow::OEnglishClick);
-    ORussian = item(Options1, Qt::Key_F10, &TMainWindow::ORussianClick);
-    Rules1 = item(Help1, Qt::Key_F1, &TMainWindow::Rules1Click);
-    About1 = item(Help1, Qt::Key_F2, &TMainWindow::About1Click);
+    PauseItem = item(GameMenu, Qt::Key_F3, &TMainWindow::OnPauseClicked);
+    ExitToMenuItem = item(GameMenu, Qt::Key_F11, &TMainWindow::OnExitToMenuItemClicked);
+    ExitToSystemItem = item(GameMenu, Qt::Key_F12, &TMainWindow::OnExitToSystemClicked);
+    TopTenMode1Item = item(ClubMenu, Qt::Key_F4, &TMainWindow::OnTopTenMode1Clicked);
+    TopTenMode3Item = item(ClubMenu, Qt::Key_F5, &TMainWindow::OnTopTenMode3Clicked);
+    ChangeNameItem = item(ClubMenu, Qt::Key_F6, &TMainWindow::OnChangeNameClicked);
+    SoundItem = item(OptionsMenu, Qt::Key_F7, &TMainWindow::OnSoundClicked);
+    MusicItem = item(OptionsMenu, Qt::Key_F8, &TMainWindow::OnMusicClicked);
+    EnglishItem = item(OptionsMenu, Qt::Key_F9, &TMainWindow::OnEnglishClicked);
+    RussianItem = item(OptionsMenu, Qt::Key_F10, &TMainWindow::OnRussianClicked);
+    HelpItem = item(HelpMenu, Qt::Key_F1, &TMainWindow::OnHelpClicked);
+    AboutItem = item(HelpMenu, Qt::Key_F2, &TMainWindow::OnAboutClicked);
 
     // The captions as designed; SetCaptions replaces them by the current language's on the first paint.
-    Game1->setTitle(QStringLiteral("Game"));
-    Club1->setTitle(QStringLiteral("Club"));
-    Options1->setTitle(QStringLiteral("Options"));
-    Help1->setTitle(QStringLiteral("Help"));
-    Pause1->setText(QStringLiteral("Pause"));
-    ExitToMenu1->setText(QStringLiteral("Exit To Menu"));
-    ExitToSystem1->setText(QStringLiteral("Exit To System"));
-    TopTen1->setText(QStringLiteral("Top Ten - I"));
-    TopTen3->setText(QStringLiteral("Top Ten - III"));
-    ChangeNames1->setText(QStringLiteral("Change Name(s)"));
-    OSound->setText(QStringLiteral("+ Sound"));
-    OMusik->setText(QStringLiteral("+ Musik"));
-    OEnglish->setText(QStringLiteral("+ English"));
-    ORussian->setText(QStringLiteral("   Russian"));
-    Rules1->setText(QStringLiteral("Rules"));
-    About1->setText(QStringLiteral("About"));
+    GameMenu->setTitle(QStringLiteral("Game"));
+    ClubMenu->setTitle(QStringLiteral("Club"));
+    OptionsMenu->setTitle(QStringLiteral("Options"));
+    HelpMenu->setTitle(QStringLiteral("Help"));
+    PauseItem->setText(QStringLiteral("Pause"));
+    ExitToMenuItem->setText(QStringLiteral("Exit To Menu"));
+    ExitToSystemItem->setText(QStringLiteral("Exit To System"));
+    TopTenMode1Item->setText(QStringLiteral("Top Ten - I"));
+    TopTenMode3Item->setText(QStringLiteral("Top Ten - III"));
+    ChangeNameItem->setText(QStringLiteral("Change Name(s)"));
+    SoundItem->setText(QStringLiteral("+ Sound"));
+    MusicItem->setText(QStringLiteral("+ Musik"));
+    EnglishItem->setText(QStringLiteral("+ English"));
+    RussianItem->setText(QStringLiteral("   Russian"));
+    HelpItem->setText(QStringLiteral("Rules"));
+    AboutItem->setText(QStringLiteral("About"));
 
     // Disabled until the title screen is left.
-    for (QMenu* m : {Game1, Club1, Options1, Help1})
+    for (QMenu* m : {GameMenu, ClubMenu, OptionsMenu, HelpMenu})
         m->setEnabled(false);
 }
 
@@ -379,8 +379,8 @@ void TMainWindow::FirstPaint()
     }
     PrepareMusic(this, Language);
     const QList<QPixmap> pictures = OptionPictures();
-    UpdateSoundItem(OSound, Language, pictures);
-    UpdateMusicItem(OMusik, Language, pictures);
+    UpdateSoundItem(SoundItem, Language, pictures);
+    UpdateMusicItem(MusicItem, Language, pictures);
     UpdateLanguageItems();
     FBG = ResourceImage(QStringLiteral("BG"));
     FBG2 = ResourceImage(QStringLiteral("BG2"));
@@ -479,7 +479,7 @@ void TMainWindow::OnTitleClicked()
 {
     if (!FTitleShown)
         return;
-    for (QMenu* m : {Game1, Club1, Options1, Help1})
+    for (QMenu* m : {GameMenu, ClubMenu, OptionsMenu, HelpMenu})
         m->setEnabled(true);
     TickTimer->stop();
     FTitleShown = false;
@@ -491,8 +491,8 @@ void TMainWindow::OnTitleClicked()
 void TMainWindow::ShowMainMenu()
 {
     TickTimer->setInterval(kMenuInterval);
-    ExitToMenu1->setEnabled(false);
-    ChangeNames1->setEnabled(false);
+    ExitToMenuItem->setEnabled(false);
+    ChangeNameItem->setEnabled(false);
     FTitle->hide();
     if (FGameScreen != nullptr)
         FGameScreen->ScreenWidget()->hide();
@@ -519,8 +519,8 @@ void TMainWindow::LeaveGameScreen()
     TickTimer->setInterval(kLeaveInterval);
     if (FGameScreen != nullptr)
         FGameScreen->HideGameControls();
-    Pause1->setEnabled(false);
-    Options1->setEnabled(true);
+    PauseItem->setEnabled(false);
+    OptionsMenu->setEnabled(true);
     Game().KeysEnabled = false;
 }
 
@@ -536,29 +536,29 @@ void TMainWindow::SetCaptions()
     if (!FTitleShown)
         FMenu->DrawCaptionPicture();
     ResetPlayerDialogName(*this);
-    Game1->setTitle(Tr(Tx::Game));
-    Club1->setTitle(Tr(Tx::Club));
-    Options1->setTitle(Tr(Tx::Options));
-    Help1->setTitle(Tr(Tx::Help));
-    Pause1->setText(Tr(Tx::Pause));
-    ExitToMenu1->setText(Tr(Tx::ExitToMenu));
-    ExitToSystem1->setText(Tr(Tx::ExitToSystem));
-    TopTen1->setText(Tr(Tx::TopTen) + QStringLiteral(" - 1"));
-    TopTen3->setText(Tr(Tx::TopTen) + QStringLiteral(" - 3"));
-    ChangeNames1->setText(Tr(Tx::ToChangeAName));
-    Rules1->setText(Tr(Tx::Help));
+    GameMenu->setTitle(Tr(Tx::Game));
+    ClubMenu->setTitle(Tr(Tx::Club));
+    OptionsMenu->setTitle(Tr(Tx::Options));
+    HelpMenu->setTitle(Tr(Tx::Help));
+    PauseItem->setText(Tr(Tx::Pause));
+    ExitToMenuItem->setText(Tr(Tx::ExitToMenu));
+    ExitToSystemItem->setText(Tr(Tx::ExitToSystem));
+    TopTenMode1Item->setText(Tr(Tx::TopTen) + QStringLiteral(" - 1"));
+    TopTenMode3Item->setText(Tr(Tx::TopTen) + QStringLiteral(" - 3"));
+    ChangeNameItem->setText(Tr(Tx::ToChangeAName));
+    HelpItem->setText(Tr(Tx::Help));
     FOwnScreen->SetButtonCaptions();
-    About1->setText(Tr(Tx::About));
-    OSound->setText(SoundItemCaption(Language));
-    OMusik->setText(MusicItemCaption(Language));
+    AboutItem->setText(Tr(Tx::About));
+    SoundItem->setText(SoundItemCaption(Language));
+    MusicItem->setText(MusicItemCaption(Language));
     const QString on = QString::fromLatin1(kItemOnMark);
     const QString off = QString::fromLatin1(kItemOffMark);
     if (Language == 1) {
-        ORussian->setText(on + Tr(Tx::Russian, 1));
-        OEnglish->setText(off + Tr(Tx::English, 1));
+        RussianItem->setText(on + Tr(Tx::Russian, 1));
+        EnglishItem->setText(off + Tr(Tx::English, 1));
     } else {
-        OEnglish->setText(on + Tr(Tx::English, 0));
-        ORussian->setText(off + Tr(Tx::Russian, 0));
+        EnglishItem->setText(on + Tr(Tx::English, 0));
+        RussianItem->setText(off + Tr(Tx::Russian, 0));
     }
 }
 
@@ -574,8 +574,8 @@ void TMainWindow::UpdateLanguageItems()
         }
         return QIcon(item);
     };
-    OEnglish->setIcon(picture(Language == 1 ? 6 : 2));
-    ORussian->setIcon(picture(Language == 1 ? 3 : 7));
+    EnglishItem->setIcon(picture(Language == 1 ? 6 : 2));
+    RussianItem->setIcon(picture(Language == 1 ? 3 : 7));
     SetCaptions();
 }
 
@@ -591,9 +591,9 @@ void TMainWindow::OnMusicTimer()
     MusicTimerTick(FTitleShown, FMenuShown);
 }
 
-void TMainWindow::Pause1Click()
+void TMainWindow::OnPauseClicked()
 {
-    FCore->Pause1Click();
+    FCore->OnPauseClicked();
 }
 
 void TMainWindow::TogglePause(bool on)
@@ -613,12 +613,12 @@ void TMainWindow::ReleaseControlFocus()
     FClientArea->setFocus(Qt::OtherFocusReason);
 }
 
-void TMainWindow::ExitToSystem1Click()
+void TMainWindow::OnExitToSystemClicked()
 {
     close();
 }
 
-void TMainWindow::TopTen1Click()
+void TMainWindow::OnTopTenMode1Clicked()
 {
     PauseForWindow();
     TopTenMode = 1;
@@ -626,7 +626,7 @@ void TMainWindow::TopTen1Click()
     ReleaseControlFocus();
 }
 
-void TMainWindow::TopTen3Click()
+void TMainWindow::OnTopTenMode3Clicked()
 {
     PauseForWindow();
     TopTenMode = 3;
@@ -634,17 +634,17 @@ void TMainWindow::TopTen3Click()
     ReleaseControlFocus();
 }
 
-void TMainWindow::OSoundClick()
+void TMainWindow::OnSoundClicked()
 {
-    zandrel::OSoundClick(OSound, Language, OptionPictures());
+    zandrel::OnSoundClicked(SoundItem, Language, OptionPictures());
 }
 
-void TMainWindow::OMusikClick()
+void TMainWindow::OnMusicClicked()
 {
-    zandrel::OMusikClick(OMusik, Language, OptionPictures());
+    zandrel::OnMusicClicked(MusicItem, Language, OptionPictures());
 }
 
-void TMainWindow::OEnglishClick()
+void TMainWindow::OnEnglishClicked()
 {
     if (Language == 0)
         return;
@@ -652,7 +652,7 @@ void TMainWindow::OEnglishClick()
     UpdateLanguageItems();
 }
 
-void TMainWindow::ORussianClick()
+void TMainWindow::OnRussianClicked()
 {
     if (Language == 1)
         return;
@@ -674,14 +674,14 @@ void TMainWindow::OpenRulesPage()
         QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
-void TMainWindow::Rules1Click()
+void TMainWindow::OnHelpClicked()
 {
     PauseForWindow();
     OpenRulesPage();
     ReleaseControlFocus();
 }
 
-void TMainWindow::About1Click()
+void TMainWindow::OnAboutClicked()
 {
     PauseForWindow();
     FAbout->exec();

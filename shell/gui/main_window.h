@@ -64,23 +64,23 @@ public:
     // `TopTenMode`: which local top ten the top-ten window shows (1 or 3).
     int TopTenMode = 1;
 
-    // --- Controls. Menu bar `MainMenu1`: the four menus and their twelve items.
-    QMenu* Game1 = nullptr;
-    QMenu* Club1 = nullptr;
-    QMenu* Options1 = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction* Pause1 = nullptr;         // F3
-    QAction* ExitToMenu1 = nullptr;    // F11
-    QAction* ExitToSystem1 = nullptr;  // F12
-    QAction* TopTen1 = nullptr;        // F4
-    QAction* TopTen3 = nullptr;        // F5
-    QAction* ChangeNames1 = nullptr;   // F6
-    QAction* OSound = nullptr;         // F7
-    QAction* OMusik = nullptr;         // F8
-    QAction* OEnglish = nullptr;       // F9
-    QAction* ORussian = nullptr;       // F10
-    QAction* Rules1 = nullptr;         // F1
-    QAction* About1 = nullptr;         // F2
+    // --- Controls. The menu bar: the four menus and their twelve items.
+    QMenu* GameMenu = nullptr;
+    QMenu* ClubMenu = nullptr;
+    QMenu* OptionsMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QAction* PauseItem = nullptr;         // F3
+    QAction* ExitToMenuItem = nullptr;    // F11
+    QAction* ExitToSystemItem = nullptr;  // F12
+    QAction* TopTenMode1Item = nullptr;   // F4
+    QAction* TopTenMode3Item = nullptr;   // F5
+    QAction* ChangeNameItem = nullptr;    // F6
+    QAction* SoundItem = nullptr;         // F7
+    QAction* MusicItem = nullptr;         // F8
+    QAction* EnglishItem = nullptr;       // F9
+    QAction* RussianItem = nullptr;       // F10
+    QAction* HelpItem = nullptr;          // F1
+    QAction* AboutItem = nullptr;         // F2
     // `TickTimer`: title animation (10 ms), idle on the menu (165 ms), the game tick during a round.
     // `MusicTimer`: 1 s, restarts the menu music. `QuietTimer`: 55 ms, the landing sound's quiet period.
     QTimer* TickTimer = nullptr;
@@ -136,19 +136,19 @@ public:
     void OnMusicTimer();
 
     // --- Menu items.
-    void Pause1Click();
+    void OnPauseClicked();
     void TogglePause(bool on);
-    void ExitToMenu1Click();
-    void ExitToSystem1Click();
-    void TopTen1Click();
-    void TopTen3Click();
-    void ChangeNames1Click();
-    void OSoundClick();
-    void OMusikClick();
-    void OEnglishClick();
-    void ORussianClick();
-    void Rules1Click();
-    void About1Click();
+    void OnExitToMenuItemClicked();
+    void OnExitToSystemClicked();
+    void OnTopTenMode1Clicked();
+    void OnTopTenMode3Clicked();
+    void OnChangeNameClicked();
+    void OnSoundClicked();
+    void OnMusicClicked();
+    void OnEnglishClicked();
+    void OnRussianClicked();
+    void OnHelpClicked();
+    void OnAboutClicked();
 
     // Opens the rules page in the browser: one of its two addresses, each with an equal chance.
     void OpenRulesPage();

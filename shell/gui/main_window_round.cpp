@@ -57,10 +57,10 @@ void TMainWindow::StartRound(bool nextRound)
     HelpContext = GameHelpContext(game.GameMode);
     if (MusicOn)
         SetMusicPlaying(false);
-    ExitToMenu1->setEnabled(true);
-    ChangeNames1->setEnabled(game.GameMode != 2);
+    ExitToMenuItem->setEnabled(true);
+    ChangeNameItem->setEnabled(game.GameMode != 2);
     ShowGameScreen();
-    Options1->setEnabled(false);
+    OptionsMenu->setEnabled(false);
     if (!nextRound) {
         if (game.GameMode == 2) {
             game.MemberName.clear();
@@ -104,13 +104,13 @@ void TMainWindow::ReturnToMenu()
         SetMusicPlaying(true);
     ShowMainMenu();
     TickTimer->start();
-    ExitToMenu1->setEnabled(false);
-    ChangeNames1->setEnabled(false);
+    ExitToMenuItem->setEnabled(false);
+    ChangeNameItem->setEnabled(false);
     HelpContext = kMenuHelpContext;
     FClientArea->update();
 }
 
-void TMainWindow::ExitToMenu1Click()
+void TMainWindow::OnExitToMenuItemClicked()
 {
     PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
     if (FTitleShown || FMenuShown)
@@ -128,7 +128,7 @@ void TMainWindow::ExitToMenu1Click()
     ReturnToMenu();
 }
 
-void TMainWindow::ChangeNames1Click()
+void TMainWindow::OnChangeNameClicked()
 {
     const TGameState& game = Game();
     if (!game.GameInProgress || !HasClub(game.GameMode))

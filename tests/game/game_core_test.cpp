@@ -134,7 +134,7 @@ TEST_F(GameCoreTest, TickIntervalsAndFalling)
     random.Queue = {3, 5};
     core.BeginPlay();
     EXPECT_TRUE(view.Tick);
-    EXPECT_TRUE(view.Pause1);
+    EXPECT_TRUE(view.PauseItem);
     EXPECT_FALSE(view.StartButton);
     EXPECT_EQ(s.Piece1.Type, 3);
     EXPECT_EQ(s.Piece1.NextType, 5);
@@ -181,7 +181,7 @@ TEST_F(GameCoreTest, RoundEndsWhenAPieceCannotEnter)
     EXPECT_FALSE(s.KeysEnabled);
     EXPECT_TRUE(s.EndArmed);
     EXPECT_TRUE(view.ExitToMenuButton);
-    EXPECT_FALSE(view.Pause1);
+    EXPECT_FALSE(view.PauseItem);
     EXPECT_TRUE(view.Has("sound WavGut1"));
     EXPECT_FALSE(core.FormKeyDown(TGameKey::Left1));
     view.Clear();
@@ -249,7 +249,7 @@ TEST_F(GameCoreTest, DropRunsDownLandsAtOnceAndLocksTheKeys)
 TEST_F(GameCoreTest, PauseStopsTickAndKeys)
 {
     Begin(1, {1, 1});
-    core.Pause1Click();
+    core.OnPauseClicked();
     EXPECT_TRUE(s.Paused);
     EXPECT_FALSE(view.Tick);
     EXPECT_TRUE(view.Has("pause on"));
@@ -259,7 +259,7 @@ TEST_F(GameCoreTest, PauseStopsTickAndKeys)
     EXPECT_TRUE(view.Events.empty());
     core.PauseForDialog();  // already paused: no second save of the well pictures
     EXPECT_EQ(view.Count("pause"), 0);
-    core.Pause1Click();
+    core.OnPauseClicked();
     EXPECT_FALSE(s.Paused);
     EXPECT_TRUE(view.Tick);
     EXPECT_TRUE(view.Has("pause off"));
@@ -272,7 +272,7 @@ TEST_F(GameCoreTest, AbandonedGameTakesNoKeys)
     Begin(1, {1, 1});
     core.AbandonGame();
     EXPECT_FALSE(s.GameInProgress);
-    EXPECT_FALSE(view.Pause1);
+    EXPECT_FALSE(view.PauseItem);
     EXPECT_FALSE(core.FormKeyDown(TGameKey::Drop1));
     view.Clear();
     core.OnTickTimer();

@@ -16,7 +16,7 @@ namespace zandrel::testing {
 class TRecordingView : public TGameView {
 public:
     std::vector<std::string> Events;
-    bool StartButton = false, ExitToMenuButton = false, Pause1 = false, Tick = false, Quiet = false;
+    bool StartButton = false, ExitToMenuButton = false, PauseItem = false, Tick = false, Quiet = false;
     int Interval = 0;
 
     void DrawEmptyScreen(const TGameState&) override { Add("empty"); }
@@ -61,9 +61,9 @@ public:
         ExitToMenuButton = on;
         Add(std::string("button8 ") + (on ? "on" : "off"));
     }
-    void EnablePause1(bool on) override
+    void EnablePauseItem(bool on) override
     {
-        Pause1 = on;
+        PauseItem = on;
         Add(std::string("pause1 ") + (on ? "on" : "off"));
     }
     void SetTickInterval(int ms) override

@@ -290,13 +290,13 @@ void UpdateMusicItem(QAction* oMusik, int language, const QList<QPixmap>& imageL
         oMusik->setText(MusicItemCaption(language));
 }
 
-void OSoundClick(QAction* oSound, int language, const QList<QPixmap>& imageList4)
+void OnSoundClicked(QAction* oSound, int language, const QList<QPixmap>& imageList4)
 {
     SoundOn = !SoundOn;
     UpdateSoundItem(oSound, language, imageList4);
 }
 
-void OMusikClick(QAction* oMusik, int language, const QList<QPixmap>& imageList4)
+void OnMusicClicked(QAction* oMusik, int language, const QList<QPixmap>& imageList4)
 {
     MusicOn = !MusicOn;
     UpdateMusicItem(oMusik, language, imageList4);

@@ -64,8 +64,8 @@ void MusicTimerTick(bool titleShown, bool menuShown);
 void UpdateSoundItem(QAction* oSound, int language, const QList<QPixmap>& imageList4);
 void UpdateMusicItem(QAction* oMusik, int language, const QList<QPixmap>& imageList4);
 // F7 and F8: flip the switch, then update the item.
-void OSoundClick(QAction* oSound, int language, const QList<QPixmap>& imageList4);
-void OMusikClick(QAction* oMusik, int language, const QList<QPixmap>& imageList4);
+void OnSoundClicked(QAction* oSound, int language, const QList<QPixmap>& imageList4);
+void OnMusicClicked(QAction* oMusik, int language, const QList<QPixmap>& imageList4);
 
 // The two captions alone, for re-setting them after a language switch.
 QString SoundItemCaption(int language);

@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE(screen.StartButton->isEnabled());
         screen.StartButton->click();
         ASSERT_TRUE(Form->Game().KeysEnabled);
-        ASSERT_TRUE(Form->Pause1->isEnabled());
+        ASSERT_TRUE(Form->PauseItem->isEnabled());
         for (int tick = 0; tick < 20000 && Form->Game().GameRunning; ++tick) {
             const TGameKey k = key();
             if (k != TGameKey::None)
@@ -197,7 +197,7 @@ TEST_F(FormGame, ChangeNameResumesTheRoundItPaused)
         dialog.PasswordAgainEdit->setText(QStringLiteral("b"));
         dialog.OkButton->click();
     };
-    f.ChangeNames1->trigger();
+    f.ChangeNameItem->trigger();
     EXPECT_TRUE(pausedInDialog) << "no piece falls unsteered under the dialog";
     EXPECT_EQ(f.Game().MemberName, PadName("Bob"));
     EXPECT_FALSE(f.Game().Paused);
@@ -205,13 +205,13 @@ TEST_F(FormGame, ChangeNameResumesTheRoundItPaused)
 
     // Cancelled, too, the round goes on.
     Modals.Handlers.erase(kPasswordDialog);
-    f.ChangeNames1->trigger();
+    f.ChangeNameItem->trigger();
     EXPECT_FALSE(f.Game().Paused);
     EXPECT_TRUE(f.TickTimer->isActive());
 
-    f.Pause1->trigger();
+    f.PauseItem->trigger();
     ASSERT_TRUE(f.Game().Paused);
-    f.ChangeNames1->trigger();
+    f.ChangeNameItem->trigger();
     EXPECT_TRUE(f.Game().Paused) << "the player's own pause is kept";
     EXPECT_FALSE(f.TickTimer->isActive());
 }
@@ -246,8 +246,8 @@ TEST_F(FormGame, AModeOneSeriesOfTenRoundsEndsInTheTopTenWithTheEndOfGameWindow)
         EXPECT_EQ(f.Game().MemberName, PadName("RED FOX"));
         EXPECT_EQ(SlotOf(1, "RED FOX"), 0) << "the member is out of the list while playing";
         EXPECT_EQ(f.HelpContext, 5);
-        EXPECT_FALSE(f.Options1->isEnabled());
-        EXPECT_TRUE(f.ChangeNames1->isEnabled());
+        EXPECT_FALSE(f.OptionsMenu->isEnabled());
+        EXPECT_TRUE(f.ChangeNameItem->isEnabled());
 
         PlayRound(round % 3 == 0 ? Pressing(TGameKey::Drop1) : Steered());
         ASSERT_TRUE(f.OwnGameScreen()->ExitToMenuButton->isEnabled());
@@ -257,7 +257,7 @@ TEST_F(FormGame, AModeOneSeriesOfTenRoundsEndsInTheTopTenWithTheEndOfGameWindow)
         EXPECT_FALSE(f.OwnGameScreen()->isVisible());
         EXPECT_FALSE(f.Game().GameInProgress);
         EXPECT_EQ(f.HelpContext, 1);
-        EXPECT_TRUE(f.Options1->isEnabled());
+        EXPECT_TRUE(f.OptionsMenu->isEnabled());
         total += lines;
         EXPECT_EQ(f.Game().FinalScore, total);
         // "To begin", the end of the round, "Exit to menu" (and the end-of-game window's own sound).
@@ -305,7 +305,7 @@ TEST_F(FormGame, AModeTwoMatchEndsThreeToOneWithYouWinOnTheWinnersSideAndNoFileW
     ASSERT_FALSE(f.MenuShown());
     EXPECT_FALSE(MusicPlaying()) << "the tune is silent during a round";
     EXPECT_EQ(f.HelpContext, 6);
-    EXPECT_FALSE(f.ChangeNames1->isEnabled());
+    EXPECT_FALSE(f.ChangeNameItem->isEnabled());
     TGameScreen& screen = *f.OwnGameScreen();
     // The player who drops every piece fills the well first and loses the round.
     const TGameKey losers[] = {TGameKey::Drop2, TGameKey::Drop1, TGameKey::Drop2, TGameKey::Drop2};
@@ -318,7 +318,7 @@ TEST_F(FormGame, AModeTwoMatchEndsThreeToOneWithYouWinOnTheWinnersSideAndNoFileW
         EXPECT_EQ(f.Game().RoundNo, round + 1);
         EXPECT_EQ(screen.StartButton->isEnabled(), round < 3);
         EXPECT_EQ(screen.ExitToMenuButton->isEnabled(), round == 3);
-        EXPECT_FALSE(f.Pause1->isEnabled());
+        EXPECT_FALSE(f.PauseItem->isEnabled());
     }
     EXPECT_EQ(Sounds.count("WavGut1"), 3);
     EXPECT_EQ(Sounds.back(), QStringLiteral("WavGut2"));
@@ -380,32 +380,32 @@ TEST_F(FormGame, ExitToMenuAsksThenAbandonsTheGameWithoutStoringIt)
     QApplication::sendEvent(f.OwnGameScreen()->StartButton, &ya);
     EXPECT_EQ(f.Game().Piece2.X, x2 + 1);
     // With a menu open the keys are the menu's: the pieces stay where they are.
-    f.Game1->popup(f.mapToGlobal(QPoint(0, 0)));
-    ASSERT_EQ(QApplication::activePopupWidget(), f.Game1);
+    f.GameMenu->popup(f.mapToGlobal(QPoint(0, 0)));
+    ASSERT_EQ(QApplication::activePopupWidget(), f.GameMenu);
     const int menuX1 = f.Game().Piece1.X, menuX2 = f.Game().Piece2.X, menuY1 = f.Game().Piece1.Y;
     for (QKeyEvent* press : {&left, &ya}) {
         QKeyEvent again(QEvent::KeyPress, press->key(), Qt::NoModifier, press->nativeScanCode(), 0, 0, press->text());
-        QApplication::sendEvent(f.Game1, &again);
+        QApplication::sendEvent(f.GameMenu, &again);
     }
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-    QApplication::sendEvent(f.Game1, &down);
+    QApplication::sendEvent(f.GameMenu, &down);
     EXPECT_EQ(f.Game().Piece1.X, menuX1);
     EXPECT_EQ(f.Game().Piece1.Y, menuY1);
     EXPECT_EQ(f.Game().Piece2.X, menuX2);
-    f.Game1->close();
+    f.GameMenu->close();
     ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
     // The menu key pauses and resumes the tick.
-    f.Pause1->trigger();
+    f.PauseItem->trigger();
     EXPECT_TRUE(f.Game().Paused);
     EXPECT_FALSE(f.TickTimer->isActive());
-    f.Pause1->trigger();
+    f.PauseItem->trigger();
     EXPECT_FALSE(f.Game().Paused);
     EXPECT_TRUE(f.TickTimer->isActive());
     for (int tick = 0; tick < 30; ++tick)
         f.Core().OnTickTimer();
 
     Answer = false;
-    f.ExitToMenu1->trigger();
+    f.ExitToMenuItem->trigger();
     EXPECT_FALSE(f.MenuShown());
     ASSERT_EQ(Questions.size(), 1);
     EXPECT_EQ(Questions[0],
@@ -413,14 +413,14 @@ TEST_F(FormGame, ExitToMenuAsksThenAbandonsTheGameWithoutStoringIt)
     EXPECT_TRUE(f.Game().GameRunning) << "No keeps the game";
 
     Answer = true;
-    f.ExitToMenu1->trigger();
+    f.ExitToMenuItem->trigger();
     EXPECT_TRUE(f.MenuShown());
     EXPECT_FALSE(f.Game().GameRunning);
     EXPECT_FALSE(f.Game().GameInProgress);
     EXPECT_FALSE(f.Game().KeysEnabled);
-    EXPECT_TRUE(f.Options1->isEnabled());
-    EXPECT_FALSE(f.ExitToMenu1->isEnabled());
-    EXPECT_FALSE(f.Pause1->isEnabled());
+    EXPECT_TRUE(f.OptionsMenu->isEnabled());
+    EXPECT_FALSE(f.ExitToMenuItem->isEnabled());
+    EXPECT_FALSE(f.PauseItem->isEnabled());
     EXPECT_TRUE(f.MenuScreen()->ExitButton->isVisible());
     EXPECT_EQ(f.TickTimer->interval(), 165);
     // Nothing of the abandoned game is stored: the member taken out at the start stays out, the rest of
@@ -435,7 +435,7 @@ TEST_F(FormGame, ExitToMenuAsksThenAbandonsTheGameWithoutStoringIt)
     EXPECT_TRUE(f.MenuScreen()->Buttons3[0]->text().startsWith(QStringLiteral("Boris")));
 
     // On the menu the item asks nothing.
-    f.ExitToMenu1Click();
+    f.OnExitToMenuItemClicked();
     EXPECT_EQ(Questions.size(), 2);
 }
 
@@ -503,7 +503,7 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     // Another name during the round: the dialog pauses the game and the result goes under the new name.
     f.OwnGameScreen()->StartButton->click();
     AnswerPlayerDialog(QStringLiteral("Ann Two"), QStringLiteral("two"));
-    f.ChangeNames1->trigger();
+    f.ChangeNameItem->trigger();
     EXPECT_FALSE(f.Game().Paused);
     EXPECT_EQ(f.Game().MemberName, PadName("Ann Two"));
 

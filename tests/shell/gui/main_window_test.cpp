@@ -41,22 +41,22 @@ std::map<std::string, QString> Captions(TMainWindow& f)
     TMainMenuScreen& m = *f.MenuScreen();
     std::map<std::string, QString> c = {
         {"window", f.windowTitle()},
-        {"Game1", f.Game1->title()},
-        {"Club1", f.Club1->title()},
-        {"Options1", f.Options1->title()},
-        {"Help1", f.Help1->title()},
-        {"Pause1", f.Pause1->text()},
-        {"ExitToMenu1", f.ExitToMenu1->text()},
-        {"ExitToSystem1", f.ExitToSystem1->text()},
-        {"TopTen1", f.TopTen1->text()},
-        {"TopTen3", f.TopTen3->text()},
-        {"ChangeNames1", f.ChangeNames1->text()},
-        {"Rules1", f.Rules1->text()},
-        {"About1", f.About1->text()},
-        {"OSound", f.OSound->text()},
-        {"OMusik", f.OMusik->text()},
-        {"OEnglish", f.OEnglish->text()},
-        {"ORussian", f.ORussian->text()},
+        {"GameMenu", f.GameMenu->title()},
+        {"ClubMenu", f.ClubMenu->title()},
+        {"OptionsMenu", f.OptionsMenu->title()},
+        {"HelpMenu", f.HelpMenu->title()},
+        {"PauseItem", f.PauseItem->text()},
+        {"ExitToMenuItem", f.ExitToMenuItem->text()},
+        {"ExitToSystemItem", f.ExitToSystemItem->text()},
+        {"TopTenMode1Item", f.TopTenMode1Item->text()},
+        {"TopTenMode3Item", f.TopTenMode3Item->text()},
+        {"ChangeNameItem", f.ChangeNameItem->text()},
+        {"HelpItem", f.HelpItem->text()},
+        {"AboutItem", f.AboutItem->text()},
+        {"SoundItem", f.SoundItem->text()},
+        {"MusicItem", f.MusicItem->text()},
+        {"EnglishItem", f.EnglishItem->text()},
+        {"RussianItem", f.RussianItem->text()},
         {"NewPlayer1Button", m.NewPlayer1Button->text()},
         {"NewPlayer3Button", m.NewPlayer3Button->text()},
         {"ExitButton", m.ExitButton->text()},
@@ -86,10 +86,10 @@ TEST_F(MainWindowTest, StartsOnTheTitleWithTheMenusDisabledAndAClickLeavesIt)
     EXPECT_TRUE(f.TitleScreen()->isVisible());
     EXPECT_TRUE(f.TitleScreen()->Painted());
     EXPECT_EQ(f.TickTimer->interval(), 10);
-    for (QMenu* m : {f.Game1, f.Club1, f.Options1, f.Help1})
+    for (QMenu* m : {f.GameMenu, f.ClubMenu, f.OptionsMenu, f.HelpMenu})
         EXPECT_FALSE(m->isEnabled());
     // A function key does nothing while its menu is disabled.
-    f.ORussian->trigger();
+    f.RussianItem->trigger();
     EXPECT_EQ(Language, 0);
 
     f.OnTitleClicked();
@@ -99,14 +99,14 @@ TEST_F(MainWindowTest, StartsOnTheTitleWithTheMenusDisabledAndAClickLeavesIt)
     EXPECT_TRUE(f.MenuScreen()->ExitButton->isVisible());
     EXPECT_EQ(f.TickTimer->interval(), 165);
     EXPECT_TRUE(f.TickTimer->isActive());
-    for (QMenu* m : {f.Game1, f.Club1, f.Options1, f.Help1})
+    for (QMenu* m : {f.GameMenu, f.ClubMenu, f.OptionsMenu, f.HelpMenu})
         EXPECT_TRUE(m->isEnabled());
-    EXPECT_FALSE(f.Pause1->isEnabled());
-    EXPECT_FALSE(f.ExitToMenu1->isEnabled());
-    EXPECT_FALSE(f.ChangeNames1->isEnabled());
-    EXPECT_TRUE(f.ExitToSystem1->isEnabled());
-    EXPECT_EQ(f.Pause1->shortcut(), QKeySequence(Qt::Key_F3));
-    EXPECT_EQ(f.About1->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_FALSE(f.PauseItem->isEnabled());
+    EXPECT_FALSE(f.ExitToMenuItem->isEnabled());
+    EXPECT_FALSE(f.ChangeNameItem->isEnabled());
+    EXPECT_TRUE(f.ExitToSystemItem->isEnabled());
+    EXPECT_EQ(f.PauseItem->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(f.AboutItem->shortcut(), QKeySequence(Qt::Key_F2));
     // The member buttons show the first club file's members (an empty slot shows its "#").
     EXPECT_EQ(f.MenuScreen()->Buttons1[4]->text().left(20), QString(20, QLatin1Char('#')));
 }
@@ -117,35 +117,35 @@ TEST_F(MainWindowTest, TheLanguageSwitchChangesEveryCaptionAndTheCaptionPictureA
     f.OnTitleClicked();
     const auto english = Captions(f);
     EXPECT_EQ(english.at("window"), QStringLiteral("Zandrel"));
-    EXPECT_EQ(english.at("Rules1"), QStringLiteral("Help"));
-    EXPECT_EQ(english.at("TopTen3"), QStringLiteral("Top Ten - 3"));
-    EXPECT_EQ(english.at("OEnglish"), QStringLiteral("+ English"));
-    EXPECT_EQ(english.at("ORussian"), QStringLiteral("   Russian"));
+    EXPECT_EQ(english.at("HelpItem"), QStringLiteral("Help"));
+    EXPECT_EQ(english.at("TopTenMode3Item"), QStringLiteral("Top Ten - 3"));
+    EXPECT_EQ(english.at("EnglishItem"), QStringLiteral("+ English"));
+    EXPECT_EQ(english.at("RussianItem"), QStringLiteral("   Russian"));
     EXPECT_EQ(english.at("Mode3Label"), QStringLiteral("Mode 3"));
     const QImage bg2 = f.BackgroundMenu();
     EXPECT_EQ(f.MenuScreen()->ImageTr->Picture(), CaptionPicture(QStringLiteral("CapEng"), bg2));
 
-    f.ORussian->trigger();
+    f.RussianItem->trigger();
     EXPECT_EQ(Language, 1);
     const auto russian = Captions(f);
     for (const auto& [name, text] : english)
         EXPECT_NE(russian.at(name), text) << name;
     EXPECT_EQ(russian.at("window"), QStringLiteral("Зандрел"));
-    EXPECT_EQ(russian.at("Help1"), QStringLiteral("Помощь"));
-    EXPECT_EQ(russian.at("Rules1"), QStringLiteral("Помощь"));
-    EXPECT_EQ(russian.at("TopTen1"), QStringLiteral("Чемпионы - 1"));
-    EXPECT_EQ(russian.at("ORussian"), QStringLiteral("+ Русский"));
-    EXPECT_EQ(russian.at("OEnglish"), QStringLiteral("   Английский"));
+    EXPECT_EQ(russian.at("HelpMenu"), QStringLiteral("Помощь"));
+    EXPECT_EQ(russian.at("HelpItem"), QStringLiteral("Помощь"));
+    EXPECT_EQ(russian.at("TopTenMode1Item"), QStringLiteral("Чемпионы - 1"));
+    EXPECT_EQ(russian.at("RussianItem"), QStringLiteral("+ Русский"));
+    EXPECT_EQ(russian.at("EnglishItem"), QStringLiteral("   Английский"));
     EXPECT_EQ(russian.at("BitBtn1"), QStringLiteral("Режим 2"));
     EXPECT_EQ(f.MenuScreen()->ImageTr->Picture(), CaptionPicture(QStringLiteral("CapRus"), bg2));
 
     // Choosing the active language again changes and redraws nothing.
     const qint64 pictureKey = f.MenuScreen()->ImageTr->Picture().cacheKey();
-    f.ORussian->trigger();
+    f.RussianItem->trigger();
     EXPECT_EQ(f.MenuScreen()->ImageTr->Picture().cacheKey(), pictureKey);
     EXPECT_EQ(Captions(f), russian);
 
-    f.OEnglish->trigger();
+    f.EnglishItem->trigger();
     EXPECT_EQ(Captions(f), english);
 }
 
@@ -169,9 +169,9 @@ TEST_F(MainWindowTest, ClosingAsksOnlyDuringAGame)
     ASSERT_FALSE(g.MenuShown());
     EXPECT_EQ(g.Game().GameMode, 2);
     EXPECT_TRUE(g.Game().GameRunning);
-    EXPECT_FALSE(g.Options1->isEnabled());
-    EXPECT_TRUE(g.ExitToMenu1->isEnabled());
-    EXPECT_FALSE(g.ChangeNames1->isEnabled());
+    EXPECT_FALSE(g.OptionsMenu->isEnabled());
+    EXPECT_TRUE(g.ExitToMenuItem->isEnabled());
+    EXPECT_FALSE(g.ChangeNameItem->isEnabled());
 
     Answer = false;
     EXPECT_FALSE(g.close());
@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, OptionsOfTheFileAreAppliedBeforeTheTitle)
     EXPECT_EQ(Language, 1);
     EXPECT_FALSE(SoundOn);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Зандрел"));
-    EXPECT_EQ(f.OSound->text(), QStringLiteral("   Звук"));
+    EXPECT_EQ(f.SoundItem->text(), QStringLiteral("   Звук"));
 }
 
 // The start fetched the service directory four times in a row (the announcement in the window's creation,

@@ -362,13 +362,13 @@ TEST_F(SoundGlueTest, TuneFollowsTheScreensAndTheMusicSwitch)
     EXPECT_FALSE(MusicPlaying());
     SetMusicPlaying(true);  // back on the menu
     Pump(700);
-    OMusikClick(&oMusik, 0, noPictures);  // Music off: silent at once
+    OnMusicClicked(&oMusik, 0, noPictures);  // Music off: silent at once
     EXPECT_FALSE(MusicOn);
     EXPECT_FALSE(MusicPlaying());
     MusicTimerTick(false, true);
     Pump(700);
     EXPECT_FALSE(MusicPlaying());
-    OMusikClick(&oMusik, 0, noPictures);  // and on again
+    OnMusicClicked(&oMusik, 0, noPictures);  // and on again
     EXPECT_TRUE(MusicPlaying());
     Pump(700);
     ShutdownAudio();
@@ -414,16 +414,16 @@ TEST_F(SoundGlueTest, OptionItemsShowTheSwitch)
     UpdateSoundItem(&oSound, 0, imageList4);
     EXPECT_EQ(oSound.text(), "+ Sound");
     EXPECT_EQ(colourOf(oSound), QColor(Qt::red));
-    OSoundClick(&oSound, 1, imageList4);
+    OnSoundClicked(&oSound, 1, imageList4);
     EXPECT_FALSE(SoundOn);
     EXPECT_EQ(oSound.text(), QString::fromUtf8("   Звук"));
     EXPECT_EQ(colourOf(oSound), QColor(Qt::blue));
 
-    OMusikClick(&oMusik, 0, imageList4);
+    OnMusicClicked(&oMusik, 0, imageList4);
     EXPECT_FALSE(MusicOn);
     EXPECT_EQ(oMusik.text(), "   Music");
     EXPECT_EQ(colourOf(oMusik), QColor(Qt::gray));
-    OMusikClick(&oMusik, 1, imageList4);
+    OnMusicClicked(&oMusik, 1, imageList4);
     EXPECT_EQ(oMusik.text(), QString::fromUtf8("+ Музыка"));
     EXPECT_EQ(colourOf(oMusik), QColor(Qt::green));
     EXPECT_EQ(MusicItemCaption(0), "+ Music");
