@@ -1,7 +1,7 @@
 #pragma once
 // What the player dialog decides when Ok is pressed: a listed member proves the password stored in the
 // club file, a new player (or a change of name during a round) chooses a name and a password. Plain
-// logic; club/gui/form_password.h is the window around it.
+// logic; club/gui/player_dialog.h is the window around it.
 
 #include <filesystem>
 #include <string>

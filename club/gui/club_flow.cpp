@@ -2,7 +2,7 @@
 
 #include "club/gui/club_texts.h"
 #include "club/gui/club_windows.h"
-#include "club/gui/form_password.h"
+#include "club/gui/player_dialog.h"
 #include "club/round_club.h"
 #include "game/game_view.h"
 #include "ui/gui/sound.h"
@@ -10,13 +10,14 @@
 namespace zandrel {
 
 TClubWindows::TClubWindows(QWidget* mainWindow)
-    : FormPassword(std::make_unique<TFormPassword>(mainWindow)), FormTopTen(std::make_unique<TFormTopTen>(mainWindow)),
-      FormEndGame(std::make_unique<TFormEndGame>(mainWindow))
+    : PlayerDialog(std::make_unique<TPlayerDialog>(mainWindow)),
+      TopTenWindow(std::make_unique<TTopTenWindow>(mainWindow)),
+      EndGameWindow(std::make_unique<TEndGameWindow>(mainWindow))
 {}
 
 TClubWindows::~TClubWindows() = default;
 
-bool OpenPlayerDialog(TFormPassword& dialog, TGameState& game, int mode, int slot, const std::string& memberName8,
+bool OpenPlayerDialog(TPlayerDialog& dialog, TGameState& game, int mode, int slot, const std::string& memberName8,
                       const std::filesystem::path& programDir)
 {
     game.GameMode = mode;
@@ -36,7 +37,7 @@ bool OpenPlayerDialog(TFormPassword& dialog, TGameState& game, int mode, int slo
     return true;
 }
 
-bool OpenChangeNameDialog(TFormPassword& dialog, TGameState& game, TGameView& painter,
+bool OpenChangeNameDialog(TPlayerDialog& dialog, TGameState& game, TGameView& painter,
                           const std::filesystem::path& programDir)
 {
     game.PlayerSlot = kNewPlayerSlot;
@@ -52,13 +53,13 @@ bool OpenChangeNameDialog(TFormPassword& dialog, TGameState& game, TGameView& pa
     return true;
 }
 
-void OpenTopTen(TFormTopTen& window, int topTenMode, const std::filesystem::path& programDir)
+void OpenTopTen(TTopTenWindow& window, int topTenMode, const std::filesystem::path& programDir)
 {
     window.SetTopTen(topTenMode, programDir);
     window.exec();
 }
 
-void StoreRoundAndShowEndGame(TFormEndGame& endGame, const TGameState& game, const std::filesystem::path& programDir,
+void StoreRoundAndShowEndGame(TEndGameWindow& endGame, const TGameState& game, const std::filesystem::path& programDir,
                               const TClubState& club, const std::function<void(const QString&)>& showError)
 {
     if (game.GameMode != 1 && game.GameMode != 3) {

@@ -16,39 +16,39 @@ class QWidget;
 
 namespace zandrel {
 
-class TFormPassword;
-class TFormTopTen;
-class TFormEndGame;
+class TPlayerDialog;
+class TTopTenWindow;
+class TEndGameWindow;
 class TGameView;
 
 // The three club windows the program creates once at start-up and keeps for the whole run.
 struct TClubWindows {
     explicit TClubWindows(QWidget* mainWindow);
     ~TClubWindows();
-    std::unique_ptr<TFormPassword> FormPassword;
-    std::unique_ptr<TFormTopTen> FormTopTen;
-    std::unique_ptr<TFormEndGame> FormEndGame;
+    std::unique_ptr<TPlayerDialog> PlayerDialog;
+    std::unique_ptr<TTopTenWindow> TopTenWindow;
+    std::unique_ptr<TEndGameWindow> EndGameWindow;
 };
 
 // The menu's member and New Player buttons: `GameMode` and `PlayerSlot` into the game state, the dialog
 // prepared (a member by slot 1..5 with characters 1-20 of the member line; slot 6 a new player), the
 // click, the modal dialog. Accepted: the player's name and password digits are in the game state.
-bool OpenPlayerDialog(TFormPassword& dialog, TGameState& game, int mode, int slot, const std::string& memberName8,
+bool OpenPlayerDialog(TPlayerDialog& dialog, TGameState& game, int mode, int slot, const std::string& memberName8,
                       const std::filesystem::path& programDir);
 
 // `OnChangeNameClicked`: slot 6, the dialog as for Change name, the click, the modal dialog; when
 // accepted the new name and password go into the game state (the series' round and total stay) and the
 // info panels are drawn again.
-bool OpenChangeNameDialog(TFormPassword& dialog, TGameState& game, TGameView& painter,
+bool OpenChangeNameDialog(TPlayerDialog& dialog, TGameState& game, TGameView& painter,
                           const std::filesystem::path& programDir);
 
 // `OnTopTenMode1Clicked` / `OnTopTenMode3Clicked`'s window: the top ten of mode 1 or 3, modal.
-void OpenTopTen(TFormTopTen& window, int topTenMode, const std::filesystem::path& programDir);
+void OpenTopTen(TTopTenWindow& window, int topTenMode, const std::filesystem::path& programDir);
 
 // `EndGame`'s club step, after the core's FinishRound (FinalScore set), modes 1 and 3: the member line
 // into the club file (member list, or the top ten after round 10); a file that could not be written is
 // reported through showError; after round 10 the end-of-game window, modal. Mode 2: nothing.
-void StoreRoundAndShowEndGame(TFormEndGame& endGame, const TGameState& game, const std::filesystem::path& programDir,
+void StoreRoundAndShowEndGame(TEndGameWindow& endGame, const TGameState& game, const std::filesystem::path& programDir,
                               const TClubState& club, const std::function<void(const QString&)>& showError);
 
 }  // namespace zandrel

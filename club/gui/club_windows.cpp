@@ -103,9 +103,9 @@ void TClubAnimation::Hide()
     FLabel->hide();
 }
 
-// --- TFormTopTen
+// --- TTopTenWindow
 
-TFormTopTen::TFormTopTen(QWidget* parent) : QDialog(parent)
+TTopTenWindow::TTopTenWindow(QWidget* parent) : QDialog(parent)
 {
     setFixedSize(600, 410);
     // No title-bar buttons: the window closes with its button or Escape.
@@ -116,22 +116,22 @@ TFormTopTen::TFormTopTen(QWidget* parent) : QDialog(parent)
     RxGIFAn1 = new TClubAnimation(this, QStringLiteral("GTopTenAn1"), QRect(390, 42, 156, 190));
     RxGIFAn2 = new TClubAnimation(this, QStringLiteral("GTopTenAn2"), QRect(330, 232, 260, 110));
     OkButton = MakeOkButton(this, QRect(330, 358, 264, 30));
-    connect(OkButton, &QPushButton::clicked, this, &TFormTopTen::OnOkClicked);
+    connect(OkButton, &QPushButton::clicked, this, &TTopTenWindow::OnOkClicked);
 }
 
-TFormTopTen::~TFormTopTen()
+TTopTenWindow::~TTopTenWindow()
 {
     delete RxGIFAn1;
     delete RxGIFAn2;
 }
 
-void TFormTopTen::SetTopTen(int topTenMode, const std::filesystem::path& programDir)
+void TTopTenWindow::SetTopTen(int topTenMode, const std::filesystem::path& programDir)
 {
     FTopTenMode = topTenMode == 3 ? 3 : 1;
     FProgramDir = programDir;
 }
 
-void TFormTopTen::DrawTable()
+void TTopTenWindow::DrawTable()
 {
     setWindowTitle(Tr(Tx::TopTen));
     OkButton->setFont(WindowFont(QStringLiteral("Comic Sans MS"), 22));  // not bold: only the end-of-game "Ok" is
@@ -159,7 +159,7 @@ void TFormTopTen::DrawTable()
     InstallHelpKey(this, HelpContextOfMode(FTopTenMode));
 }
 
-void TFormTopTen::showEvent(QShowEvent* event)
+void TTopTenWindow::showEvent(QShowEvent* event)
 {
     DrawTable();
     RxGIFAn1->Start();
@@ -167,26 +167,26 @@ void TFormTopTen::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TFormTopTen::OnOkClicked()
+void TTopTenWindow::OnOkClicked()
 {
     accept();
 }
 
 // `FormClose`: however the window closes, its animations stop.
-void TFormTopTen::done(int result)
+void TTopTenWindow::done(int result)
 {
     RxGIFAn1->Stop();
     RxGIFAn2->Stop();
     QDialog::done(result);
 }
 
-void TFormTopTen::paintEvent(QPaintEvent*)
+void TTopTenWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     TileBackground(painter, 0, 0, width(), height());
 }
 
-void TFormTopTen::keyPressEvent(QKeyEvent* event)
+void TTopTenWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         OnOkClicked();
@@ -195,9 +195,9 @@ void TFormTopTen::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-// --- TFormEndGame
+// --- TEndGameWindow
 
-TFormEndGame::TFormEndGame(QWidget* parent) : QDialog(parent)
+TEndGameWindow::TEndGameWindow(QWidget* parent) : QDialog(parent)
 {
     setFixedSize(325, 445);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -211,23 +211,23 @@ TFormEndGame::TFormEndGame(QWidget* parent) : QDialog(parent)
     RxGIFAnGut2->Hide();
     RxGIFAnBad->Hide();
     OkButton = MakeOkButton(this, QRect(5, 410, 316, 30));
-    connect(OkButton, &QPushButton::clicked, this, &TFormEndGame::OnOkClicked);
+    connect(OkButton, &QPushButton::clicked, this, &TEndGameWindow::OnOkClicked);
 }
 
-TFormEndGame::~TFormEndGame()
+TEndGameWindow::~TEndGameWindow()
 {
     delete RxGIFAnGut1;
     delete RxGIFAnGut2;
     delete RxGIFAnBad;
 }
 
-void TFormEndGame::SetResult(int lastPlace, int lastTotal)
+void TEndGameWindow::SetResult(int lastPlace, int lastTotal)
 {
     FLastPlace = lastPlace;
     FLastTotal = lastTotal;
 }
 
-void TFormEndGame::DrawMessage()
+void TEndGameWindow::DrawMessage()
 {
     OkButton->setFont(ComicBold(22));
     setWindowTitle(Tr(Tx::CompletionOfGame));
@@ -265,18 +265,18 @@ void TFormEndGame::DrawMessage()
     PictureLabel->setPixmap(QPixmap::fromImage(FPicture));
 }
 
-void TFormEndGame::showEvent(QShowEvent* event)
+void TEndGameWindow::showEvent(QShowEvent* event)
 {
     DrawMessage();
     QDialog::showEvent(event);
 }
 
-void TFormEndGame::OnOkClicked()
+void TEndGameWindow::OnOkClicked()
 {
     accept();
 }
 
-void TFormEndGame::done(int result)
+void TEndGameWindow::done(int result)
 {
     RxGIFAnGut1->Stop();
     RxGIFAnGut2->Stop();
@@ -284,7 +284,7 @@ void TFormEndGame::done(int result)
     QDialog::done(result);
 }
 
-void TFormEndGame::paintEvent(QPaintEvent*)
+void TEndGameWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     TileBackground(painter, 0, 0, width(), height());

@@ -1,5 +1,5 @@
 #pragma once
-// The top-ten window TFormTopTen and the end-of-game window TFormEndGame. Both are created once at
+// The top-ten window TTopTenWindow and the end-of-game window TEndGameWindow. Both are created once at
 // start-up and reused; each draws its table or message afresh every time it is shown.
 
 #include <QDialog>
@@ -29,12 +29,12 @@ private:
     QMovie* FMovie = nullptr;
 };
 
-class TFormTopTen : public QDialog {
+class TTopTenWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormTopTen(QWidget* parent = nullptr);
-    ~TFormTopTen() override;
+    explicit TTopTenWindow(QWidget* parent = nullptr);
+    ~TTopTenWindow() override;
 
     // `TopTenMode` (1 or 3) and where the club files are; set by the opener before showing.
     void SetTopTen(int topTenMode, const std::filesystem::path& programDir);
@@ -63,12 +63,12 @@ private:
     QImage FPicture;
 };
 
-class TFormEndGame : public QDialog {
+class TEndGameWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormEndGame(QWidget* parent = nullptr);
-    ~TFormEndGame() override;
+    explicit TEndGameWindow(QWidget* parent = nullptr);
+    ~TEndGameWindow() override;
 
     // `LastPlace` (0 none, 1..10) and `LastTotal`, from StoreResult; set before showing.
     void SetResult(int lastPlace, int lastTotal);

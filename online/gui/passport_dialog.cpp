@@ -52,7 +52,7 @@ public:
         kept.reserve(input.size());
         int keptPos = pos;
         for (int i = 0; i < input.size(); ++i) {
-            if (TFormServerInfo::AcceptsTypedCharacter(input.at(i)))
+            if (TPassportDialog::AcceptsTypedCharacter(input.at(i)))
                 kept += input.at(i);
             else if (i < pos)
                 --keptPos;
@@ -162,9 +162,9 @@ void TPassportComboBox::paintEvent(QPaintEvent*)
              focused ? palette().color(QPalette::HighlightedText) : QColor(Qt::black));
 }
 
-// --- TFormServerInfo
+// --- TPassportDialog
 
-TFormServerInfo::TFormServerInfo(QWidget* parent) : QDialog(parent)
+TPassportDialog::TPassportDialog(QWidget* parent) : QDialog(parent)
 {
     MakeFixedDialog(this, 210, 357);
     EarthPicture = new QLabel(this);
@@ -219,16 +219,16 @@ TFormServerInfo::TFormServerInfo(QWidget* parent) : QDialog(parent)
 
     FFlags.assign(kMostCountries, QImage());
 
-    connect(NickEdit, &QLineEdit::textChanged, this, &TFormServerInfo::OnNickChanged);
-    connect(CityEdit, &QLineEdit::textChanged, this, &TFormServerInfo::OnCityChanged);
-    connect(ComboBox1, &QComboBox::activated, this, &TFormServerInfo::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::activated, this, &TFormServerInfo::ComboBox2Change);
-    connect(ComboBox3, &QComboBox::activated, this, &TFormServerInfo::ComboBox3Change);
+    connect(NickEdit, &QLineEdit::textChanged, this, &TPassportDialog::OnNickChanged);
+    connect(CityEdit, &QLineEdit::textChanged, this, &TPassportDialog::OnCityChanged);
+    connect(ComboBox1, &QComboBox::activated, this, &TPassportDialog::ComboBox1Change);
+    connect(ComboBox2, &QComboBox::activated, this, &TPassportDialog::ComboBox2Change);
+    connect(ComboBox3, &QComboBox::activated, this, &TPassportDialog::ComboBox3Change);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     InstallHelpKey(this, kHelpContextWorldRecords);
 }
 
-void TFormServerInfo::FormShow()
+void TPassportDialog::FormShow()
 {
     FFilling = true;
     setWindowTitle(Tr(Tx::Passport));
@@ -274,7 +274,7 @@ void TFormServerInfo::FormShow()
     FFilling = false;
 }
 
-void TFormServerInfo::FillPassportCountries()
+void TPassportDialog::FillPassportCountries()
 {
     // A code the options file could not have kept is shown as Europe's first entry.
     std::optional<TCountryCode> code = ParseCountryCode(PassportCountry);
@@ -304,17 +304,17 @@ void TFormServerInfo::FillPassportCountries()
     FFilling = filling;
 }
 
-void TFormServerInfo::OnNickChanged()
+void TPassportDialog::OnNickChanged()
 {
     EditChanged(true);
 }
 
-void TFormServerInfo::OnCityChanged()
+void TPassportDialog::OnCityChanged()
 {
     EditChanged(false);
 }
 
-void TFormServerInfo::EditChanged(bool nickChanged)
+void TPassportDialog::EditChanged(bool nickChanged)
 {
     if (FFilling)
         return;
@@ -337,7 +337,7 @@ void TFormServerInfo::EditChanged(bool nickChanged)
     OkButton->setEnabled(FPassportOk);
 }
 
-void TFormServerInfo::ComboBox1Change(int index)
+void TPassportDialog::ComboBox1Change(int index)
 {
     if (index < 0 || index >= kContinentCount)
         return;
@@ -345,19 +345,19 @@ void TFormServerInfo::ComboBox1Change(int index)
     FillPassportCountries();
 }
 
-void TFormServerInfo::ComboBox2Change(int index)
+void TPassportDialog::ComboBox2Change(int index)
 {
     if (index < 0)
         return;
     PassportCountry = CodeWithCountry(PassportCountry, index);
 }
 
-void TFormServerInfo::ComboBox3Change(int index)
+void TPassportDialog::ComboBox3Change(int index)
 {
     PassportSex = index == 0 ? "M" : "W";
 }
 
-bool TFormServerInfo::FormCloseQuery()
+bool TPassportDialog::FormCloseQuery()
 {
     if (FPassportOk)
         return true;
@@ -368,12 +368,12 @@ bool TFormServerInfo::FormCloseQuery()
     return false;
 }
 
-bool TFormServerInfo::AcceptsTypedCharacter(QChar c)
+bool TPassportDialog::AcceptsTypedCharacter(QChar c)
 {
     return CheckPassportQText(QString(c), pkCharacter) != kPassportInvalid;
 }
 
-void TFormServerInfo::DrawLamp(QLabel* lamp, int verdict)
+void TPassportDialog::DrawLamp(QLabel* lamp, int verdict)
 {
     static const char* const kLamps[] = {"LampR24", "LampY24", "LampG24"};
     QImage picture = TiledPicture(lamp->geometry());
@@ -382,27 +382,27 @@ void TFormServerInfo::DrawLamp(QLabel* lamp, int verdict)
     lamp->setPixmap(QPixmap::fromImage(picture));
 }
 
-void TFormServerInfo::showEvent(QShowEvent* event)
+void TPassportDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TFormServerInfo::paintEvent(QPaintEvent*)
+void TPassportDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     TileBackground(painter, 0, 0, width(), height());
 }
 
-void TFormServerInfo::done(int result)
+void TPassportDialog::done(int result)
 {
     // Ok, Escape and the close icon all end here.
     if (FormCloseQuery())
         QDialog::done(result);
 }
 
-bool TFormServerInfo::eventFilter(QObject* watched, QEvent* event)
+bool TPassportDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == NickEdit || watched == CityEdit) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -422,7 +422,7 @@ bool TFormServerInfo::eventFilter(QObject* watched, QEvent* event)
 
 void ShowPassportDialog(QWidget* parent)
 {
-    TFormServerInfo dialog(parent);
+    TPassportDialog dialog(parent);
     dialog.exec();
 }
 

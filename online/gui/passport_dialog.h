@@ -1,5 +1,5 @@
 #pragma once
-// TFormServerInfo, the passport dialog: nick, country (continent, then country with its flag), city and
+// TPassportDialog, the passport dialog: nick, country (continent, then country with its flag), city and
 // sex. It edits the program-wide passport values directly; there is no cancel, and it closes only while
 // both texts are valid.
 
@@ -41,11 +41,11 @@ private:
     const std::vector<QImage>* FBitmaps = nullptr;
 };
 
-class TFormServerInfo : public QDialog {
+class TPassportDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormServerInfo(QWidget* parent = nullptr);
+    explicit TPassportDialog(QWidget* parent = nullptr);
 
     QLabel* EarthPicture;
     QLabel* TitlePicture;

@@ -62,7 +62,7 @@ QByteArray ReadJpegFile(const QString& path, QImage& picture)
     return bytes;
 }
 
-TFAcc2::TFAcc2(TAccountContext context, QWidget* parent) : QDialog(parent), FContext(context)
+TProfileEditor::TProfileEditor(TAccountContext context, QWidget* parent) : QDialog(parent), FContext(context)
 {
     ChoosePhotoFile = ChoosePhotoByDialog;
     PhotoServer = InstallationPhotoServer;
@@ -97,14 +97,14 @@ TFAcc2::TFAcc2(TAccountContext context, QWidget* parent) : QDialog(parent), FCon
         Edits[i]->setGeometry(column == 0 ? 40 : 290, y, 200, 32);
         Edits[i]->setFont(AccountFont(16, true));
         Edits[i]->setMaxLength(kProfileRows[i].MaxLength);
-        connect(Edits[i], &QLineEdit::textChanged, this, &TFAcc2::EditChange);
+        connect(Edits[i], &QLineEdit::textChanged, this, &TProfileEditor::EditChange);
     }
-    connect(ButtonOkI, &QPushButton::clicked, this, &TFAcc2::ButtonOkIClick);
-    connect(ButtonOKF, &QPushButton::clicked, this, &TFAcc2::ButtonOKFClick);
+    connect(ButtonOkI, &QPushButton::clicked, this, &TProfileEditor::ButtonOkIClick);
+    connect(ButtonOKF, &QPushButton::clicked, this, &TProfileEditor::ButtonOKFClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFAcc2::showEvent(QShowEvent* event)
+void TProfileEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!FFirstPaintPending)
@@ -114,7 +114,7 @@ void TFAcc2::showEvent(QShowEvent* event)
     FirstPaint();
 }
 
-void TFAcc2::FirstPaint()
+void TProfileEditor::FirstPaint()
 {
     if (!FFirstPaintPending)
         return;
@@ -139,7 +139,7 @@ void TFAcc2::FirstPaint()
     ButtonOKF->setEnabled(false);
 }
 
-void TFAcc2::DrawPhoto(const QImage& photo, bool loaded)
+void TProfileEditor::DrawPhoto(const QImage& photo, bool loaded)
 {
     QImage& area = PhotoPicture->Canvas();
     area.fill(palette().color(QPalette::Window));
@@ -149,12 +149,12 @@ void TFAcc2::DrawPhoto(const QImage& photo, bool loaded)
     PhotoPicture->update();
 }
 
-void TFAcc2::EditChange()
+void TProfileEditor::EditChange()
 {
     ButtonOkI->setEnabled(true);
 }
 
-void TFAcc2::ButtonOkIClick()
+void TProfileEditor::ButtonOkIClick()
 {
     TInfo14 info;
     for (int i = 0; i < 14; ++i)
@@ -163,7 +163,7 @@ void TFAcc2::ButtonOkIClick()
         ButtonOkI->setEnabled(false);
 }
 
-void TFAcc2::OnPhotoClicked()
+void TProfileEditor::OnPhotoClicked()
 {
     const QString file = ChoosePhotoFile ? ChoosePhotoFile(this) : QString();
     if (file.isEmpty())
@@ -178,7 +178,7 @@ void TFAcc2::OnPhotoClicked()
     ButtonOKF->setEnabled(true);
 }
 
-void TFAcc2::ButtonOKFClick()
+void TProfileEditor::ButtonOKFClick()
 {
     QImage photo;
     const QByteArray bytes = ReadJpegFile(FChosenFile, photo);
@@ -203,7 +203,7 @@ void ShowProfileEditor(QWidget* parent, TAccountContext& context)
 {
     // the editor's messages belong over the editor
     TQtAccountUi ui(parent);
-    auto* editor = new TFAcc2({context.Client, context.State, context.Data, ui, context.UserFileDir}, parent);
+    auto* editor = new TProfileEditor({context.Client, context.State, context.Data, ui, context.UserFileDir}, parent);
     ui.SetParent(editor);
     editor->exec();
     delete editor;

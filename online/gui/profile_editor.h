@@ -1,5 +1,5 @@
 #pragma once
-// TFAcc2, the profile editor: the fourteen texts of the member's profile that other members may see, and
+// TProfileEditor, the profile editor: the fourteen texts of the member's profile that other members may see, and
 // a photo of exactly 200 x 250 pixels put on the photo server by FTP. Opened modally from the "About me"
 // page of the account window; freed when it closes. Unsaved edits are dropped.
 
@@ -24,11 +24,11 @@ inline constexpr int kPhotoWidth = 200;
 inline constexpr int kPhotoHeight = 250;
 inline constexpr qint64 kMaxPhotoFileBytes = 4 << 20;
 
-class TFAcc2 : public QDialog {
+class TProfileEditor : public QDialog {
     Q_OBJECT
 
 public:
-    TFAcc2(TAccountContext context, QWidget* parent = nullptr);
+    TProfileEditor(TAccountContext context, QWidget* parent = nullptr);
 
     TAccountImage* PhotoPicture;  // photo area; a click chooses a photo
     QLabel* VisibilityLabel;

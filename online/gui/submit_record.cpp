@@ -41,7 +41,7 @@ TNaxSuperButton* MakeButton(QWidget* parent, const QRect& geometry)
 
 }  // namespace
 
-TFormServerWrite::TFormServerWrite(TOnlineClient& client, TOnlineState& state, int gameMode, QWidget* parent)
+TSubmitRecordWindow::TSubmitRecordWindow(TOnlineClient& client, TOnlineState& state, int gameMode, QWidget* parent)
     : QDialog(parent), FClient(client), FState(state), FGameMode(gameMode)
 {
     MakeFixedDialog(this, 325, 572);
@@ -56,16 +56,16 @@ TFormServerWrite::TFormServerWrite(TOnlineClient& client, TOnlineState& state, i
     SendButton = MakeButton(this, QRect(5, 470, 316, 30));
     PassportButton = MakeButton(this, QRect(4, 505, 316, 30));
     CloseButton = MakeButton(this, QRect(4, 540, 316, 30));
-    connect(SendButton, &QPushButton::clicked, this, &TFormServerWrite::OnSendClicked);
-    connect(PassportButton, &QPushButton::clicked, this, &TFormServerWrite::OnPassportClicked);
-    connect(CloseButton, &QPushButton::clicked, this, &TFormServerWrite::OnCloseClicked);
+    connect(SendButton, &QPushButton::clicked, this, &TSubmitRecordWindow::OnSendClicked);
+    connect(PassportButton, &QPushButton::clicked, this, &TSubmitRecordWindow::OnPassportClicked);
+    connect(CloseButton, &QPushButton::clicked, this, &TSubmitRecordWindow::OnCloseClicked);
 
     OpenPassport = [](QWidget* owner) { ShowPassportDialog(owner); };
     ShowMessage = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
     InstallHelpKey(this, kHelpContextWorldRecords);
 }
 
-void TFormServerWrite::FormShow()
+void TSubmitRecordWindow::FormShow()
 {
     setFont(ComicFont(16, false));
     for (TNaxSuperButton* button : {SendButton, PassportButton, CloseButton})
@@ -85,17 +85,17 @@ void TFormServerWrite::FormShow()
         FSubmitFirstShow = false;
         // A player still called "Incognito" is asked for a passport once, after the window is up.
         if (PassportNick == kIncognitoNick)
-            QTimer::singleShot(0, this, &TFormServerWrite::FirstShowPassport);
+            QTimer::singleShot(0, this, &TSubmitRecordWindow::FirstShowPassport);
     }
 }
 
-void TFormServerWrite::FirstShowPassport()
+void TSubmitRecordWindow::FirstShowPassport()
 {
     OpenPassport(this);
     DrawSubmitCard();
 }
 
-void TFormServerWrite::DrawSubmitCard()
+void TSubmitRecordWindow::DrawSubmitCard()
 {
     const int width = kCardRect.width();
     FCard = TiledPicture(kCardRect);
@@ -122,7 +122,7 @@ void TFormServerWrite::DrawSubmitCard()
     ResultCard->setPixmap(QPixmap::fromImage(FCard));
 }
 
-void TFormServerWrite::OnSendClicked()
+void TSubmitRecordWindow::OnSendClicked()
 {
     const TSrvResult<int> place = FClient.SrvWriteRecord(SubmitGid(FGameMode), PassportNick, PassportCity,
                                                          PassportCountry, FState.SubmitScore, PassportSex, "#", "#");
@@ -136,7 +136,7 @@ void TFormServerWrite::OnSendClicked()
     FSubmitDone = true;
 }
 
-void TFormServerWrite::OnPassportClicked()
+void TSubmitRecordWindow::OnPassportClicked()
 {
     PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
     OpenPassport(this);
@@ -144,25 +144,25 @@ void TFormServerWrite::OnPassportClicked()
     SendButton->setEnabled(SubmitAllowedAfterPassport(PassportNick, PassportCity, FSubmitDone));
 }
 
-void TFormServerWrite::OnCloseClicked()
+void TSubmitRecordWindow::OnCloseClicked()
 {
     accept();
 }
 
-void TFormServerWrite::showEvent(QShowEvent* event)
+void TSubmitRecordWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TFormServerWrite::paintEvent(QPaintEvent*)
+void TSubmitRecordWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     TileBackground(painter, 0, 0, width(), height());
 }
 
-void TFormServerWrite::keyPressEvent(QKeyEvent* event)
+void TSubmitRecordWindow::keyPressEvent(QKeyEvent* event)
 {
     // Escape must not close the window by accident while a result waits to be sent.
     if (event->key() == Qt::Key_Escape) {
@@ -174,7 +174,7 @@ void TFormServerWrite::keyPressEvent(QKeyEvent* event)
 
 void RunSubmitWindow(QWidget* parent, TOnlineState& state, int gameMode)
 {
-    TFormServerWrite form(SharedOnlineClient(), state, gameMode, parent);
+    TSubmitRecordWindow form(SharedOnlineClient(), state, gameMode, parent);
     form.exec();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// TFormServerWrite, the world records submit window: the round's result on a card with the passport it
+// TSubmitRecordWindow, the world records submit window: the round's result on a card with the passport it
 // will be written under; Send writes it once, Passport edits the passport first.
 
 #include <QDialog>
@@ -16,12 +16,12 @@ namespace zandrel {
 class TNaxSuperButton;
 class TOnlineClient;
 
-class TFormServerWrite : public QDialog {
+class TSubmitRecordWindow : public QDialog {
     Q_OBJECT
 
 public:
     // `state` carries SubmitScore in and SubmitPlace out; `gameMode` chooses the table (3 or 81).
-    TFormServerWrite(TOnlineClient& client, TOnlineState& state, int gameMode, QWidget* parent = nullptr);
+    TSubmitRecordWindow(TOnlineClient& client, TOnlineState& state, int gameMode, QWidget* parent = nullptr);
 
     QLabel* EarthPicture;
     QLabel* TitlePicture;

@@ -32,7 +32,7 @@ constexpr int kChoiceInterval = 10000;
 
 }  // namespace
 
-TFormServerRead::TFormServerRead(TOnlineClient& client, QWidget* parent) : QDialog(parent), FClient(client)
+TWorldTopTenWindow::TWorldTopTenWindow(TOnlineClient& client, QWidget* parent) : QDialog(parent), FClient(client)
 {
     MakeFixedDialog(this, 640, 605);
     setWindowTitle(QStringLiteral("World Top Ten"));
@@ -54,22 +54,22 @@ TFormServerRead::TFormServerRead(TOnlineClient& client, QWidget* parent) : QDial
     FModeButtons = new QButtonGroup(this);
     FModeButtons->addButton(RadioItem1, 0);
     FModeButtons->addButton(RadioItem3, 1);
-    connect(FModeButtons, &QButtonGroup::idClicked, this, &TFormServerRead::RadioGroup1Click);
+    connect(FModeButtons, &QButtonGroup::idClicked, this, &TWorldTopTenWindow::RadioGroup1Click);
 
     OkButton = new TNaxSuperButton(this);
     OkButton->setGeometry(5, 570, 630, 30);
     OkButton->setText(QStringLiteral("Ok"));
     OkButton->SetColorSB(DRed);
-    connect(OkButton, &QPushButton::clicked, this, &TFormServerRead::OnOkClicked);
+    connect(OkButton, &QPushButton::clicked, this, &TWorldTopTenWindow::OnOkClicked);
 
     // Runs all the time the window is open; its only work is to allow the next choice of mode.
     ChoiceTimer = new QTimer(this);
     ChoiceTimer->setInterval(kChoiceInterval);
-    connect(ChoiceTimer, &QTimer::timeout, this, &TFormServerRead::OnChoiceTimer);
+    connect(ChoiceTimer, &QTimer::timeout, this, &TWorldTopTenWindow::OnChoiceTimer);
     InstallHelpKey(this, kHelpContextWorldRecords);
 }
 
-void TFormServerRead::FormShow()
+void TWorldTopTenWindow::FormShow()
 {
     setFont(ComicFont(16, false));
     OkButton->setFont(ComicFont(22, true));
@@ -90,7 +90,7 @@ void TFormServerRead::FormShow()
     DrawWorldTable();
 }
 
-void TFormServerRead::DrawWorldTable()
+void TWorldTopTenWindow::DrawWorldTable()
 {
     const int gid = WorldTableGid(WorldTableMode, WorldTableDesktop);
     FTable = TiledPicture(kTableRect);
@@ -142,7 +142,7 @@ void TFormServerRead::DrawWorldTable()
     RadioGroup1->setVisible(WorldTableDesktop);
 }
 
-void TFormServerRead::RadioGroup1Click(int itemIndex)
+void TWorldTopTenWindow::RadioGroup1Click(int itemIndex)
 {
     const int mode = itemIndex == 0 ? 1 : 3;
     if (mode == WorldTableMode)
@@ -153,12 +153,12 @@ void TFormServerRead::RadioGroup1Click(int itemIndex)
     RadioGroup1->setEnabled(false);
 }
 
-void TFormServerRead::OnChoiceTimer()
+void TWorldTopTenWindow::OnChoiceTimer()
 {
     RadioGroup1->setEnabled(true);
 }
 
-void TFormServerRead::OnTableMouseDown(int x, int y)
+void TWorldTopTenWindow::OnTableMouseDown(int x, int y)
 {
     if (PressWorldTableIcon(x, y, WorldTableDesktop)) {
         DrawWorldTable();
@@ -166,7 +166,7 @@ void TFormServerRead::OnTableMouseDown(int x, int y)
     }
 }
 
-void TFormServerRead::OnTableMouseMove(int x, int y)
+void TWorldTopTenWindow::OnTableMouseMove(int x, int y)
 {
     if (OverOtherTableIcon(x, y, WorldTableDesktop))
         TableLabel->setCursor(Qt::PointingHandCursor);
@@ -174,12 +174,12 @@ void TFormServerRead::OnTableMouseMove(int x, int y)
         TableLabel->unsetCursor();
 }
 
-void TFormServerRead::OnOkClicked()
+void TWorldTopTenWindow::OnOkClicked()
 {
     accept();
 }
 
-void TFormServerRead::showEvent(QShowEvent* event)
+void TWorldTopTenWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (event->spontaneous())
@@ -188,19 +188,19 @@ void TFormServerRead::showEvent(QShowEvent* event)
     ChoiceTimer->start();
 }
 
-void TFormServerRead::done(int result)
+void TWorldTopTenWindow::done(int result)
 {
     ChoiceTimer->stop();
     QDialog::done(result);
 }
 
-void TFormServerRead::paintEvent(QPaintEvent*)
+void TWorldTopTenWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     TileBackground(painter, 0, 0, width(), height());
 }
 
-bool TFormServerRead::eventFilter(QObject* watched, QEvent* event)
+bool TWorldTopTenWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TableLabel) {
         if (event->type() == QEvent::MouseButtonPress) {
@@ -218,7 +218,7 @@ bool TFormServerRead::eventFilter(QObject* watched, QEvent* event)
 
 void ShowWorldTopTen(QWidget* parent)
 {
-    TFormServerRead form(SharedOnlineClient(), parent);
+    TWorldTopTenWindow form(SharedOnlineClient(), parent);
     form.exec();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// TFormServerRead, the world top ten viewer: the ten best results of a world records table (mode 1 or
+// TWorldTopTenWindow, the world top ten viewer: the ten best results of a world records table (mode 1 or
 // mode 3 of this edition, or the phone edition's table) with the number of games in it. The choice of
 // table stays for the run (online/world_records_view.h).
 
@@ -18,11 +18,11 @@ namespace zandrel {
 class TNaxSuperButton;
 class TOnlineClient;
 
-class TFormServerRead : public QDialog {
+class TWorldTopTenWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormServerRead(TOnlineClient& client, QWidget* parent = nullptr);
+    explicit TWorldTopTenWindow(TOnlineClient& client, QWidget* parent = nullptr);
 
     QLabel* EarthPicture;
     QLabel* TitlePicture;

@@ -7,7 +7,7 @@
 #include "club/gui/club_flow.h"
 #include "club/gui/club_texts.h"
 #include "club/gui/club_windows.h"
-#include "club/gui/form_password.h"
+#include "club/gui/player_dialog.h"
 #include "club/round_club.h"
 #include "game/gui/game_screen.h"
 #include "shell/gui/main_window.h"
@@ -47,26 +47,26 @@ bool VerifyClubFilesAtStart(QWidget* parent)
 
 bool RunPlayerDialog(TMainWindow& form, int mode, int slot, const std::string& memberName8)
 {
-    return OpenPlayerDialog(*form.ClubWindows().FormPassword, form.Game(), mode, slot, memberName8,
+    return OpenPlayerDialog(*form.ClubWindows().PlayerDialog, form.Game(), mode, slot, memberName8,
                             std::filesystem::path(ProgramDir));
 }
 
 void ShowTopTenWindow(TMainWindow& form, int mode)
 {
-    OpenTopTen(*form.ClubWindows().FormTopTen, mode, std::filesystem::path(ProgramDir));
+    OpenTopTen(*form.ClubWindows().TopTenWindow, mode, std::filesystem::path(ProgramDir));
 }
 
 bool ChangeNameDuringRound(TMainWindow& form)
 {
     if (form.GameScreen() == nullptr)
         return false;
-    return OpenChangeNameDialog(*form.ClubWindows().FormPassword, form.Game(), form.GameScreen()->Painter(),
+    return OpenChangeNameDialog(*form.ClubWindows().PlayerDialog, form.Game(), form.GameScreen()->Painter(),
                                 std::filesystem::path(ProgramDir));
 }
 
 void ResetPlayerDialogName(TMainWindow& form)
 {
-    form.ClubWindows().FormPassword->SetCaptions();
+    form.ClubWindows().PlayerDialog->SetCaptions();
 }
 
 bool TakeOutPlayingMember(TMainWindow& form)
@@ -84,7 +84,7 @@ bool TakeOutPlayingMember(TMainWindow& form)
 
 void StoreRoundResultAndShowEndGame(TMainWindow& form)
 {
-    StoreRoundAndShowEndGame(*form.ClubWindows().FormEndGame, form.Game(), std::filesystem::path(ProgramDir),
+    StoreRoundAndShowEndGame(*form.ClubWindows().EndGameWindow, form.Game(), std::filesystem::path(ProgramDir),
                              ProgramClubState(), form.ShowError);
 }
 

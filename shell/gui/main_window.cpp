@@ -238,7 +238,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     FMenu->hide();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    FAbout = new TFormAbout(this);
+    FAbout = new TAboutBox(this);
     FClubWindows = std::make_unique<TClubWindows>(this);
     FOwnScreen = new TGameScreen(FClientArea);
     TGameScreen::THost host;

@@ -23,7 +23,7 @@ namespace zandrel {
 
 class TTitleScreen;
 class TMainMenuScreen;
-class TFormAbout;
+class TAboutBox;
 class TGameScreen;
 struct TClubWindows;
 
@@ -90,7 +90,7 @@ public:
     TClientArea* ClientArea() const { return FClientArea; }
     TTitleScreen* TitleScreen() const { return FTitle; }
     TMainMenuScreen* MenuScreen() const { return FMenu; }
-    TFormAbout* FormAbout() const { return FAbout; }
+    TAboutBox* AboutBox() const { return FAbout; }
     // The player dialog, the top-ten and the end-of-game windows, made once with the window.
     TClubWindows& ClubWindows() const { return *FClubWindows; }
     // The game screen the window made for itself (SetGameScreen may put another in the slot).
@@ -196,7 +196,7 @@ private:
     TTitleScreen* FTitle = nullptr;
     TMainMenuScreen* FMenu = nullptr;
     TGameScreenSlot* FGameScreen = nullptr;
-    TFormAbout* FAbout = nullptr;
+    TAboutBox* FAbout = nullptr;
     TGameScreen* FOwnScreen = nullptr;
     std::unique_ptr<TClubWindows> FClubWindows;
     QImage FBG;

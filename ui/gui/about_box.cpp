@@ -91,7 +91,7 @@ QStringList AboutCredits(int language)
             teal + t(Tx::CreditsThanks4)};
 }
 
-TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -157,7 +157,7 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent)
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TFormAbout::FormActivate()
+void TAboutBox::FormActivate()
 {
     QPalette pal = Panel1->palette();
     pal.setColor(QPalette::Window, FieldQColor());
@@ -197,19 +197,19 @@ void TFormAbout::FormActivate()
         QString::fromUtf8(std::uniform_int_distribution<int>(0, 1)(random) == 0 ? kAboutSite1 : kAboutSite2));
 }
 
-void TFormAbout::showEvent(QShowEvent* event)
+void TAboutBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
 }
 
-void TFormAbout::paintEvent(QPaintEvent*)
+void TAboutBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     TileBackground(p, 0, 0, width(), height());
 }
 
-void TFormAbout::done(int result)
+void TAboutBox::done(int result)
 {
     for (QLabel* a : {RxGIFAn1, RxGIFAn2})
         if (a->movie() != nullptr)
@@ -218,20 +218,20 @@ void TFormAbout::done(int result)
     QDialog::done(result);
 }
 
-void TFormAbout::LabelSiteClick()
+void TAboutBox::LabelSiteClick()
 {
     const QUrl url(LabelSite->text());
     if (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https"))
         QDesktopServices::openUrl(url);
 }
 
-void TFormAbout::LabelMailClick()
+void TAboutBox::LabelMailClick()
 {
     if (!QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + LabelMail->text())))
         QMessageBox::information(this, windowTitle(), QStringLiteral("Auto method failed."));
 }
 
-bool TFormAbout::eventFilter(QObject* watched, QEvent* event)
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == LabelSite) {

@@ -1,5 +1,5 @@
 #pragma once
-// TFormAbout: the about box with the version and date, the pictures, the scrolling credits and the
+// TAboutBox: the about box with the version and date, the pictures, the scrolling credits and the
 // maker's web page and e-mail address as links. Created once; every showing sets its texts in the
 // current language and starts the credits again from the bottom edge.
 
@@ -42,11 +42,11 @@ inline constexpr const char* kAboutIdeaAuthor = "of the 1980s";
 // The fifteen credit lines with their formatting codes, in a language (0 English, 1 Russian).
 QStringList AboutCredits(int language);
 
-class TFormAbout : public QDialog {
+class TAboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormAbout(QWidget* parent = nullptr);
+    explicit TAboutBox(QWidget* parent = nullptr);
 
     TAboutPicture* IconPicture = nullptr;
     QLabel* LabelVer = nullptr;

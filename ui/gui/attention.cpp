@@ -13,7 +13,7 @@
 
 namespace zandrel {
 
-TFormLink::TFormLink(QWidget* parent) : QDialog(parent)
+TAttentionWindow::TAttentionWindow(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Attention"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -44,12 +44,12 @@ TFormLink::TFormLink(QWidget* parent) : QDialog(parent)
 
     OkButton = new QPushButton(QStringLiteral("Ok"), this);
     OkButton->setDefault(true);
-    connect(OkButton, &QPushButton::clicked, this, &TFormLink::OnOkClicked);
+    connect(OkButton, &QPushButton::clicked, this, &TAttentionWindow::OnOkClicked);
 
     SetTexts({}, {}, {});
 }
 
-void TFormLink::SetTexts(const QString& line1, const QString& line2, const QString& link)
+void TAttentionWindow::SetTexts(const QString& line1, const QString& line2, const QString& link)
 {
     const bool wide =
         line1.size() > kAttentionLongText || line2.size() > kAttentionLongText || link.size() > kAttentionLongText;
@@ -65,18 +65,18 @@ void TFormLink::SetTexts(const QString& line1, const QString& line2, const QStri
     }
 }
 
-void TFormLink::OnOkClicked()
+void TAttentionWindow::OnOkClicked()
 {
     accept();
 }
 
-void TFormLink::OnLinkClicked()
+void TAttentionWindow::OnLinkClicked()
 {
     if (IsOpenableLink(LinkLabel->text()))
         QDesktopServices::openUrl(QUrl(LinkLabel->text(), QUrl::StrictMode));
 }
 
-void TFormLink::showEvent(QShowEvent* event)
+void TAttentionWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // centred on the main window (or the screen when there is none)
@@ -86,7 +86,7 @@ void TFormLink::showEvent(QShowEvent* event)
     move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
-bool TFormLink::eventFilter(QObject* watched, QEvent* event)
+bool TAttentionWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == LinkLabel && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -111,7 +111,7 @@ void ShowAttention(const QString& line1, const QString& line2, const QString& li
 {
     if (!parent)
         parent = QApplication::activeWindow();
-    TFormLink form(parent);
+    TAttentionWindow form(parent);
     form.SetTexts(line1, line2, link);
     form.exec();
 }

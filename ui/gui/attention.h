@@ -10,11 +10,11 @@ class QPushButton;
 
 namespace zandrel {
 
-class TFormLink : public QDialog {
+class TAttentionWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFormLink(QWidget* parent = nullptr);
+    explicit TAttentionWindow(QWidget* parent = nullptr);
 
     // Fills the labels and sizes the window for the texts (a text past 50 characters widens it).
     void SetTexts(const QString& line1, const QString& line2, const QString& link);

@@ -9,7 +9,7 @@
 
 #include "club/club_file.h"
 #include "club/gui/club_windows.h"
-#include "club/gui/form_password.h"
+#include "club/gui/player_dialog.h"
 #include "gui_test_support.h"
 #include "tests/club/club_fixture.h"
 #include "ui/gui/resources.h"
@@ -39,7 +39,7 @@ protected:
         QCoreApplication::sendEvent(target, &press);
     }
     test::TempFolder dir;
-    TFormPassword dialog;
+    TPlayerDialog dialog;
 };
 
 TEST_F(ClubWindowsTest, MemberWithAWrongPasswordStaysInTheDialog)
@@ -164,11 +164,11 @@ TEST_F(ClubWindowsTest, DialogTextsUseTheWindowsCellHeights)
     EXPECT_LE(error.right(), dialog.width());
     EXPECT_GE(error.width(), dialog.WarningLabel->fontMetrics().horizontalAdvance(dialog.WarningLabel->text()));
 
-    TFormTopTen top;
+    TTopTenWindow top;
     top.SetTopTen(1, dir.Path());
     top.show();
     EXPECT_FALSE(top.OkButton->font().bold());
-    TFormEndGame end;
+    TEndGameWindow end;
     end.SetResult(4, 10);
     end.DrawMessage();
     EXPECT_TRUE(end.OkButton->font().bold());
@@ -183,7 +183,7 @@ TEST_F(ClubWindowsTest, TopTenDrawsTenNumberedLinesThreeOfThemRed)
     }
     SealClubLines(lines);
     test::WriteBytes(dir.Path() / "Zandrel.cl3", JoinClubLines(lines));
-    TFormTopTen top;
+    TTopTenWindow top;
     top.SetTopTen(3, dir.Path());
     top.show();
     EXPECT_EQ(top.windowTitle(), QStringLiteral("Top Ten"));
@@ -223,7 +223,7 @@ TEST_F(ClubWindowsTest, TopTenTitleStaysOnTheScrollAndPlaceTenIsApartFromItsName
         lines[14] = TopTenLine(tenth, "5");
         SealClubLines(lines);
         test::WriteBytes(dir.Path() / "Zandrel.clb", JoinClubLines(lines));
-        TFormTopTen top;
+        TTopTenWindow top;
         top.SetTopTen(1, dir.Path());
         top.DrawTable();
         return top.Picture().copy();
@@ -279,7 +279,7 @@ std::vector<int> DifferingRows(const QImage& a, const QImage& b)
 
 TEST_F(ClubWindowsTest, EndOfGameMessageFollowsThePlace)
 {
-    TFormEndGame end;
+    TEndGameWindow end;
     auto picture = [&](int place, int total) {
         end.SetResult(place, total);
         end.DrawMessage();

@@ -11,7 +11,7 @@
 #include "club/club_file.h"
 #include "club/gui/club_flow.h"
 #include "club/gui/club_windows.h"
-#include "club/gui/form_password.h"
+#include "club/gui/player_dialog.h"
 #include "club/player_entry.h"
 #include "club/round_club.h"
 #include "game/game_core.h"
@@ -127,7 +127,7 @@ TEST_F(SeriesTest, TenRoundsOfModeOneEndInTheTopTenAndFreeTheSlot)
         EXPECT_EQ(SlotOf("RED FOX"), 0) << "the slot is free after the series";
         EXPECT_EQ(SlotOf("Anna"), 1);
 
-        TFormEndGame endGame;
+        TEndGameWindow endGame;
         endGame.SetResult(out.LastPlace, out.LastTotal);
         endGame.DrawMessage();
         EXPECT_TRUE(endGame.RxGIFAnGut1->Label()->isVisibleTo(&endGame));
@@ -193,7 +193,7 @@ TEST_F(SeriesTest, ChangeNameDuringARoundStoresTheNewNameWithTheOldSeries)
     ASSERT_EQ(core.State().TotalScore, 40);
     QImage infoBefore = screen.ImageInfo1->Canvas().copy();
 
-    TFormPassword dialog;
+    TPlayerDialog dialog;
     QTimer::singleShot(0, &dialog, [&] {
         EXPECT_EQ(dialog.NameEdit->text(), QStringLiteral("Incognito"));
         dialog.NameEdit->setText(QStringLiteral("Lisa"));
@@ -208,7 +208,7 @@ TEST_F(SeriesTest, ChangeNameDuringARoundStoresTheNewNameWithTheOldSeries)
     PlayRound(TGameKey::Drop1);
     ASSERT_TRUE(core.FinishRound());
     std::vector<QString> errors;
-    TFormEndGame endGame;
+    TEndGameWindow endGame;
     StoreRoundAndShowEndGame(endGame, core.State(), dir.Path(), club, [&](const QString& e) { errors.push_back(e); });
     EXPECT_TRUE(errors.empty());
     auto member = ReadMemberLine(dir.Path(), kClubFileMode3, 1);

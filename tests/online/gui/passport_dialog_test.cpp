@@ -27,7 +27,7 @@ TEST_F(PassportDialogTest, OpensOnThePassport)
     PassportCountry = "6-012";
     PassportCity = "Brazzaville";
     PassportSex = "W";
-    TFormServerInfo dialog;
+    TPassportDialog dialog;
     dialog.show();
     EXPECT_EQ(dialog.size(), QSize(210, 357));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Passport"));
@@ -47,7 +47,7 @@ TEST_F(PassportDialogTest, OpensOnThePassport)
 
 TEST_F(PassportDialogTest, TypingDropsWhatThePassportCannotHold)
 {
-    TFormServerInfo dialog;
+    TPassportDialog dialog;
     dialog.show();
     dialog.CityEdit->clear();
     Type(dialog.CityEdit, QStringLiteral("New York/"));
@@ -64,7 +64,7 @@ TEST_F(PassportDialogTest, TypingDropsWhatThePassportCannotHold)
 // Return in an edit used to click Ok (the first button was the dialog's default).
 TEST_F(PassportDialogTest, ReturnInAnEditClicksNothing)
 {
-    TFormServerInfo dialog;
+    TPassportDialog dialog;
     dialog.show();
     dialog.activateWindow();
     int clicks = 0;
@@ -83,7 +83,7 @@ TEST_F(PassportDialogTest, PastedTextFollowsTheTypingRule)
 {
     PassportNick = "Ivan";
     PassportCity = "Moscow";
-    TFormServerInfo dialog;
+    TPassportDialog dialog;
     dialog.show();
     struct Case {
         QLineEdit* Edit;
@@ -118,7 +118,7 @@ TEST_F(PassportDialogTest, PastedTextFollowsTheTypingRule)
 
 TEST_F(PassportDialogTest, InvalidNickHoldsTheCityBackAndTheDialogOpen)
 {
-    TFormServerInfo dialog;
+    TPassportDialog dialog;
     dialog.show();
     dialog.activateWindow();
     SetText(dialog.NickEdit, QStringLiteral("I"));
@@ -161,7 +161,7 @@ TEST_F(PassportDialogTest, InvalidNickHoldsTheCityBackAndTheDialogOpen)
 
 TEST_F(PassportDialogTest, ListChoicesChangeThePassportAtOnce)
 {
-    TFormServerInfo dialog;
+    TPassportDialog dialog;
     dialog.show();
     dialog.ComboBox1->setCurrentIndex(5);
     dialog.ComboBox1Change(5);
@@ -186,7 +186,7 @@ TEST_F(PassportDialogTest, ListChoicesChangeThePassportAtOnce)
 
 TEST_F(PassportDialogTest, CountryItemsShowTheirFlagOnTheListsColour)
 {
-    TFormServerInfo dialog;
+    TPassportDialog dialog;
     dialog.show();
     const QColor brush(10, 200, 30);
     QImage item(170, 18, QImage::Format_RGB32);

@@ -73,9 +73,9 @@ protected:
         FState.User.Info.YouTube = "yt/ann";
     }
     TAccountContext Context() { return {FClient, FState, FData, FUi, "/nonexistent/"}; }
-    std::unique_ptr<TFAcc2> Open()
+    std::unique_ptr<TProfileEditor> Open()
     {
-        auto e = std::make_unique<TFAcc2>(Context());
+        auto e = std::make_unique<TProfileEditor>(Context());
         e->show();
         QApplication::processEvents();
         return e;
@@ -210,7 +210,7 @@ TEST(ProfileEditorOnClub, UpdateInfoStoresTheTextsWithoutSeparators)
     state.User = user;
     TAccountData data;
     RecordingAccountUi ui;
-    TFAcc2 e(TAccountContext{client.Client, state, data, ui, "/nonexistent/"});
+    TProfileEditor e(TAccountContext{client.Client, state, data, ui, "/nonexistent/"});
     e.show();
     QApplication::processEvents();
     e.Edits[0]->setText("a$b~c");
@@ -253,7 +253,7 @@ TEST(ProfileEditorOnClub, RefreshPhotoPutsTheFilesOwnBytesAndShowsThePictureBack
     ui.AvatarBase = club.AvatarBaseEnciphered();
     PhotoFiles files;
 
-    TFAcc2 e(TAccountContext{client.Client, state, data, ui, "/nonexistent/"});
+    TProfileEditor e(TAccountContext{client.Client, state, data, ui, "/nonexistent/"});
     e.show();
     QApplication::processEvents();
     e.ChoosePhotoFile = [&](QWidget*) { return files.Path("good.jpg"); };

@@ -89,7 +89,7 @@ protected:
         PassportCity = "Riga";
         TOnlineState state;
         state.SubmitScore = score;
-        TFormServerWrite form(*client, state, gameMode);
+        TSubmitRecordWindow form(*client, state, gameMode);
         form.OpenPassport = [](QWidget*) {};
         form.ShowMessage = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
         form.show();
@@ -101,7 +101,7 @@ protected:
 
     static QImage Table(TOnlineClient& client)
     {
-        TFormServerRead form(client);
+        TWorldTopTenWindow form(client);
         form.show();
         return form.TablePicture();
     }
@@ -171,7 +171,7 @@ TEST_F(RecordWindowsClubTest, ServerGoneShowsNoConnectInBoundedTime)
     state.SubmitScore = 90;
     PassportNick = "Ivan";
     PassportCity = "Riga";
-    TFormServerWrite submit(*client, state, 1);
+    TSubmitRecordWindow submit(*client, state, 1);
     QString message;
     submit.ShowMessage = [&](const QString& text) { message = text; };
     submit.show();

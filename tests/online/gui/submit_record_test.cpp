@@ -16,9 +16,9 @@ protected:
     }
 
     // A window whose passport dialog is a stand-in: it counts its openings and applies `passportEdit`.
-    std::unique_ptr<TFormServerWrite> Window(int gameMode)
+    std::unique_ptr<TSubmitRecordWindow> Window(int gameMode)
     {
-        auto form = std::make_unique<TFormServerWrite>(client, state, gameMode);
+        auto form = std::make_unique<TSubmitRecordWindow>(client, state, gameMode);
         form->OpenPassport = [this](QWidget*) {
             ++passportOpened;
             if (passportEdit)

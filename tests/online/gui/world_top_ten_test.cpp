@@ -35,7 +35,7 @@ protected:
         replies.CountsUp = false;
         const bool savedDesktop = WorldTableDesktop;
         WorldTableDesktop = desktop;
-        TFormServerRead form(client);
+        TWorldTopTenWindow form(client);
         form.DrawWorldTable();
         WorldTableDesktop = savedDesktop;
         replies = saved;
@@ -49,7 +49,7 @@ TEST_F(WorldTopTenTest, ShowsTheFilledSlotsAndTheServersCount)
     const QImage empty = EmptyTable(true);
     replies.Records[3] = kThreeRecords;
     replies.Counts[3] = "$17$";
-    TFormServerRead form(client);
+    TWorldTopTenWindow form(client);
     form.show();
 
     EXPECT_EQ(form.windowTitle(), QStringLiteral("World Top Ten"));
@@ -78,7 +78,7 @@ TEST_F(WorldTopTenTest, FailedReadDrawsNoConnectAndAFailedCountDrawsNothing)
         replies.Counts[3] = "$17$";
         replies.RecordsUp = c.RecordsUp;
         replies.CountsUp = c.CountsUp;
-        TFormServerRead form(client);
+        TWorldTopTenWindow form(client);
         form.DrawWorldTable();
         const QImage& table = form.TablePicture();
         EXPECT_EQ(SameBand(table, empty, kNoConnectBand), !c.RecordsUp) << c.RecordsUp << c.CountsUp;
@@ -90,7 +90,7 @@ TEST_F(WorldTopTenTest, FailedReadDrawsNoConnectAndAFailedCountDrawsNothing)
 TEST_F(WorldTopTenTest, ModeChoiceRereadsAndWaitsForTheNextTick)
 {
     replies.Records[81] = kThreeRecords;
-    TFormServerRead form(client);
+    TWorldTopTenWindow form(client);
     form.show();
     sender.Sent.clear();
 
@@ -119,7 +119,7 @@ TEST_F(WorldTopTenTest, ModeChoiceRereadsAndWaitsForTheNextTick)
     form.close();
 
     // The choice stays for the run: a new viewer opens on it.
-    TFormServerRead again(client);
+    TWorldTopTenWindow again(client);
     sender.Sent.clear();
     again.show();
     EXPECT_TRUE(again.RadioItem3->isChecked());
@@ -131,7 +131,7 @@ TEST_F(WorldTopTenTest, EditionIconsSwitchTablesAndOnlyTheOtherOneReacts)
     const QImage emptyPhone = EmptyTable(false);
     replies.Records[103] = kThreeRecords;
     replies.Counts[103] = "$5$";
-    TFormServerRead form(client);
+    TWorldTopTenWindow form(client);
     form.show();
     sender.Sent.clear();
 
@@ -171,7 +171,7 @@ TEST_F(WorldTopTenTest, EditionIconsSwitchTablesAndOnlyTheOtherOneReacts)
 
 TEST_F(WorldTopTenTest, EscapeAndOkClose)
 {
-    TFormServerRead form(client);
+    TWorldTopTenWindow form(client);
     form.show();
     Key(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
@@ -184,7 +184,7 @@ TEST_F(WorldTopTenTest, EscapeAndOkClose)
 TEST_F(WorldTopTenTest, CaptionsFollowTheLanguage)
 {
     Language = 1;
-    TFormServerRead form(client);
+    TWorldTopTenWindow form(client);
     form.show();
     EXPECT_EQ(form.RadioGroup1->title(), QStringLiteral("Режим"));
     EXPECT_EQ(form.RadioItem1->text(), QStringLiteral("Режим 1"));

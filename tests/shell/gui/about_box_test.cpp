@@ -59,7 +59,7 @@ TEST(ScrollingCredits, ScrollsUpAndStartsAgainFromTheBottom)
 
 TEST(AboutBox, EachShowingSpeaksTheCurrentLanguageAndRestartsTheCredits)
 {
-    TFormAbout box;
+    TAboutBox box;
     Language = 0;
     box.show();
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));

@@ -12,7 +12,7 @@
 
 #include "club/club_file.h"
 #include "club/gui/club_windows.h"
-#include "club/gui/form_password.h"
+#include "club/gui/player_dialog.h"
 #include "game/gui/game_screen.h"
 #include "online/gui/account_window.h"
 #include "online/gui/online_session.h"
@@ -31,9 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPasswordDialog = "zandrel::TFormPassword";
+constexpr const char* kPasswordDialog = "zandrel::TPlayerDialog";
 constexpr const char* kAccountWindow = "zandrel::TAccountWindow";
-constexpr const char* kEndGameWindow = "zandrel::TFormEndGame";
+constexpr const char* kEndGameWindow = "zandrel::TEndGameWindow";
 
 // Where player 1's piece, dropped straight down, would complete rows and lie low with few holes.
 int BestColumn(const TGameState& s)
@@ -126,7 +126,7 @@ protected:
     void AnswerPlayerDialog(const QString& name, const QString& password)
     {
         Modals.Handlers[kPasswordDialog] = [name, password](QDialog& d) {
-            auto& dialog = static_cast<TFormPassword&>(d);
+            auto& dialog = static_cast<TPlayerDialog&>(d);
             if (dialog.NameEdit->isEnabled()) {
                 dialog.NameEdit->setText(name);
                 dialog.PasswordAgainEdit->setText(password);
@@ -155,7 +155,7 @@ TEST_F(FormGame, AClubFileUnreadableAtTheStartKeepsThePlayerInTheMenu)
     f.OnTitleClicked();
     const fs::path club = FDir / "Zandrel.clb";
     Modals.Handlers[kPasswordDialog] = [&](QDialog& d) {
-        auto& dialog = static_cast<TFormPassword&>(d);
+        auto& dialog = static_cast<TPlayerDialog&>(d);
         dialog.PasswordEdit->setText(QStringLiteral("a"));
         dialog.OkButton->click();
         // gone between the password check and the start: a folder of the same name cannot be read
@@ -191,7 +191,7 @@ TEST_F(FormGame, ChangeNameResumesTheRoundItPaused)
     bool pausedInDialog = false;
     Modals.Handlers[kPasswordDialog] = [&](QDialog& d) {
         pausedInDialog = f.Game().Paused && !f.TickTimer->isActive();
-        auto& dialog = static_cast<TFormPassword&>(d);
+        auto& dialog = static_cast<TPlayerDialog&>(d);
         dialog.NameEdit->setText(QStringLiteral("Bob"));
         dialog.PasswordEdit->setText(QStringLiteral("b"));
         dialog.PasswordAgainEdit->setText(QStringLiteral("b"));
@@ -225,7 +225,7 @@ TEST_F(FormGame, AModeOneSeriesOfTenRoundsEndsInTheTopTenWithTheEndOfGameWindow)
     AnswerPlayerDialog(QStringLiteral("RED FOX"), QStringLiteral("fox"));
     bool placeShown = false;
     Modals.Handlers[kEndGameWindow] = [&](QDialog& d) {
-        placeShown = static_cast<TFormEndGame&>(d).RxGIFAnGut1->Label()->isVisibleTo(&d);
+        placeShown = static_cast<TEndGameWindow&>(d).RxGIFAnGut1->Label()->isVisibleTo(&d);
     };
 
     int total = 0;
@@ -515,15 +515,15 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     // A round of 120 lines (playing one takes minutes): it enters the world records, and the rated player
     // earns the club points of the place.
     f.Game().Lines1 = 120;
-    Modals.Handlers["zandrel::TFormServerWrite"] = [](QDialog& d) {
-        auto& window = static_cast<TFormServerWrite&>(d);
+    Modals.Handlers["zandrel::TSubmitRecordWindow"] = [](QDialog& d) {
+        auto& window = static_cast<TSubmitRecordWindow&>(d);
         ASSERT_TRUE(window.SendButton->isEnabled());
         window.SendButton->click();
         window.CloseButton->click();
     };
     QStringList attention;
-    Modals.Handlers["zandrel::TFormLink"] = [&](QDialog& d) {
-        attention << static_cast<TFormLink&>(d).Line1Label->text();
+    Modals.Handlers["zandrel::TAttentionWindow"] = [&](QDialog& d) {
+        attention << static_cast<TAttentionWindow&>(d).Line1Label->text();
     };
     f.OwnGameScreen()->ExitToMenuButton->click();
     ASSERT_TRUE(f.MenuShown());
@@ -540,7 +540,7 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     ASSERT_TRUE(statsAfter.Ok);
     EXPECT_EQ(statsAfter.Value.StatX[1], statsBefore.Value.StatX[1] + 1) << "mode 1, 100 to 199 lines";
 
-    EXPECT_EQ(Modals.Opened["zandrel::TFormServerWrite"], 1);
+    EXPECT_EQ(Modals.Opened["zandrel::TSubmitRecordWindow"], 1);
     const auto records = SharedOnlineClient().SrvReadRecords(kRecordsMode1);
     ASSERT_TRUE(records.Ok);
     EXPECT_EQ(records.Value[0].Nick, "Ann");

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "club/gui/form_password.h"
+#include "club/gui/player_dialog.h"
 #include "gui_test_support.h"
 #include "shell/options.h"
 #include "tests/online/gui/club_server.h"
@@ -96,7 +96,7 @@ TEST_F(OptionsGlueTest, ACyrillicNameSurvivesTheDialogAndTheFile)
     ASSERT_EQ(Language, 1);
 
     const auto newPlayerName = [this]() {
-        TFormPassword dialog;
+        TPlayerDialog dialog;
         dialog.SetClub(1, FDir);
         dialog.PrepareForNewPlayer();
         dialog.show();
@@ -104,7 +104,7 @@ TEST_F(OptionsGlueTest, ACyrillicNameSurvivesTheDialogAndTheFile)
     };
     EXPECT_EQ(newPlayerName(), QString::fromUtf8("Инкогнито"));
     {
-        TFormPassword dialog;
+        TPlayerDialog dialog;
         dialog.SetClub(1, FDir);
         dialog.PrepareForNewPlayer();
         dialog.show();

@@ -25,7 +25,7 @@ TEST(Attention, WindowWidensForATextPastFiftyCharacters)
         {"", fiftyOne, "", 620},     {"a", "b", "http://" + fifty, 620},
     };
     for (const Case& c : cases) {
-        TFormLink form;
+        TAttentionWindow form;
         form.SetTexts(c.line1, c.line2, c.link);
         EXPECT_EQ(form.width(), c.width) << c.line1.toStdString();
         EXPECT_EQ(form.height(), 90);
@@ -35,7 +35,7 @@ TEST(Attention, WindowWidensForATextPastFiftyCharacters)
 
 TEST(Attention, OnlyLabelsWithTextAreShownInTheirPlaces)
 {
-    TFormLink form;
+    TAttentionWindow form;
     form.SetTexts("First", "", "http://example.org/");
     EXPECT_EQ(form.windowTitle(), "Attention");
     EXPECT_FALSE(form.Line1Label->isHidden());
@@ -61,7 +61,7 @@ TEST(Attention, ShowAttentionIsModalAndClosesWithOkOrEscape)
         QString seenTitle;
         bool wasModal = false;
         QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<TFormLink*>(QApplication::activeModalWidget());
+            auto* form = qobject_cast<TAttentionWindow*>(QApplication::activeModalWidget());
             ASSERT_NE(form, nullptr);
             seenTitle = form->windowTitle();
             wasModal = form->isModal();

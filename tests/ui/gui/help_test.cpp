@@ -131,14 +131,14 @@ TEST_F(HelpTest, F1InTheRecordWindowsAndThePassportOpensTheirPage)
         std::function<std::unique_ptr<QWidget>()> Make;
     };
     const Case cases[] = {
-        {"passport", [] { return std::make_unique<TFormServerInfo>(); }},
+        {"passport", [] { return std::make_unique<TPassportDialog>(); }},
         {"submit",
          [&] {
-             auto form = std::make_unique<TFormServerWrite>(client, state, 1);
+             auto form = std::make_unique<TSubmitRecordWindow>(client, state, 1);
              form->OpenPassport = [](QWidget*) {};
              return std::unique_ptr<QWidget>(std::move(form));
          }},
-        {"viewer", [&] { return std::make_unique<TFormServerRead>(client); }},
+        {"viewer", [&] { return std::make_unique<TWorldTopTenWindow>(client); }},
     };
     for (const int language : {0, 1}) {
         Language = language;
@@ -158,7 +158,7 @@ TEST_F(HelpTest, F1InTheRecordWindowsAndThePassportOpensTheirPage)
 TEST_F(HelpTest, F1InTheTopTenOpensThePageOfItsMode)
 {
     const std::string shipped = EnvDir("ZANDREL_SOURCE_DIR") + "resources/shipped";
-    TFormTopTen form;
+    TTopTenWindow form;
     EXPECT_EQ(HelpKeyContext(&form), 0) << "the context comes with the table";
     for (const auto& [mode, context] : {std::pair{3, 7}, std::pair{1, 5}}) {
         SCOPED_TRACE(mode);

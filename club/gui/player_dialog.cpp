@@ -1,4 +1,4 @@
-#include "club/gui/form_password.h"
+#include "club/gui/player_dialog.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -64,7 +64,7 @@ std::string ToUtf8(const QString& text)
 
 }  // namespace
 
-TFormPassword::TFormPassword(QWidget* parent) : QDialog(parent)
+TPlayerDialog::TPlayerDialog(QWidget* parent) : QDialog(parent)
 {
     setFixedSize(300, 246);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -94,8 +94,8 @@ TFormPassword::TFormPassword(QWidget* parent) : QDialog(parent)
         button->SetColorMouse(QColor(0, 255, 255));
         button->setAutoDefault(false);
     }
-    connect(OkButton, &QPushButton::clicked, this, &TFormPassword::OnOkClicked);
-    connect(CancelButton, &QPushButton::clicked, this, &TFormPassword::OnCancelClicked);
+    connect(OkButton, &QPushButton::clicked, this, &TPlayerDialog::OnOkClicked);
+    connect(CancelButton, &QPushButton::clicked, this, &TPlayerDialog::OnCancelClicked);
     for (QLineEdit* edit : {NameEdit, PasswordEdit, PasswordAgainEdit}) {
         edit->installEventFilter(this);
     }
@@ -103,18 +103,18 @@ TFormPassword::TFormPassword(QWidget* parent) : QDialog(parent)
     WarningLabel->hide();
 }
 
-void TFormPassword::SetClub(int gameMode, const std::filesystem::path& programDir)
+void TPlayerDialog::SetClub(int gameMode, const std::filesystem::path& programDir)
 {
     FGameMode = gameMode;
     FProgramDir = programDir;
 }
 
-void TFormPassword::SetCaptions()
+void TPlayerDialog::SetCaptions()
 {
     NameEdit->setText(Tr(Tx::Incognito));
 }
 
-void TFormPassword::PrepareForMember(int slot, const std::string& memberName8)
+void TPlayerDialog::PrepareForMember(int slot, const std::string& memberName8)
 {
     FPlayerSlot = slot;
     NameEdit->setText(FromCp1251(memberName8));
@@ -127,14 +127,14 @@ void TFormPassword::PrepareForMember(int slot, const std::string& memberName8)
     PasswordAgainLabel->setEnabled(false);
 }
 
-void TFormPassword::PrepareForNewPlayer()
+void TPlayerDialog::PrepareForNewPlayer()
 {
     FPlayerSlot = kMemberSlots + 1;
     NameEdit->setText(FromCp1251(TrimName(PlayerName)));
     PrepareForChangeName();
 }
 
-void TFormPassword::PrepareForChangeName()
+void TPlayerDialog::PrepareForChangeName()
 {
     FPlayerSlot = kMemberSlots + 1;
     for (QWidget* w :
@@ -145,7 +145,7 @@ void TFormPassword::PrepareForChangeName()
     PasswordAgainEdit->clear();
 }
 
-void TFormPassword::showEvent(QShowEvent* event)
+void TPlayerDialog::showEvent(QShowEvent* event)
 {
     FAccepted = false;
     QPalette field = NameEdit->palette();
@@ -172,13 +172,13 @@ void TFormPassword::showEvent(QShowEvent* event)
     (NameEdit->isEnabled() ? NameEdit : PasswordEdit)->setFocus();
 }
 
-void TFormPassword::paintEvent(QPaintEvent*)
+void TPlayerDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     TileBackground(painter, 0, 0, width(), height());
 }
 
-void TFormPassword::ShowError(const QString& text)
+void TPlayerDialog::ShowError(const QString& text)
 {
     // The error line keeps the dialog's font unless a text is too wide for the window; it grows about its
     // place like the other labels.
@@ -192,7 +192,7 @@ void TFormPassword::ShowError(const QString& text)
     WarningLabel->show();
 }
 
-void TFormPassword::OnOkClicked()
+void TPlayerDialog::OnOkClicked()
 {
     TPlayerEntry entry = AcceptPlayerEntry(FPlayerSlot, ToUtf8(NameEdit->text()), ToUtf8(PasswordEdit->text()),
                                            ToUtf8(PasswordAgainEdit->text()), FProgramDir, ClubFileName(FGameMode));
@@ -213,12 +213,12 @@ void TFormPassword::OnOkClicked()
     PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
 }
 
-void TFormPassword::OnCancelClicked()
+void TPlayerDialog::OnCancelClicked()
 {
     reject();
 }
 
-bool TFormPassword::eventFilter(QObject* watched, QEvent* event)
+bool TPlayerDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -230,7 +230,7 @@ bool TFormPassword::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormPassword::keyPressEvent(QKeyEvent* event)
+void TPlayerDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         OnCancelClicked();

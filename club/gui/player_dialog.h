@@ -1,5 +1,5 @@
 #pragma once
-// TFormPassword, the player dialog: a listed club member gives the password, a new player chooses a
+// TPlayerDialog, the player dialog: a listed club member gives the password, a new player chooses a
 // name and a password, and during a round the player may take another name (Change name). Created once
 // at start-up and reused; the opener prepares it for one of the three uses and shows it modally.
 
@@ -15,12 +15,12 @@ namespace zandrel {
 
 class TNaxSuperButton;
 
-class TFormPassword : public QDialog {
+class TPlayerDialog : public QDialog {
     Q_OBJECT
 
 public:
     // `FormCreate`.
-    explicit TFormPassword(QWidget* parent = nullptr);
+    explicit TPlayerDialog(QWidget* parent = nullptr);
 
     // The club a listed member's password is checked against: the mode (1 or 3) picks the file, which
     // lives in programDir.
