@@ -31,10 +31,10 @@ measure() {  # benchmark, function collected, label
 }
 
 echo "game rules under callgrind:"
-measure BM_TickFallMode1 'zandrel::TGameCore::Timer1Timer()' "tick, mode 1, a fall"
-measure BM_TickFallMode3 'zandrel::TGameCore::Timer1Timer()' "tick, mode 3, both fall"
-measure BM_TickRoundsMode1 'zandrel::TGameCore::Timer1Timer()' "tick, mode 1, whole rounds"
-measure BM_TickRoundsMode3 'zandrel::TGameCore::Timer1Timer()' "tick, mode 3, whole rounds"
+measure BM_TickFallMode1 'zandrel::TGameCore::OnTickTimer()' "tick, mode 1, a fall"
+measure BM_TickFallMode3 'zandrel::TGameCore::OnTickTimer()' "tick, mode 3, both fall"
+measure BM_TickRoundsMode1 'zandrel::TGameCore::OnTickTimer()' "tick, mode 1, whole rounds"
+measure BM_TickRoundsMode3 'zandrel::TGameCore::OnTickTimer()' "tick, mode 3, whole rounds"
 measure BM_LandingClearsTwoRows 'zandrel::TGameCore::LandPiece(int)' "landing that clears two rows"
 measure BM_Drop 'zandrel::TGameCore::FormKeyDown(zandrel::TGameKey)' "drop from row 1 to the floor"
 exit 0
