@@ -2,8 +2,12 @@
 // differ (key columns, row locks, the per-table lock of record writes) the dialect decides.
 
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "server/club_storage.h"
@@ -84,6 +88,122 @@ std::string CountUpsert()
     return sql + " ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + 1";
 }
 
+constexpr const char* kRecordColumns = "gid, score, nick, country, city, r07, r08, r09, r10";
+
+// PostgreSQL: the place, the insert and the counts in one statement, one round trip. Its parts share one
+// snapshot, so the place is counted before this record's own counts go up. $1 gid, $2 … $13 the ranges as
+// in PlaceQuery (level k's own range is $(2k+2)), $14 … $21 the record's other columns.
+std::string RecordStatement()
+{
+    std::string sql = "WITH better (n) AS (" + PlaceQuery() + "), added AS (INSERT INTO world_records (" +
+                      kRecordColumns +
+                      ") VALUES ($1, $14, $15, $16, $17, $18, $19, $20, $21) RETURNING id), counted AS "
+                      "(INSERT INTO record_counts (gid, lvl, bucket, n) VALUES ";
+    for (int level = 0; level < kPlaceLevels; ++level)
+        sql += (level ? ", " : "") + std::string("($1, ") + std::to_string(level) + ", $" +
+               std::to_string(2 * level + 2) + ", 1)";
+    return sql +
+           " ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + 1) "
+           "SELECT better.n, added.id FROM better, added";
+}
+
+// Record writes of one table take turns, so two equal scores written at once get two places. Instead of
+// a transaction each, the writes that queue up while one transaction runs go together in the next: one
+// commit (and on PostgreSQL one lock) for many records. Each write still gets its own place, in the order
+// taken, and none is answered before the transaction that holds it has committed. A write that fails
+// takes no other write with it: the batch is rolled back and each write is tried again alone.
+class TRecordWriteQueue {
+public:
+    using TItem = std::function<void(TSqlSession&)>;
+    // Runs before the items of each transaction (the table's lock).
+    using TOpening = std::function<void(TSqlSession&, std::int64_t gid)>;
+
+    TRecordWriteQueue(TSqlDatabase& db, TOpening opening) : FDb(db), FOpening(std::move(opening)) {}
+
+    // Returns once `item` is committed; throws what it threw (or the database's error) otherwise.
+    void Commit(std::int64_t gid, const TItem& item)
+    {
+        TTable& table = TableOf(gid);
+        TPending mine{&item, nullptr, false};
+        std::unique_lock lock(table.Mutex);
+        table.Waiting.push_back(&mine);
+        while (!mine.Done) {
+            if (table.Writing) {
+                table.Turn.wait(lock);
+                continue;
+            }
+            table.Writing = true;
+            const std::size_t count = std::min(table.Waiting.size(), kMaxBatch);
+            std::vector<TPending*> batch(table.Waiting.begin(), table.Waiting.begin() + count);
+            table.Waiting.erase(table.Waiting.begin(), table.Waiting.begin() + count);
+            lock.unlock();
+            Write(gid, batch);
+            lock.lock();
+            for (TPending* pending : batch)
+                pending->Done = true;
+            table.Writing = false;
+            table.Turn.notify_all();
+        }
+        if (mine.Error)
+            std::rethrow_exception(mine.Error);
+    }
+
+private:
+    // Enough to amortise a commit; few enough that the first write of a batch is not kept long.
+    static constexpr std::size_t kMaxBatch = 64;
+
+    struct TPending {
+        const TItem* Item;
+        std::exception_ptr Error;
+        bool Done;
+    };
+
+    struct TTable {
+        std::mutex Mutex;
+        std::condition_variable Turn;
+        std::deque<TPending*> Waiting;
+        bool Writing = false;
+    };
+
+    TTable& TableOf(std::int64_t gid)
+    {
+        std::lock_guard lock(FTablesMutex);
+        return FTables[gid];
+    }
+
+    void Write(std::int64_t gid, const std::vector<TPending*>& batch) noexcept
+    {
+        try {
+            FDb.Write([&](TSqlSession& s) {
+                FOpening(s, gid);
+                for (TPending* pending : batch)
+                    (*pending->Item)(s);
+            });
+            return;
+        } catch (...) {
+            if (batch.size() == 1) {
+                batch.front()->Error = std::current_exception();
+                return;
+            }
+        }
+        for (TPending* pending : batch) {
+            try {
+                FDb.Write([&](TSqlSession& s) {
+                    FOpening(s, gid);
+                    (*pending->Item)(s);
+                });
+            } catch (...) {
+                pending->Error = std::current_exception();
+            }
+        }
+    }
+
+    TSqlDatabase& FDb;
+    TOpening FOpening;
+    std::mutex FTablesMutex;
+    std::map<std::int64_t, TTable> FTables;
+};
+
 std::vector<std::string> SchemaStatements(TSqlDialect dialect)
 {
     const bool pg = dialect == TSqlDialect::PostgreSQL;
@@ -139,7 +259,13 @@ std::vector<std::string> AllSchemaStatements(TSqlDialect dialect)
 
 class TSqlClubStorage : public TClubStorage {
 public:
-    explicit TSqlClubStorage(std::unique_ptr<TSqlDatabase> database) : FDb(std::move(database))
+    explicit TSqlClubStorage(std::unique_ptr<TSqlDatabase> database)
+        : FDb(std::move(database)),
+          FRecordWrites(*FDb, [pg = FDb->Dialect() == TSqlDialect::PostgreSQL](TSqlSession& s, std::int64_t gid) {
+              // Other server processes on the database take turns on the same lock.
+              if (pg)
+                  s.Query("SELECT pg_advisory_xact_lock(871701, CAST($1 AS INTEGER))", {gid});
+          })
     {
         FDb->ApplySchema(AllSchemaStatements(FDb->Dialect()));
     }
@@ -363,7 +489,7 @@ public:
     std::int64_t WriteRecord(const TWorldRecord& r) override
     {
         std::int64_t place = 0;
-        FDb->Write([&](TSqlSession& s) { place = WriteRecordIn(s, r).first; });
+        FRecordWrites.Commit(r.Gid, [&](TSqlSession& s) { place = WriteRecordIn(s, r).first; });
         return place;
     }
 
@@ -371,7 +497,7 @@ public:
                                      std::int64_t now, std::int64_t lifetime, std::int64_t& place) override
     {
         TSeedOutcome outcome = TSeedOutcome::NotIssued;
-        FDb->Write([&](TSqlSession& s) {
+        FRecordWrites.Commit(r.Gid, [&](TSqlSession& s) {
             place = 0;
             outcome = TakeSeedIn(s, seed, mode, now, lifetime);
             if (outcome != TSeedOutcome::Taken)
@@ -490,29 +616,34 @@ public:
     }
 
 private:
-    // The record's place and id.
+    // The record's place and id. Runs within a transaction of FRecordWrites, which holds the table's turn.
     std::pair<std::int64_t, std::int64_t> WriteRecordIn(TSqlSession& s, const TWorldRecord& r)
     {
-        // Writers of one table take turns, so two equal scores written at once get two places.
-        if (FDb->Dialect() == TSqlDialect::PostgreSQL)
-            s.Query("SELECT pg_advisory_xact_lock(871701, CAST($1 AS INTEGER))", {r.Gid});
-        std::vector<TSqlParam> ranges{r.Gid};
+        std::vector<TSqlParam> params{r.Gid};
         std::vector<TSqlParam> buckets{r.Gid};
         for (int level = 0; level < kPlaceLevels; ++level) {
             const std::int64_t own = r.Score / LevelDivisor(level);
             const std::int64_t end = level + 1 < kPlaceLevels ? (r.Score / LevelDivisor(level + 1) + 1) * kPlaceFanOut
                                                               : std::numeric_limits<std::int64_t>::max();
-            ranges.emplace_back(own);
-            ranges.emplace_back(end);
+            params.emplace_back(own);
+            params.emplace_back(end);
             buckets.emplace_back(own);
         }
+        if (FDb->Dialect() == TSqlDialect::PostgreSQL) {
+            static const std::string statement = RecordStatement();
+            params.emplace_back(r.Score);
+            for (const std::string* column : {&r.Nick, &r.Country, &r.City, &r.R07, &r.R08, &r.R09, &r.R10})
+                params.emplace_back(*column);
+            const auto row = s.Query(statement, params).at(0);
+            return {1 + SqlInteger(row[0]), SqlInteger(row[1])};
+        }
+        // SQLite runs in this process: three statements cost no more than one.
         static const std::string placeQuery = PlaceQuery();
         static const std::string countUpsert = CountUpsert();
-        const std::int64_t place = 1 + SqlInteger(s.Query(placeQuery, ranges).at(0)[0]);
-        const auto id = s.Query(
-            "INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
-            {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
+        const std::int64_t place = 1 + SqlInteger(s.Query(placeQuery, params).at(0)[0]);
+        const auto id = s.Query(std::string("INSERT INTO world_records (") + kRecordColumns +
+                                    ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
+                                {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
         s.Query(countUpsert, buckets);
         return {place, SqlInteger(id.at(0)[0])};
     }
@@ -549,6 +680,7 @@ private:
     }
 
     std::unique_ptr<TSqlDatabase> FDb;
+    TRecordWriteQueue FRecordWrites;
 };
 
 bool IsPostgresUrl(const std::string& url)

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <random>
+#include <thread>
 
 #include "club_test_support.h"
 #include "server/club_storage.h"
@@ -98,6 +99,78 @@ TEST_P(ClubRecordPlaces, EveryWriteGetsThePlaceACountOfBetterRecordsGives)
             EXPECT_EQ(top[k].Score, sorted[k]);
     }
     EXPECT_EQ(storage->CountRecords(103), 0);
+}
+
+// Writes that arrive together share transactions: each must still get the place of its own turn (the
+// records before it in the table's order), and a verified write whose seed is refused writes nothing and
+// spoils no other write of its transaction.
+TEST_P(ClubRecordPlaces, ConcurrentWritesGetThePlacesOfTheirTurn)
+{
+    auto storage = Open();
+    constexpr int kThreads = 8;
+    constexpr int kWrites = 30;
+    constexpr std::int64_t kNow = 100000;
+    constexpr std::int64_t kLifetime = 600;
+    const auto seedOf = [](int t, int i) { return static_cast<std::uint64_t>(t * 1000 + i + 1); };
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kWrites; i += 3)
+            ASSERT_TRUE(storage->IssueSeed(seedOf(t, i), 1, kNow, kLifetime));
+
+    struct TWritten {
+        std::string Nick;
+        std::int64_t Score;
+        std::int64_t Place;
+    };
+    std::vector<std::vector<TWritten>> written(kThreads);
+    std::vector<std::string> faults(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937 random(static_cast<unsigned>(t));
+            for (int i = 0; i < kWrites; ++i) {
+                TWorldRecord r = Record(81, std::uniform_int_distribution<std::int64_t>(0, 20)(random));
+                r.Nick = "w" + std::to_string(t) + "-" + std::to_string(i);
+                std::int64_t place = 0;
+                if (i % 3 == 2) {
+                    place = storage->WriteRecord(r);
+                } else {
+                    // Every third seed was issued; the others are refused.
+                    const TSeedOutcome outcome =
+                        storage->WriteVerifiedRecord(r, "AAAA", seedOf(t, i), 1, kNow, kLifetime, place);
+                    const TSeedOutcome expected = i % 3 == 0 ? TSeedOutcome::Taken : TSeedOutcome::NotIssued;
+                    if (outcome != expected)
+                        faults[t] += r.Nick + " got seed outcome " + std::to_string(int(outcome)) + "; ";
+                    if (outcome != TSeedOutcome::Taken)
+                        continue;
+                }
+                written[t].push_back({r.Nick, r.Score, place});
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& fault : faults)
+        EXPECT_EQ(fault, "");
+
+    const auto table = storage->ReadRecords(81, 10000);
+    std::map<std::string, const TWorldRecord*> byNick;
+    for (const TWorldRecord& r : table)
+        byNick[r.Nick] = &r;
+    std::size_t count = 0;
+    for (const auto& writes : written) {
+        for (const TWritten& w : writes) {
+            ++count;
+            const auto found = byNick.find(w.Nick);
+            ASSERT_NE(found, byNick.end()) << w.Nick << " was answered but not stored";
+            const TWorldRecord& mine = *found->second;
+            std::int64_t place = 1;
+            for (const TWorldRecord& other : table)
+                place += other.Rid < mine.Rid && other.Score >= mine.Score ? 1 : 0;
+            EXPECT_EQ(w.Place, place) << w.Nick << " score " << w.Score;
+        }
+    }
+    EXPECT_EQ(table.size(), count);
+    EXPECT_EQ(storage->CountRecords(81), static_cast<std::int64_t>(count));
 }
 
 TEST_P(ClubRecordPlaces, RecordsWrittenBeforeTheCountsExistedAreCountedAtTheNextStart)
