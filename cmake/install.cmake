@@ -31,7 +31,14 @@ foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/icons/${size}x${size}/zandrel.png
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps COMPONENT game)
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/docs/man/zandrel.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+# manual pages go in compressed, as man-db reads them and Debian's policy asks
+set(game_man_gz ${CMAKE_BINARY_DIR}/man/zandrel.6.gz)
+add_custom_command(OUTPUT ${game_man_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/docs/man/zandrel.6 > ${game_man_gz}
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/zandrel.6)
+add_custom_target(zandrel-manual ALL DEPENDS ${game_man_gz})
+install(FILES ${game_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
 
 if(TARGET zandrel-club)
   install(TARGETS zandrel-club RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
@@ -46,8 +53,11 @@ if(TARGET zandrel-club)
     COMMAND ${CMAKE_SOURCE_DIR}/docs/man/help-to-man.sh $<TARGET_FILE:zandrel-club>
       ${CMAKE_SOURCE_DIR}/docs/man/zandrel-club.8.in ${club_man}
     DEPENDS zandrel-club ${CMAKE_SOURCE_DIR}/docs/man/zandrel-club.8.in ${CMAKE_SOURCE_DIR}/docs/man/help-to-man.sh)
-  add_custom_target(zandrel-club-manual ALL DEPENDS ${club_man})
-  install(FILES ${club_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT server)
+  add_custom_command(OUTPUT ${club_man}.gz
+    COMMAND gzip -9nc ${club_man} > ${club_man}.gz
+    DEPENDS ${club_man})
+  add_custom_target(zandrel-club-manual ALL DEPENDS ${club_man}.gz)
+  install(FILES ${club_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT server)
   install(FILES ${CMAKE_SOURCE_DIR}/server/PROTOCOL.md ${CMAKE_SOURCE_DIR}/deploy/nginx-club.conf
     DESTINATION ${CMAKE_INSTALL_DOCDIR}/../zandrel-club OPTIONAL COMPONENT server)
 endif()
@@ -74,18 +84,24 @@ set(CPACK_DEBIAN_GAME_PACKAGE_NAME zandrel)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 # MIDI music needs a General MIDI sound font; the players' desktops supply the rest.
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "timgm6mb-soundfont | fluid-soundfont-gm")
+# CPack indents the extended description itself and turns an empty line into " ."; lines stay under 80
 set(CPACK_COMPONENT_GAME_DESCRIPTION "falling-block puzzle for one or two players
- Pieces of three cells in six shapes fall into a well of eight by twenty; slide and drop them to fill
- and clear whole rows. One player, two players with a well each, or two players sharing one well.
- .
- A local club per mode keeps players, passwords and a sealed top ten; the online club adds accounts,
- world records, a global rating and a points currency. English and Russian, sound effects and music.")
+Pieces of three cells in six shapes fall into a well of eight by twenty;
+slide and drop them to fill and clear whole rows. One player, two players
+with a well each, or two players sharing one well.
+
+A local club per mode keeps players, passwords and a sealed top ten; the
+online club adds accounts, world records, a global rating and a points
+currency. English and Russian, sound effects and music.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME zandrel-club)
-set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
+# the maintainer scripts start and stop the service through deb-systemd-invoke
+set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "init-system-helpers (>= 1.54~)")
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "club server for the Zandrel game
- The accounts, world records, global rating, points and statistics that the game's online features
- talk to, over HTTP, with its data in SQLite or PostgreSQL. Runs as a systemd service.")
+The accounts, world records, global rating, points and statistics that the
+game's online features talk to, over HTTP, with its data in SQLite or
+PostgreSQL. Runs as a systemd service.")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
   ${CMAKE_SOURCE_DIR}/deploy/debian/conffiles
   ${CMAKE_SOURCE_DIR}/deploy/debian/postinst
@@ -93,8 +109,8 @@ set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
   ${CMAKE_SOURCE_DIR}/deploy/debian/postrm)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# Debian's copyright and changelog files, per package: the copyright file carries the licences of the
-# fonts and flags the game bundles.
+# Debian's copyright and changelog files, per package (a native package, so changelog.gz): the copyright
+# file carries the licences of the fonts and flags the game bundles.
 set(debian_copyright ${CMAKE_BINARY_DIR}/debian/copyright)
 set(licence_files
   ${CMAKE_SOURCE_DIR}/resources/fonts/licences/ComicRelief-OFL.txt
@@ -115,7 +131,7 @@ foreach(component game server)
   endif()
   install(FILES ${debian_copyright} RENAME copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${pkg}
     COMPONENT ${component})
-  set(changelog ${CMAKE_BINARY_DIR}/debian-${pkg}/changelog.Debian.gz)
+  set(changelog ${CMAKE_BINARY_DIR}/debian-${pkg}/changelog.gz)
   add_custom_command(OUTPUT ${changelog}
     COMMAND ${CMAKE_SOURCE_DIR}/deploy/debian/make-changelog.sh ${pkg} ${CMAKE_SOURCE_DIR}/deploy/debian/changelog
       ${changelog}
