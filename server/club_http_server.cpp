@@ -128,6 +128,7 @@ public:
         FServer = std::make_unique<THttpServer>(
             HttpLimits(config), [this](const THttpRequest& request) { return Route(request); }, std::move(logger),
             kFailure);
+        FServer->SetQuickHandler([this](const THttpRequest& request) { return QuickRoute(request); });
     }
 
     int Bind()
@@ -167,6 +168,16 @@ private:
         if (get && request.Target.rfind(FConfig.PicturesPath, 0) == 0)
             return Picture(request.Target);
         return Reply(IsKnownPath(path) ? 405 : 404, kFailure);
+    }
+
+    std::optional<THttpResponse> QuickRoute(const THttpRequest& request)
+    {
+        if (request.Method != "POST" || request.Target != FConfig.AccountPath)
+            return std::nullopt;
+        const auto reply = FService->HandleFromMemory(TClubServiceKind::Account, request.UserAgent, request.Body);
+        if (!reply)
+            return std::nullopt;
+        return Reply(reply->Status, reply->Body);
     }
 
     bool IsKnownPath(const std::string& path) const

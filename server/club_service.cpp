@@ -233,6 +233,36 @@ TClubReply TClubService::Handle(TClubServiceKind service, std::string_view userA
     }
 }
 
+std::optional<TClubReply> TClubService::HandleFromMemory(TClubServiceKind service, std::string_view userAgent,
+                                                         std::string_view body)
+{
+    try {
+        if (service != TClubServiceKind::Account || userAgent != FClientTag)
+            return std::nullopt;
+        const auto decoded = DecodeFormBody(body);
+        if (!decoded)
+            return std::nullopt;
+        std::vector<std::string> names;
+        for (const TBodyField& field : *decoded)
+            names.push_back(field.Name);
+        const TRequestShape* shape = RecogniseRequest(service, names);
+        if (shape == nullptr || shape->Request != TClubRequest::ReadPoints)
+            return std::nullopt;
+        for (const TBodyField& field : *decoded) {
+            if (field.Name != "nick")
+                continue;
+            const auto nick = FieldListValue(field.Value);
+            if (!nick || !IsAccountNick(*nick))
+                return std::nullopt;
+            if (const auto points = FStorage.PointsInMemory(*nick))
+                return Number(*points);
+        }
+    } catch (const std::exception&) {
+        // Handle answers it, with the reply it gives to whatever went wrong.
+    }
+    return std::nullopt;
+}
+
 TClubReply TClubService::Dispatch(const TRequestShape& shape, const TFields& f)
 {
     switch (shape.Request) {

@@ -4,6 +4,7 @@
 // server only hands over the body and the User-Agent.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,11 @@ public:
     // the limits are kept by.
     TClubReply Handle(TClubServiceKind service, std::string_view userAgent, std::string_view body,
                       std::string_view clientAddress = {});
+
+    // The reply when it can be given without waiting on anything (a points read the storage knows in
+    // memory); std::nullopt: the request goes to Handle. Never throws, never blocks.
+    std::optional<TClubReply> HandleFromMemory(TClubServiceKind service, std::string_view userAgent,
+                                               std::string_view body);
 
     // Seconds since the epoch, for the seeds' times (they outlive the process); the system clock unless set.
     void SetWallClock(std::function<std::int64_t()> clock) { FWallClock = std::move(clock); }

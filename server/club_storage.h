@@ -112,6 +112,9 @@ public:
     virtual std::int64_t CountMembers() = 0;
 
     virtual std::optional<std::int64_t> ReadPoints(const std::string& nick) = 0;
+    // The balance when it is known without asking the database (so without blocking); std::nullopt means
+    // ask ReadPoints. Never a balance older than the last write this storage acknowledged.
+    virtual std::optional<std::int64_t> PointsInMemory(const std::string&) { return std::nullopt; }
     // Adds a signed amount; OutOfRange (and no change) when the balance would leave 0..kMaxPoints.
     virtual TPointsOutcome AddPoints(const std::string& nick, std::int64_t amount) = 0;
     // Moves amount > 0 from one member to another in one transaction: both balances change or neither.

@@ -98,6 +98,7 @@ struct TShared {
     THttpLimits Limits;
     THttpHandler Handler;
     THttpLogger Logger;
+    THttpQuickHandler Quick;
     std::string FailureBody;
     TConnectionCount Connections;
     std::atomic<bool> Stopping{false};
@@ -246,6 +247,19 @@ private:
         FVersion = message.version();
         FKeepAlive = message.keep_alive() && ++FServed < Limits().KeepAliveMax;
         FStream.expires_never();
+        if (FShared.Quick) {
+            // A thread hop each way costs more than a reply from memory.
+            std::optional<THttpResponse> quick;
+            try {
+                quick = FShared.Quick(request);
+            } catch (...) {
+                // the workers answer it
+            }
+            if (quick) {
+                Send(std::move(*quick));
+                return;
+            }
+        }
         net::post(FShared.Workers, [self = shared_from_this(), request = std::move(request)] {
             if (self->FShared.Stopping)
                 return;  // never begun, so never acknowledged
@@ -426,6 +440,8 @@ public:
         FIo.run();
     }
 
+    void SetQuickHandler(THttpQuickHandler quick) { FShared.Quick = std::move(quick); }
+
     void Stop()
     {
         FShared.Stopping = true;
@@ -475,6 +491,11 @@ THttpServer::~THttpServer() = default;
 int THttpServer::Bind(const std::string& host, int port)
 {
     return FImpl->Bind(host, port);
+}
+
+void THttpServer::SetQuickHandler(THttpQuickHandler quick)
+{
+    FImpl->SetQuickHandler(std::move(quick));
 }
 
 void THttpServer::Serve()

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ struct THttpLogEntry {
 
 using THttpHandler = std::function<THttpResponse(const THttpRequest&)>;
 using THttpLogger = std::function<void(const THttpLogEntry&)>;
+// Runs on a network thread, so it must never block: a reply it can give at once, or std::nullopt to hand
+// the request to the workers.
+using THttpQuickHandler = std::function<std::optional<THttpResponse>(const THttpRequest&)>;
 
 // The client a request comes from: the peer, unless the peer is a trusted proxy, in which case the last
 // address of X-Forwarded-For that is not itself a trusted proxy (the ones before it are the client's own
@@ -73,6 +77,8 @@ public:
     THttpServer(const THttpServer&) = delete;
     THttpServer& operator=(const THttpServer&) = delete;
 
+    // Tried before a request goes to the workers; set before Serve.
+    void SetQuickHandler(THttpQuickHandler quick);
     // Binds and listens; returns the port (the free one chosen for 0). Throws std::runtime_error.
     int Bind(const std::string& host, int port);
     // Serves until Stop: the calling thread is one of the network threads.

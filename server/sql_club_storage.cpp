@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "server/club_storage.h"
@@ -204,6 +205,78 @@ private:
     std::map<std::int64_t, TTable> FTables;
 };
 
+// Balances read from a database that only this process writes (SQLite), so points reads can be answered
+// without the database. Any write forgets them all, once it has committed and before it is acknowledged.
+// A read fills an entry only when no write ended meanwhile: the value it read might be older than that
+// write.
+class TPointsMemory {
+public:
+    std::uint64_t Generation()
+    {
+        std::lock_guard lock(FMutex);
+        return FGeneration;
+    }
+
+    std::optional<std::int64_t> Find(const std::string& nick)
+    {
+        std::lock_guard lock(FMutex);
+        const auto found = FPoints.find(nick);
+        return found == FPoints.end() ? std::nullopt : std::optional(found->second);
+    }
+
+    void Remember(const std::string& nick, std::int64_t points, std::uint64_t readAt)
+    {
+        std::lock_guard lock(FMutex);
+        if (readAt == FGeneration && FPoints.size() < kLimit)
+            FPoints[nick] = points;
+    }
+
+    void Forget()
+    {
+        std::lock_guard lock(FMutex);
+        FPoints.clear();
+        ++FGeneration;
+    }
+
+private:
+    static constexpr std::size_t kLimit = 100000;
+    std::mutex FMutex;
+    std::unordered_map<std::string, std::int64_t> FPoints;
+    std::uint64_t FGeneration = 0;
+};
+
+// The database with every write followed by a call, whether the write committed or failed.
+class TWatchedDatabase : public TSqlDatabase {
+public:
+    TWatchedDatabase(std::unique_ptr<TSqlDatabase> inner, std::function<void()> afterWrite)
+        : FInner(std::move(inner)), FAfterWrite(std::move(afterWrite))
+    {}
+
+    TSqlDialect Dialect() const override { return FInner->Dialect(); }
+    void Read(const std::function<void(TSqlSession&)>& work) override { FInner->Read(work); }
+
+    void Write(const std::function<void(TSqlSession&)>& work) override
+    {
+        try {
+            FInner->Write(work);
+        } catch (...) {
+            FAfterWrite();
+            throw;
+        }
+        FAfterWrite();
+    }
+
+    void ApplySchema(const std::vector<std::string>& statements) override
+    {
+        FInner->ApplySchema(statements);
+        FAfterWrite();
+    }
+
+private:
+    std::unique_ptr<TSqlDatabase> FInner;
+    std::function<void()> FAfterWrite;
+};
+
 std::vector<std::string> SchemaStatements(TSqlDialect dialect)
 {
     const bool pg = dialect == TSqlDialect::PostgreSQL;
@@ -260,7 +333,8 @@ std::vector<std::string> AllSchemaStatements(TSqlDialect dialect)
 class TSqlClubStorage : public TClubStorage {
 public:
     explicit TSqlClubStorage(std::unique_ptr<TSqlDatabase> database)
-        : FDb(std::move(database)),
+        : FPoints(database->Dialect() == TSqlDialect::SQLite ? std::make_unique<TPointsMemory>() : nullptr),
+          FDb(Watched(std::move(database), FPoints.get())),
           FRecordWrites(*FDb, [pg = FDb->Dialect() == TSqlDialect::PostgreSQL](TSqlSession& s, std::int64_t gid) {
               // Other server processes on the database take turns on the same lock.
               if (pg)
@@ -329,12 +403,20 @@ public:
 
     std::optional<std::int64_t> ReadPoints(const std::string& nick) override
     {
+        const std::uint64_t readAt = FPoints ? FPoints->Generation() : 0;
         std::optional<std::int64_t> points;
         FDb->Read([&](TSqlSession& s) {
             const auto rows = s.Query("SELECT points FROM members WHERE nick = $1", {nick});
             points = rows.empty() ? std::nullopt : std::optional(SqlInteger(rows.front()[0]));
         });
+        if (FPoints && points)
+            FPoints->Remember(nick, *points, readAt);
         return points;
+    }
+
+    std::optional<std::int64_t> PointsInMemory(const std::string& nick) override
+    {
+        return FPoints ? FPoints->Find(nick) : std::nullopt;
     }
 
     TPointsOutcome AddPoints(const std::string& nick, std::int64_t amount) override
@@ -616,6 +698,13 @@ public:
     }
 
 private:
+    static std::unique_ptr<TSqlDatabase> Watched(std::unique_ptr<TSqlDatabase> database, TPointsMemory* points)
+    {
+        if (!points)
+            return database;
+        return std::make_unique<TWatchedDatabase>(std::move(database), [points] { points->Forget(); });
+    }
+
     // The record's place and id. Runs within a transaction of FRecordWrites, which holds the table's turn.
     std::pair<std::int64_t, std::int64_t> WriteRecordIn(TSqlSession& s, const TWorldRecord& r)
     {
@@ -679,6 +768,8 @@ private:
         return count;
     }
 
+    // Only with SQLite: other server processes may write a PostgreSQL database.
+    std::unique_ptr<TPointsMemory> FPoints;
     std::unique_ptr<TSqlDatabase> FDb;
     TRecordWriteQueue FRecordWrites;
 };
