@@ -10,6 +10,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+thread_local const std::atomic<bool>* ThreadAbandon = nullptr;
+
+bool Abandoned(const std::atomic<bool>* flag)
+{
+    return flag != nullptr && flag->load();
+}
+
 struct Transfer {
     std::string* Body = nullptr;
     std::size_t MaxBytes = 0;
@@ -18,6 +25,8 @@ struct Transfer {
     Clock::time_point LastActivity = Clock::now();
     curl_off_t LastCount = 0;
     bool Stalled = false;
+    const std::atomic<bool>* Abandon = nullptr;
+    bool WasAbandoned = false;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user)
@@ -46,6 +55,10 @@ size_t SeeHeader(char*, size_t size, size_t count, void* user)
 int WatchProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto* t = static_cast<Transfer*>(user);
+    if (Abandoned(t->Abandon)) {
+        t->WasAbandoned = true;
+        return 1;
+    }
     const auto now = Clock::now();
     if (downloaded + uploaded != t->LastCount) {
         t->LastCount = downloaded + uploaded;
@@ -59,6 +72,16 @@ int WatchProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, cur
 }
 
 }  // namespace
+
+TAbandonScope::TAbandonScope(const std::atomic<bool>& abandon) : FPrevious(ThreadAbandon)
+{
+    ThreadAbandon = &abandon;
+}
+
+TAbandonScope::~TAbandonScope()
+{
+    ThreadAbandon = FPrevious;
+}
 
 void EnsureCurlInitialised()
 {
@@ -166,8 +189,18 @@ TNetResult THttpClient::PostBody(const std::string& url, std::string_view body)
 TNetResult THttpClient::Perform(const std::string& url, const std::string* body)
 {
     TNetResult result;
+    static const char* const kAbandoned = "abandoned";
+    const std::atomic<bool>* abandon = ThreadAbandon;
+    if (Abandoned(abandon)) {
+        result.Error = kAbandoned;
+        return result;
+    }
     try {
         std::lock_guard lock(FMutex);
+        if (Abandoned(abandon)) {
+            result.Error = kAbandoned;
+            return result;
+        }
         CURL* curl = FHandle->Curl;
         if (!curl) {
             result.Error = "the HTTP client could not be created";
@@ -180,6 +213,7 @@ TNetResult THttpClient::Perform(const std::string& url, const std::string* body)
         transfer.Body = &result.Body;
         transfer.MaxBytes = FMaxReplyBytes;
         transfer.ReadTimeout = FReadTimeout;
+        transfer.Abandon = abandon;
 
         curl_slist* headers = curl_slist_append(nullptr, "Expect:");  // no wait for "100 Continue"
         if (body)
@@ -213,7 +247,9 @@ TNetResult THttpClient::Perform(const std::string& url, const std::string* body)
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, nullptr);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
 
-        if (transfer.TooLarge) {
+        if (transfer.WasAbandoned) {
+            result.Error = kAbandoned;
+        } else if (transfer.TooLarge) {
             result.Error = "the reply is larger than " + std::to_string(FMaxReplyBytes) + " bytes";
         } else if (transfer.Stalled) {
             result.Error = "no data for " + std::to_string(FReadTimeout.count()) + " ms";

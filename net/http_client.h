@@ -7,6 +7,7 @@
 // the main window owns. Requests on one client run one at a time (a second caller waits for the first);
 // any thread may call, so the window can run a request on a worker thread and keep painting.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -66,6 +67,21 @@ private:
     TNetTimeouts FTimeouts;
     std::chrono::milliseconds FReadTimeout{0};
     std::size_t FMaxReplyBytes = kDefaultMaxReplyBytes;
+};
+
+// While a scope lives, the requests its thread makes end, failed, as soon as `abandon` becomes true: one
+// that has not started yet fails at once, one under way within about a second (libcurl's progress
+// cadence on a silent connection). A worker that must not outlive its window sets one, so closing the
+// window never waits out a server that does not answer.
+class TAbandonScope {
+public:
+    explicit TAbandonScope(const std::atomic<bool>& abandon);
+    ~TAbandonScope();
+    TAbandonScope(const TAbandonScope&) = delete;
+    TAbandonScope& operator=(const TAbandonScope&) = delete;
+
+private:
+    const std::atomic<bool>* FPrevious;
 };
 
 // Initialises libcurl once for the whole program; every client and the FTP upload call it themselves.

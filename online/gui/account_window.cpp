@@ -272,7 +272,7 @@ void TAccountWindow::DrawHeader()
     p.setFont(AccountFont(40));
     p.setPen(kAccountYellow);
     p.setBackgroundMode(Qt::TransparentMode);
-    DrawCentredText(Tr(Tx::ClubTorvenGames), 0, image.width(), p, 5);
+    DrawCentredText(Tr(Tx::ClubTorvenGames), 0, ImageCap->width(), p, 5);
     p.end();
     ImageCap->update();
 }
@@ -562,8 +562,18 @@ void ShowAccountWindowForGame(QWidget* parent, bool ratedPlayOffered)
     ShowAccountWindow(parent, ratedPlayOffered, GameFlagsOfWindow ? GameFlagsOfWindow(parent) : TAccountGameFlags{});
 }
 
+namespace {
+int OpenedAccountWindows = 0;
+}  // namespace
+
+int AccountWindowsOpened()
+{
+    return OpenedAccountWindows;
+}
+
 void ShowAccountWindow(QWidget* parent, bool ratedPlayOffered, TAccountGameFlags game)
 {
+    ++OpenedAccountWindows;
     TQtAccountUi ui(parent);
     TAccountContext context{SharedOnlineClient(), Online, AccountData, ui, UserFileDir};
     auto* window = new TAccountWindow(context, ratedPlayOffered, game, parent);

@@ -183,4 +183,8 @@ inline std::function<TAccountGameFlags(QWidget* parent)> GameFlagsOfWindow;
 // The account window over `parent` with the flags of the game running there (GameFlagsOfWindow).
 void ShowAccountWindowForGame(QWidget* parent, bool ratedPlayOffered);
 
+// How many account windows ShowAccountWindow has opened in this run. A sign-in that answers late checks
+// it, so it never replaces what the member chose in a window opened meanwhile.
+int AccountWindowsOpened();
+
 }  // namespace zandrel

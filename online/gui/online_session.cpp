@@ -65,6 +65,23 @@ void OnlineAutoSignIn(QWidget*)
     AutoSignIn(SharedOnlineClient(), Online, UserFileDir);
 }
 
+bool SendStartStatisticsTo(const TEndpoints& endpoints, bool uniqueStartSent)
+{
+    TNetRequestSender sender(SharedHttpClient(), false);
+    TOnlineClient client(sender, [endpoints] { return endpoints; });
+    SendStartStatistics(client, uniqueStartSent);
+    return uniqueStartSent;
+}
+
+TOnlineState AutoSignInTo(const TEndpoints& endpoints, const std::string& userFileDir)
+{
+    TNetRequestSender sender(SharedHttpClient(), false);
+    TOnlineClient client(sender, [endpoints] { return endpoints; });
+    TOnlineState state;
+    AutoSignIn(client, state, userFileDir);
+    return state;
+}
+
 bool OnlineRatedGameStart(QWidget* parent, int gameMode)
 {
     TQtOnlineUi ui(parent);

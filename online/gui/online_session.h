@@ -3,9 +3,9 @@
 // on it, and the online steps of start-up and of a round with the windows and questions they need.
 //
 // The main window calls, in this order:
-//   first paint, unless the club file carries the developer's marker:
-//       OnlineSendStartStatistics(this); then SaveOptions
-//   first paint:      Online.AccountState := 1; OnlineAutoSignIn(this)
+//   after the service directory has answered, on a worker thread, unless the club file carries the
+//   developer's marker:  SendStartStatisticsTo; then UniqueStartSent and SaveOptions on its own thread
+//   then:             Online.AccountState := 1; AutoSignInTo on a worker thread, its result applied after
 //   StartRound (modes 1 and 3, step 1):
 //       Game().RatedGameActive := OnlineRatedGameStart(this, mode); then DrawMenuAccountIcon
 //   EndGame (OnExitToMenuClicked), after FinalScore is set:
@@ -61,6 +61,13 @@ private:
 // UniqueStartSent, UserFileDir).
 void OnlineSendStartStatistics(QWidget* parent);
 void OnlineAutoSignIn(QWidget* parent);
+
+// The same two start-up steps for a worker thread: on the shared HTTP client (so the sign-in's cookies
+// stay for later requests), to the addresses given, and reading or writing no program-wide value; the
+// caller applies the results on the window's thread. The first returns the new UniqueStartSent; the
+// second the signed-in (or signed-out) AccountState, User and UserFileSaved.
+bool SendStartStatisticsTo(const TEndpoints& endpoints, bool uniqueStartSent);
+TOnlineState AutoSignInTo(const TEndpoints& endpoints, const std::string& userFileDir);
 bool OnlineRatedGameStart(QWidget* parent, int gameMode);
 void OnlineSendGameStatistics(const std::array<bool, 12>& flags);
 void OnlineRatedGameEnd(QWidget* parent, int gameMode, int lines1, bool& ratedGameActive);

@@ -29,6 +29,8 @@
 #include "online/gui/statistics_window.h"
 #include "online/gui/submit_record.h"
 #include "online/online_state.h"
+#include "online/records.h"
+#include "shell/gui/background_requests.h"
 #include "shell/gui/club_hooks.h"
 #include "shell/gui/menu_screen.h"
 #include "shell/gui/online_hooks.h"
@@ -220,6 +222,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     connect(MusicTimer, &QTimer::timeout, this, [this] { OnMusicTimer(); });
     connect(QuietTimer, &QTimer::timeout, this, [this] { FCore->OnQuietTimer(); });
 
+    FStartRequests = new TBackgroundRequests(this);
     FView = std::make_unique<TFormGameView>(*this);
     auto random = std::make_shared<std::mt19937>(
         static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -269,6 +272,8 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
 
 TMainWindow::~TMainWindow()
 {
+    delete FStartRequests;
+    FStartRequests = nullptr;
     qApp->removeEventFilter(this);
     TickTimer->stop();
     MusicTimer->stop();
@@ -371,6 +376,7 @@ void TMainWindow::FirstPaint()
     if (FStarted || FClosing)
         return;
     FStarted = true;
+    FAccountWindowsAtStart = AccountWindowsOpened();
     const bool directoryAddresses = LoadOptionsFile(this);
     ShowTitleScreen();
     if (!VerifyClubFilesAtStart(this)) {
@@ -386,25 +392,78 @@ void TMainWindow::FirstPaint()
     FBG2 = ResourceImage(QStringLiteral("BG2"));
     FOwnScreen->SetBackground(FBG);
     FClientArea->update();
-    // The service directory is fetched once, with the title already on the screen: its announcement and
-    // links, and the addresses when the options file was read to its end.
-    const std::optional<std::string> directory = FetchDirectoryOnce();
-    if (directoryAddresses)
-        ApplyDirectoryLookups(directory);
-    ApplyAnnouncement(directory ? std::optional<std::string_view>(*directory) : std::nullopt, DirectoryNews);
     if (MusicOn)
         SetMusicPlaying(true);
-    if (DirectoryNews.Announcement.Show) {
-        const TAnnouncement& a = DirectoryNews.Announcement;
-        ShowAttentionLines(this, QString::fromStdString(a.Line1), QString::fromStdString(a.Line2),
-                           QString::fromStdString(a.Link));
+    // The service directory is fetched once, off the window's thread: the title paints and takes clicks
+    // at once, and its announcement and links, and the addresses when the options file was read to its
+    // end, apply when it answers. The start report and the automatic sign-in follow it in that order.
+    FStartRequests->Run(
+        [settings = InstallSettings] {
+            THttpClient client;
+            return FetchDirectoryText(client, settings);
+        },
+        [this, directoryAddresses](std::optional<std::string> directory) {
+            OnDirectoryArrived(directory, directoryAddresses);
+        });
+}
+
+void TMainWindow::OnDirectoryArrived(const std::optional<std::string>& directory, bool addresses)
+{
+    if (addresses)
+        ApplyDirectoryLookups(directory);
+    ApplyAnnouncement(directory ? std::optional<std::string_view>(*directory) : std::nullopt, DirectoryNews);
+    // An announcement never interrupts a round: it waits for the menu.
+    FAnnouncementHeld = DirectoryNews.Announcement.Show;
+    if (FTitleShown || FMenuShown)
+        ShowHeldAnnouncement();
+    if (FClosing)
+        return;
+    if (IsDeveloperMarker(ProgramClubState())) {
+        StartAutoSignIn();
+        return;
     }
-    if (!IsDeveloperMarker(ProgramClubState())) {
-        ReportProgramStart(this);
-        SaveOptions(this);
-    }
-    Online.AccountState = 1;
-    AutoSignIn(this);
+    FStartRequests->Run(
+        [endpoints = ProgramEndpoints(), unique = UniqueStartSent] { return SendStartStatisticsTo(endpoints, unique); },
+        [this](bool uniqueStartSent) {
+            UniqueStartSent = uniqueStartSent;
+            SaveOptions(this);
+            StartAutoSignIn();
+        });
+}
+
+void TMainWindow::ShowHeldAnnouncement()
+{
+    if (!FAnnouncementHeld)
+        return;
+    FAnnouncementHeld = false;
+    const TAnnouncement& a = DirectoryNews.Announcement;
+    ShowAttentionLines(this, QString::fromStdString(a.Line1), QString::fromStdString(a.Line2),
+                       QString::fromStdString(a.Link));
+}
+
+void TMainWindow::StartAutoSignIn()
+{
+    // The sign-in belongs to the start: once the player has opened an account window, whatever was chosen
+    // there stands, and a sign-in that was not sent yet, or answers later, changes nothing.
+    auto playerChose = [this] { return AccountWindowsOpened() != FAccountWindowsAtStart; };
+    if (FClosing || playerChose())
+        return;
+    Online.AccountState = kSignedOut;
+    FStartRequests->Run([endpoints = ProgramEndpoints(), dir = UserFileDir] { return AutoSignInTo(endpoints, dir); },
+                        [this, playerChose](TOnlineState signedIn) {
+                            if (playerChose())
+                                return;
+                            Online.AccountState = signedIn.AccountState;
+                            Online.User = signedIn.User;
+                            Online.UserFileSaved = signedIn.UserFileSaved;
+                            if (FMenuShown)
+                                DrawMenuAccountIcon(Online.AccountState);
+                        });
+}
+
+int TMainWindow::StartRequestsPending() const
+{
+    return FStartRequests->Pending();
 }
 
 bool TMainWindow::FormCloseQuery()
@@ -419,6 +478,8 @@ void TMainWindow::CloseWindow()
 {
     if (FClosing)
         return;
+    // What the servers have not answered by now is given up, not waited for.
+    FStartRequests->Abandon();
     SaveOptions(this);
     SetMusicPlaying(false);
     DeleteMusicFile();

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "game/game_core.h"
 #include "game/game_state.h"
@@ -24,6 +26,7 @@ namespace zandrel {
 class TTitleScreen;
 class TMainMenuScreen;
 class TAboutBox;
+class TBackgroundRequests;
 class TGameScreen;
 struct TClubWindows;
 
@@ -113,6 +116,8 @@ public:
     // announcement, start report, automatic sign-in. Runs once; TMainWindow calls it itself right after the
     // window is first shown.
     void FirstPaint();
+    // The start's server requests (directory, start report, sign-in) not yet answered and applied.
+    int StartRequestsPending() const;
     // `FormCloseQuery`: true when the window may close. During a game it asks first.
     bool FormCloseQuery();
     // What the window does once it may close: options saved, music stopped and deleted, animations stopped.
@@ -182,6 +187,11 @@ private:
     void PauseForWindow();
     // The steps shared by the end of a game and Exit to menu: the menu screen back with its timer and music.
     void ReturnToMenu();
+    // The start's steps that wait for the servers, each applied on arrival.
+    void OnDirectoryArrived(const std::optional<std::string>& directory, bool addresses);
+    void StartAutoSignIn();
+    // The directory's announcement, shown once the title or the menu is on the screen.
+    void ShowHeldAnnouncement();
 
     class TFormGameView;
     std::unique_ptr<TFormGameView> FView;
@@ -191,6 +201,9 @@ private:
     bool FClosing = false;
     bool FStarted = false;
     bool FFirstPaintQueued = false;
+    bool FAnnouncementHeld = false;
+    int FAccountWindowsAtStart = 0;
+    TBackgroundRequests* FStartRequests = nullptr;
 
     TClientArea* FClientArea = nullptr;
     TTitleScreen* FTitle = nullptr;

@@ -108,6 +108,7 @@ void TMainWindow::ReturnToMenu()
     ChangeNameItem->setEnabled(false);
     HelpContext = kMenuHelpContext;
     FClientArea->update();
+    ShowHeldAnnouncement();
 }
 
 void TMainWindow::OnExitToMenuItemClicked()

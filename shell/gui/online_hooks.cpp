@@ -11,16 +11,6 @@
 
 namespace zandrel {
 
-void ReportProgramStart(QWidget* parent)
-{
-    OnlineSendStartStatistics(parent);
-}
-
-void AutoSignIn(QWidget* parent)
-{
-    OnlineAutoSignIn(parent);
-}
-
 void OpenAccountWindow(QWidget* parent, bool ratedPlayOffered)
 {
     ShowAccountWindowForGame(parent, ratedPlayOffered);

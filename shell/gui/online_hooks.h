@@ -1,17 +1,11 @@
 #pragma once
-// Where the main window meets the online club: each step of start-up and of a round, and each online
-// window the menu opens, is one function here.
+// Where the main window meets the online club: each step of a round, and each online window the menu
+// opens, is one function here. The start-up's requests run off the window's thread
+// (SendStartStatisticsTo and AutoSignInTo of online/gui/online_session.h).
 
 class QWidget;
 
 namespace zandrel {
-
-// Start-up report to the statistics service: a unique start while UniqueStartSent is false (then
-// UniqueStartSent := the report succeeded), otherwise an ordinary start. The caller saves the options.
-void ReportProgramStart(QWidget* parent);
-
-// Signs the member in from the local user file; a failure leaves the account state signed out.
-void AutoSignIn(QWidget* parent);
 
 // The account window, modal. ratedPlayOffered: opened before a round, offering rated play. While a game
 // is in progress (the main window's game state) its account fields only show.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "loopback_server.h"
 
@@ -160,6 +161,32 @@ TEST_F(HttpClientTest, AServerThatNeverAnswersCostsOnlyTheTimeOut)
     EXPECT_FALSE(post.Ok);
     EXPECT_NE(get.Error.find("timed out"), std::string::npos) << get.Error;
     EXPECT_LT(elapsed, 10s);  // two requests of one second each, with room for a loaded machine
+}
+
+// A window that closes gives up its requests: one under way ends although its time-outs are far off, one
+// not yet sent fails without connecting, and the client serves the next caller as before.
+TEST_F(HttpClientTest, AnAbandonedRequestEndsWithoutItsTimeOut)
+{
+    SilentListener silent;
+    THttpClient client(TNetTimeouts{10min, 10min});
+    client.SetUserAgent("after");
+    std::atomic<bool> abandon{false};
+    TNetResult underWay;
+    TNetResult notYetSent;
+    std::thread worker([&] {
+        TAbandonScope scope(abandon);
+        underWay = client.Get(silent.Url("/"));
+        notYetSent = client.Get(FServer.Url("/agent"));
+    });
+    while (!silent.HasWaitingConnection())
+        std::this_thread::sleep_for(1ms);
+    abandon = true;
+    worker.join();
+    EXPECT_FALSE(underWay.Ok);
+    EXPECT_EQ(underWay.Error, "abandoned");
+    EXPECT_FALSE(notYetSent.Ok);
+    EXPECT_EQ(notYetSent.Error, "abandoned");
+    EXPECT_EQ(client.Get(FServer.Url("/agent")).Body, "after") << "outside the scope nothing is abandoned";
 }
 
 TEST_F(HttpClientTest, ReadTimeOutEndsAReplyThatStops)

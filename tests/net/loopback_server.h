@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -57,6 +58,12 @@ public:
     ~SilentListener() { ::close(FSocket); }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(FPort) + path; }
     int Port() const { return FPort; }
+    // A connection is waiting in the backlog (the kernel has completed it; nobody ever accepts it).
+    bool HasWaitingConnection() const
+    {
+        pollfd p{FSocket, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+    }
 
 private:
     int FSocket = -1;

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -112,8 +115,29 @@ protected:
         Online = TOnlineState{};
     }
 
-    // The window made and started (its first paint's sequence) in the test's folder, on `Settings`.
+    // Runs the event loop until `condition` holds or a generous ceiling passes; true when it held.
+    template <typename Condition>
+    static bool WaitUntil(Condition condition, std::chrono::milliseconds ceiling = std::chrono::seconds(60))
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < ceiling.count())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+
+    // The window made and started (its first paint's sequence) in the test's folder, on `Settings`,
+    // with the start's server requests answered and applied.
     TMainWindow& Start()
+    {
+        StartWithoutWaiting();
+        EXPECT_TRUE(WaitUntil([this] { return Form->StartRequestsPending() == 0; }))
+            << "the start's requests were not applied";
+        return *Form;
+    }
+
+    // The same, returning while the start's requests may still be under way.
+    TMainWindow& StartWithoutWaiting()
     {
         Form = std::make_unique<TMainWindow>();
         ProgramDir = FDir.string() + "/";
