@@ -22,7 +22,7 @@ if [[ "${1:-}" == "--package" ]]; then
   packages+=(lintian desktop-file-utils appstream dpkg-dev fakeroot debootstrap)
 fi
 if [[ "${1:-}" == "--tools" ]]; then
-  packages+=(python3-pil python3-fonttools python3-brotli sox imagemagick fonts-liberation2 fonts-wine famfamfam-flag-png xdotool)
+  packages+=(python3-pil python3-fonttools python3-brotli sox imagemagick fonts-liberation2 fonts-wine fonts-terminus-otb famfamfam-flag-png xdotool)
 fi
 
 missing=()

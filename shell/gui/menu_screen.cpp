@@ -76,27 +76,17 @@ QString QuotedTitle(int language)
 
 QFont MenuFixedsysFont()
 {
-    // The raster Fixedsys has 8-pixel cells whatever height is asked for, and the menu's widths are
-    // counted in those cells: pick the size at which the bundled outline font has the same advance.
-    static const QFont font = [] {
-        QFont f(QStringLiteral("Fixedsys"));
-        f.setStyleStrategy(QFont::NoAntialias);
-        for (int size = 15; size >= 8; --size) {
-            f.setPixelSize(size);
-            if (QFontMetrics(f).horizontalAdvance(QLatin1Char('W')) <= 8)
-                return f;
-        }
-        f.setPixelSize(11);
-        return f;
-    }();
-    return font;
+    // "Fixedsys" is drawn by the bundled Zandrel Mono (app_init), whose pixels sit on a grid of 16 to the
+    // em: at 16 pixels it has the raster font's 8-pixel cell for Latin and Cyrillic alike, drawn sharp.
+    QFont f(QStringLiteral("Fixedsys"));
+    f.setPixelSize(16);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
 }
 
 int MenuTextWidth(std::string_view text8)
 {
-    // Fixedsys is monospaced over the whole code page, Cyrillic included; the bundled outline font has
-    // no Cyrillic letters and draws them with a fallback of other widths. Counting cells keeps the
-    // fitting the same for every name.
+    // The face is monospaced over the whole code page, Cyrillic included: the fitting counts cells.
     static const int cell = QFontMetrics(MenuFixedsysFont()).horizontalAdvance(QLatin1Char('W'));
     return static_cast<int>(text8.size()) * cell;
 }

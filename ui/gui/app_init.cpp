@@ -20,10 +20,11 @@ struct FontReplacement {
     const char* bundledFamily;
 };
 
-// The Windows fonts the windows ask for, and the bundled family that draws each of them.
+// The Windows fonts the windows ask for, and the bundled family that draws each of them. "Fixedsys" is
+// drawn by a face with Latin and Cyrillic in the same 8-pixel cell, so members' names look alike in both.
 constexpr FontReplacement kFontReplacements[] = {
     {"Comic Sans MS", "Comic Relief"},  {"Arial", "Liberation Sans"}, {"Tahoma", "Tahoma"},
-    {"MS Sans Serif", "MS Sans Serif"}, {"Fixedsys", "Fixedsys"},
+    {"MS Sans Serif", "MS Sans Serif"}, {"Fixedsys", "Zandrel Mono"},
 };
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "shell/gui/menu_screen.h"
 
 #include <gtest/gtest.h>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include "gui_test_support.h"
 
 #include "shell/menu_text.h"
 
@@ -22,6 +28,28 @@ TEST(MenuScreenText, FittingWithTheMenuFont)
               "ABCDEFGHIJKLMNOP...    1234");
     const std::string bob = "Bob" + std::string(17, ' ') + "  1234";
     EXPECT_EQ(FitMenuText(TopTenPanelText(bob), kPanelTextLimit, MenuTextWidth), "Bob" + std::string(20, ' ') + "1234");
+}
+
+// Cyrillic names on the member buttons and top-three panels fell back to another face beside the Latin
+// ones: the menu's face draws both alphabets itself, every letter in the same 8-pixel cell.
+TEST(MenuScreenText, LatinAndCyrillicNamesDrawInTheMenuFaceInOneCell)
+{
+    const QFont font = MenuFixedsysFont();
+    const QFontMetrics metrics(font);
+    for (const QString& name : {QStringLiteral("Irina Masha 1234"), QString::fromUtf8("Ирина Маша 1234"),
+                                QString::fromUtf8("ЁЖЩЮЯ ёжщюя № «»")}) {
+        QTextLayout layout(name, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty());
+        for (const QGlyphRun& run : runs) {
+            EXPECT_EQ(run.rawFont().familyName().toLower(), QStringLiteral("zandrel mono")) << name.toStdString();
+            EXPECT_FALSE(run.glyphIndexes().contains(0)) << name.toStdString() << ": a letter the face does not have";
+        }
+        EXPECT_EQ(metrics.horizontalAdvance(name), 8 * name.size()) << name.toStdString();
+    }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST(BundledFonts, WindowsNamesResolveToTheBundledFamilies)
         const char* expected;
     } cases[] = {
         {"Comic Sans MS", "Comic Relief"},  {"Arial", "Liberation Sans"}, {"Tahoma", "Tahoma"},
-        {"MS Sans Serif", "MS Sans Serif"}, {"Fixedsys", "Fixedsys"},
+        {"MS Sans Serif", "MS Sans Serif"}, {"Fixedsys", "Zandrel Mono"},
     };
     for (const auto& c : cases) {
         QFont font(QString::fromLatin1(c.asked));
