@@ -131,7 +131,7 @@ void DrawLevelPanel(QImage& panel, const QImage& background, QPoint position, in
 {
     QPainter painter(&panel);
     panel.fill(Qt::black);
-    painter.drawImage(QPoint(0, 0), background, QRect(position, panel.size()));
+    painter.drawImage(QPoint(0, 0), background, QRect(position, panel.deviceIndependentSize().toSize()));
     painter.setFont(PanelFont(32, true));
     auto twice = [&](int y, const QString& text, const QColor& dark, const QColor& light) {
         DrawTextCentred(painter, 0, 130, y, text, dark);
@@ -148,7 +148,7 @@ void DrawInfoBackdrop(QImage& panel, const QImage& background, QPoint position)
     static const QImage backdrop = GreenKeyed(ResourceImage(QStringLiteral("ImageSv3")));
     QPainter painter(&panel);
     panel.fill(Qt::black);
-    painter.drawImage(QPoint(0, 0), background, QRect(position, panel.size()));
+    painter.drawImage(QPoint(0, 0), background, QRect(position, panel.deviceIndependentSize().toSize()));
     painter.drawImage(QPoint(0, 0), backdrop, QRect(QPoint(0, 0), kInfoPanelSize));
 }
 

@@ -3,9 +3,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "ui/gui/drawing.h"
+
 namespace zandrel {
 
-TGamePicture::TGamePicture(QSize size, QWidget* parent) : QWidget(parent), FCanvas(size, QImage::Format_RGB32)
+TGamePicture::TGamePicture(QSize size, QWidget* parent, bool text)
+    : QWidget(parent), FCanvas(text ? TextPicture(size, QImage::Format_RGB32) : QImage(size, QImage::Format_RGB32))
 {
     FCanvas.fill(Qt::black);
     resize(size);
@@ -15,7 +18,7 @@ TGamePicture::TGamePicture(QSize size, QWidget* parent) : QWidget(parent), FCanv
 
 void TGamePicture::Changed(const QRect& rect)
 {
-    QRect clipped = rect & FCanvas.rect();
+    QRect clipped = rect & QRect(QPoint(0, 0), FCanvas.deviceIndependentSize().toSize());
     if (clipped.isEmpty()) {
         return;
     }
@@ -34,7 +37,7 @@ void TGamePicture::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     for (const QRect& rect : event->region()) {
-        painter.drawImage(rect.topLeft(), FCanvas, rect);
+        DrawPicturePart(painter, rect.topLeft(), FCanvas, rect);
     }
     FPending -= event->region();
 }

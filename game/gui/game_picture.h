@@ -12,7 +12,9 @@ class TGamePicture : public QWidget {
     Q_OBJECT
 
 public:
-    TGamePicture(QSize size, QWidget* parent = nullptr);
+    // `text`: the picture holds text, so it is made at the screens' pixel ratio (ui/gui/drawing.h); its
+    // image is then larger than `size` by that ratio, and is drawn on in logical pixels all the same.
+    TGamePicture(QSize size, QWidget* parent = nullptr, bool text = false);
 
     QImage& Canvas() { return FCanvas; }
     const QImage& Canvas() const { return FCanvas; }

@@ -54,10 +54,10 @@ TGameScreen::TGameScreen(QWidget* parent) : QWidget(parent)
     ImageTab2 = new TGamePicture(kWellPictureSize, this);
     ImageNext1 = new TGamePicture(kNextPictureSize, this);
     ImageNext2 = new TGamePicture(kNextPictureSize, this);
-    ImageLev1 = new TGamePicture(kLevelPanelSize, this);
-    ImageLev2 = new TGamePicture(kLevelPanelSize, this);
-    ImageInfo1 = new TGamePicture(kInfoPanelSize, this);
-    ImageInfo2 = new TGamePicture(kInfoPanelSize, this);
+    ImageLev1 = new TGamePicture(kLevelPanelSize, this, true);
+    ImageLev2 = new TGamePicture(kLevelPanelSize, this, true);
+    ImageInfo1 = new TGamePicture(kInfoPanelSize, this, true);
+    ImageInfo2 = new TGamePicture(kInfoPanelSize, this, true);
     ImageZamok = new TGamePicture(kDecorationSize, this);
     StartButton = new TNaxSuperButton(this);
     ExitToMenuButton = new TNaxSuperButton(this);

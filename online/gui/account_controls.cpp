@@ -21,10 +21,10 @@ namespace zandrel {
 // --- TAccountImage
 
 TAccountImage::TAccountImage(QWidget* parent, int left, int top, int width, int height)
-    : QWidget(parent), FCanvas(width, height, QImage::Format_RGB32)
+    // the pages hold text: made at the screens' pixel ratio; a fresh picture of the platform starts white
+    : QWidget(parent), FCanvas(TextPicture(QSize(width, height), QImage::Format_RGB32, Qt::white))
 {
     setGeometry(left, top, width, height);
-    FCanvas.fill(Qt::white);  // a fresh picture of the platform starts white
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -286,7 +286,8 @@ void OutlineRect(QPainter& canvas, int x1, int y1, int x2, int y2)
 void PaintPageBackground(QImage& page)
 {
     QPainter p(&page);
-    FillVerticalGradient(kPageTop, kPageBottom, 0, 0, page.width(), page.height(), p);
+    const QSize size = page.deviceIndependentSize().toSize();
+    FillVerticalGradient(kPageTop, kPageBottom, 0, 0, size.width(), size.height(), p);
 }
 
 void DrawEditionPictures(QPainter& canvas)

@@ -30,8 +30,7 @@ TTitleScreen::TTitleScreen(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(kWidth, kHeight);
-    FCanvas = QImage(kWidth, kHeight, QImage::Format_RGB32);
-    FCanvas.fill(Qt::black);
+    FCanvas = TextPicture(QSize(kWidth, kHeight), QImage::Format_RGB32);
     for (const QImage& item : ResourceImageList(QStringLiteral("ImageList1")))
         FPictures << item.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
@@ -79,8 +78,8 @@ void TTitleScreen::DrawLetters(const std::string& title8)
         area |= QRect(l.X, kTitleLetterY, fm.horizontalAdvance(ch) + 8, fm.height());
     }
     if (!FLetterRect.isNull())
-        p.drawImage(FLetterRect.topLeft(), FBase, FLetterRect);
-    p.drawImage(area.topLeft(), FBase, area);
+        DrawPicturePart(p, FLetterRect.topLeft(), FBase, FLetterRect);
+    DrawPicturePart(p, area.topLeft(), FBase, area);
     for (const TTitleLetter& l : letters) {
         const QString ch = QString::fromUtf8(Cp1251ToUtf8(std::string(1, l.Character)));
         p.setPen(ToColor(FAnimation.Colours()[l.ColourIndex]));
@@ -117,7 +116,7 @@ void TTitleScreen::AnimateTitle(const std::string& title)
     if (FPictureDrawn) {
         for (const TTitlePoint& old : FDrawnAt) {
             const QRect r(old.X, old.Y, kPictureSize, kPictureSize);
-            p.drawImage(r.topLeft(), FBase, r);
+            DrawPicturePart(p, r.topLeft(), FBase, r);
         }
     }
     for (int k = 0; k < 6; ++k) {
@@ -141,7 +140,7 @@ void TTitleScreen::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     for (const QRect& r : event->region())
-        p.drawImage(r.topLeft(), FCanvas, r);
+        DrawPicturePart(p, r.topLeft(), FCanvas, r);
 }
 
 void TTitleScreen::mousePressEvent(QMouseEvent* event)

@@ -1,7 +1,9 @@
 #include "ui/gui/drawing.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +83,32 @@ bool HasRgbColour(const QImage& image)
 }
 
 }  // namespace
+
+qreal ScreenPixelRatio()
+{
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return app != nullptr ? app->devicePixelRatio() : 1.0;
+}
+
+QImage TextPicture(QSize size, QImage::Format format, const QColor& fill)
+{
+    const qreal ratio = ScreenPixelRatio();
+    QImage picture(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)), format);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(fill);
+    return picture;
+}
+
+void DrawPicturePart(QPainter& painter, QPoint at, const QImage& picture, const QRect& source)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    if (ratio == 1.0) {
+        painter.drawImage(at, picture, source);
+        return;
+    }
+    const QRectF from(source.x() * ratio, source.y() * ratio, source.width() * ratio, source.height() * ratio);
+    painter.drawImage(QRectF(at, source.size()), picture, from);
+}
 
 int RoundHalfEven(double value)
 {

@@ -5,11 +5,21 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 class QPainter;
 
 namespace zandrel {
+
+// High-density screens. A picture that holds text is made with the screens' pixels per logical pixel,
+// so that its letters are as sharp as the window's own; it is drawn on in logical pixels like any other.
+// Pictures of pixel art stay at one pixel each and are enlarged when painted (sharp at whole factors).
+qreal ScreenPixelRatio();
+// A picture of `size` logical pixels at ScreenPixelRatio(), filled with `fill`.
+QImage TextPicture(QSize size, QImage::Format format, const QColor& fill = Qt::black);
+// Draws the part `source` (logical pixels) of `picture` at `at`, whatever the picture's pixel ratio.
+void DrawPicturePart(QPainter& painter, QPoint at, const QImage& picture, const QRect& source);
 
 // Rounds to the nearest integer, a half to the even neighbour (2.5 -> 2, 3.5 -> 4).
 int RoundHalfEven(double value);
