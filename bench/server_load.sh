@@ -5,8 +5,10 @@
 # first sign-in (Argon2id at the interactive cost) and repeat sign-in (the sign-in cache), on SQLite and
 # PostgreSQL, with the 99th percentile latency. Then, on SQLite, points reads beside 2,000 connections
 # trickling their request heads, a 250 MB header flood and a 200 MB chunked body, with the server's
-# memory before and after each. Bounded: each measurement runs a fixed few seconds. Prints figures,
-# never fails.
+# memory before and after each. "CPU us" is the server's processor time per request (user and system),
+# which moves far less than requests per second when other work shares the processors (on PostgreSQL
+# the database's own processes are not in it). Bounded: each
+# measurement runs a fixed few seconds. Prints figures, never fails.
 #   bench/server_load.sh <builddir>     (a release build holding zandrel-club and bench/zandrel-http-floor)
 # BENCH_SECONDS (default 5), BENCH_CONNECTIONS (32), BENCH_RECORDS (1000000), BENCH_TRICKLERS (2000).
 set -uo pipefail
@@ -85,9 +87,19 @@ post_script points '"nick=bench" .. (n % 8) .. "&labelnaxread=0"'
 post_script record_empty '"gid=81&nick=Bench" .. (n % 50) .. "&city=Tver&country=1-001&score=" .. math.random(100, 5000) .. "&R7=M&R8=3.1&R9=%23&R10=%23*"'
 post_script record_full '"gid=3&nick=Bench" .. (n % 50) .. "&city=Tver&country=1-001&score=" .. math.random(100, 5000) .. "&R7=M&R8=3.1&R9=%23&R10=%23*"'
 
-run_wrk() {  # script, url -> "rps p99 non2xx errors"
-  timeout $((seconds + 30)) wrk -t2 -c"$connections" -d"${seconds}s" --timeout 10s -s "$work/$1.lua" "$2" 2>/dev/null |
-    sed -n 's/^RESULT //p'
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# The server's own processor time per request: on processors shared with other work the requests per
+# second move with that work, this far less.
+served_pid=""
+run_wrk() {  # script, url -> "rps p99 non2xx errors cpu-microseconds-per-request"
+  local before after figures
+  before=$(cpu_ticks "$served_pid")
+  figures=$(timeout $((seconds + 30)) wrk -t2 -c"$connections" -d"${seconds}s" --timeout 10s -s "$work/$1.lua" "$2" \
+    2>/dev/null | sed -n 's/^RESULT //p')
+  after=$(cpu_ticks "$served_pid")
+  [[ -z "$figures" ]] && return
+  read -r rps _ <<<"$figures"
+  echo "$figures $(python3 -c "print('%.0f' % (($after - $before) * 1e6 / $(getconf CLK_TCK) / max(1.0, $rps * $seconds)))")"
 }
 
 results=()
@@ -99,6 +111,7 @@ measure_floor() {  # label, program
   "$2" "$port" "$threads" >/dev/null 2>&1 &
   local pid=$!
   pids+=($pid)
+  served_pid=$pid
   if wait_for "http://127.0.0.1:$port/"; then
     results+=("$1|fixed reply (the floor)|$(run_wrk points "http://127.0.0.1:$port/account")")
   fi
@@ -121,6 +134,7 @@ start_club() {  # data dir, extra options... ; sets club_port and club_pid
   "$club" --listen "127.0.0.1:$club_port" --data "$1" "${club_options[@]}" --access-log "$work/access.log" "${@:2}" \
     >"$work/club.log" 2>&1 &
   club_pid=$!
+  served_pid=$club_pid
   pids+=($club_pid)
   wait_for "http://127.0.0.1:$club_port/health" || { echo "server_load: zandrel-club did not start"; cat "$work/club.log"; return 1; }
 }
@@ -310,16 +324,16 @@ fi
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 echo "club server load: wrk -t2 -c$connections, ${seconds}s each, loopback, $(nproc) CPUs ($cpu)"
 read -r floor_rps _ <<<"$floor_figures"
-printf '%-11s %-52s %9s %8s %8s %7s\n' storage request "req/s" "x floor" "p99 ms" failed
+printf '%-11s %-52s %9s %8s %8s %7s %8s\n' storage request "req/s" "x floor" "p99 ms" failed "CPU us"
 for r in "${results[@]}"; do
   IFS='|' read -r label what figures <<<"$r"
-  read -r rps p99 non2xx errors <<<"$figures"
+  read -r rps p99 non2xx errors cpu <<<"$figures"
   if [[ -z "${rps:-}" || -z "${floor_rps:-}" ]]; then
     printf '%-11s %-52s %9s\n' "$label" "$what" "no result"
     continue
   fi
-  printf '%-11s %-52s %9.0f %8.3f %8.2f %7s\n' "$label" "$what" "$rps" \
-    "$(python3 -c "print($rps / $floor_rps)")" "$p99" "$((non2xx + errors))"
+  printf '%-11s %-52s %9.0f %8.3f %8.2f %7s %8s\n' "$label" "$what" "$rps" \
+    "$(python3 -c "print($rps / $floor_rps)")" "$p99" "$((non2xx + errors))" "${cpu:-?}"
 done
 [[ -f "$work/notes" ]] && cat "$work/notes"
 if [[ ${#floods_out[@]} -gt 0 ]]; then
