@@ -148,7 +148,9 @@ post() {  # path, body
 }
 
 # Records straight into the database (as if written over years), their counts dropped: the server builds
-# the counts again when it starts, as for a database written before the counts existed.
+# the counts again when it starts, as for a database written before the counts existed. PostgreSQL's table
+# is vacuumed as years would have left it; otherwise autovacuum works through the million new rows on the
+# same processors while the figures are taken.
 fill_sqlite() {  # file
   python3 - "$1" "$records" <<'PY'
 import random, sqlite3, sys
@@ -167,7 +169,7 @@ INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10)
   SELECT 3, 100 + (random() * 4900)::int, 'Old' || (i % 500), '1-001', 'Tver', 'M', '3.1', '#', '#'
   FROM generate_series(1, $records) AS i;
 DELETE FROM record_counts;
-ANALYZE;
+VACUUM ANALYZE;
 SQL
 }
 

@@ -1,0 +1,116 @@
+// A write the database refuses fails alone: the connection goes on serving the next transaction, and a
+// record write that fails takes none of the writes that shared its transaction with it.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+#include "club_test_support.h"
+#include "server/club_storage.h"
+
+namespace zandrel::test {
+namespace {
+
+// Not UTF-8: PostgreSQL refuses it as a value; SQLite stores any bytes.
+const std::string kNotUtf8 = "\xff\xfe";
+
+TWorldRecord TiedRecord(const std::string& nick)
+{
+    TWorldRecord r;
+    r.Gid = 81;
+    r.Score = 100;
+    r.Nick = nick;
+    r.Country = "1-001";
+    r.City = "Tver";
+    r.R07 = "M";
+    r.R08 = "3.1";
+    r.R09 = "#";
+    r.R10 = "#";
+    return r;
+}
+
+class ClubStorageFaults : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == kPostgres && !TPostgresTestDatabase::Available())
+            GTEST_SKIP() << "ZANDREL_TEST_PG is not set";
+        Dir = std::filesystem::temp_directory_path() / ("zandrel-club-faults-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+        if (GetParam() == kPostgres)
+            Postgres = std::make_unique<TPostgresTestDatabase>();
+    }
+
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    // connections: 1 makes every transaction reuse the connection of the one before.
+    std::unique_ptr<TClubStorage> Open(int connections) const
+    {
+        return OpenClubStorage(Postgres ? Postgres->Url : "", (Dir / "club.sqlite3").string(), connections);
+    }
+
+    std::filesystem::path Dir;
+    std::unique_ptr<TPostgresTestDatabase> Postgres;
+};
+
+TEST_P(ClubStorageFaults, ARefusedStatementLeavesTheConnectionServing)
+{
+    auto storage = Open(1);
+    TMemberRecord m;
+    m.Nick = "Anna";
+    m.PasswordHash = "x";
+    ASSERT_EQ(storage->CreateMember(m), TCreateOutcome::Created);
+    for (int round = 0; round < 3; ++round) {
+        if (GetParam() == kPostgres)
+            EXPECT_THROW(storage->AddPoints(kNotUtf8, 1), TStorageError);
+        else
+            EXPECT_EQ(storage->AddPoints(kNotUtf8, 1), TPointsOutcome::UnknownNick);
+        EXPECT_EQ(storage->AddPoints("Anna", 5), TPointsOutcome::Done);
+    }
+    EXPECT_EQ(storage->ReadPoints("Anna"), 15);
+}
+
+TEST_P(ClubStorageFaults, AFailedRecordWriteTakesNoOtherWriteWithIt)
+{
+    if (GetParam() == kSqlite)
+        GTEST_SKIP() << "SQLite takes every value these writes carry";
+    auto storage = Open(4);
+    constexpr int kThreads = 4;
+    constexpr int kWrites = 20;
+    std::vector<std::vector<std::int64_t>> places(kThreads);
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kWrites; ++i) {
+                try {
+                    // Thread 0's writes are refused by the database; the others' must all be stored.
+                    places[t].push_back(storage->WriteRecord(TiedRecord(t == 0 ? kNotUtf8 : "T" + std::to_string(t))));
+                } catch (const TStorageError&) {
+                    ++faults[t];
+                }
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(faults[0], kWrites);
+    EXPECT_TRUE(places[0].empty());
+    std::set<std::int64_t> taken;
+    for (int t = 1; t < kThreads; ++t) {
+        EXPECT_EQ(faults[t], 0) << "thread " << t;
+        taken.insert(places[t].begin(), places[t].end());
+    }
+    // Equal scores: the stored writes hold the places 1..n, each once.
+    constexpr std::int64_t kStored = (kThreads - 1) * kWrites;
+    EXPECT_EQ(taken.size(), static_cast<std::size_t>(kStored));
+    EXPECT_EQ(*taken.begin(), 1);
+    EXPECT_EQ(*taken.rbegin(), kStored);
+    EXPECT_EQ(storage->CountRecords(81), kStored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, ClubStorageFaults, ::testing::Values(kSqlite, kPostgres), StorageName);
+
+}  // namespace
+}  // namespace zandrel::test
