@@ -94,6 +94,19 @@ namespace zandrel {
     /* Sound and options */                                                                                            \
     X(CannotCreateMusicFile, "I can not create the file of the music!", "Не могу создать музыкальный файл!")           \
     X(CannotSaveOptions, "Cann`t save options!", "Не могу сохранить опции!")                                           \
+    X(KeysItem, "Keys…", "Клавиши…")                                                                                   \
+    X(KeysTitle, "Keys", "Клавиши")                                                                                    \
+    X(Player1, "Player 1", "Игрок 1")                                                                                  \
+    X(Player2, "Player 2", "Игрок 2")                                                                                  \
+    X(KeyLeft, "Left", "Влево")                                                                                        \
+    X(KeyRight, "Right", "Вправо")                                                                                     \
+    X(KeyDrop, "Drop", "Бросок")                                                                                       \
+    X(KeyDefaults, "Defaults", "По умолчанию")                                                                         \
+    X(PressAKey, "Press a key...", "Нажмите клавишу...")                                                               \
+    X(KeyTaken, "The key is taken:", "Клавиша занята:")                                                                \
+    X(KeyTakenByMenu, "The key belongs to the menu!", "Эта клавиша - команда меню!")                                   \
+    X(KeyNotUsable, "This key cannot be chosen!", "Эту клавишу нельзя выбрать!")                                       \
+    X(KeySpace, "Space", "Пробел")                                                                                     \
     /* About box */                                                                                                    \
     X(OfficialSite, "Official site:", "Официальный сайт:")                                                             \
     X(EMail, "E-mail:", "Электронная почта:")                                                                          \

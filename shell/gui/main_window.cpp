@@ -17,12 +17,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <random>
 
 #include "club/club_file.h"
 #include "club/gui/club_flow.h"
 #include "game/gui/game_keys.h"
 #include "game/gui/game_screen.h"
+#include "game/gui/pad_driver.h"
 #include "net/directory_fetch.h"
 #include "online/gui/account_window.h"
 #include "online/gui/online_session.h"
@@ -32,11 +34,13 @@
 #include "online/records.h"
 #include "shell/gui/background_requests.h"
 #include "shell/gui/club_hooks.h"
+#include "shell/gui/keys_window.h"
 #include "shell/gui/menu_screen.h"
 #include "shell/gui/online_hooks.h"
 #include "shell/gui/options_glue.h"
 #include "shell/gui/program_values.h"
 #include "shell/gui/title_screen.h"
+#include "shell/key_settings.h"
 #include "shell/rules_page.h"
 #include "ui/gui/about_box.h"
 #include "ui/gui/resources.h"
@@ -211,6 +215,13 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
         return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
+    EditKeys = [this](const TKeyMap& keys) -> std::optional<TKeyMap> {
+        TKeysWindow window(this);
+        window.SetKeys(keys);
+        if (window.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return window.Keys();
+    };
 
     TickTimer = new QTimer(this);
     TickTimer->setInterval(kTitleInterval);
@@ -221,6 +232,18 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     connect(TickTimer, &QTimer::timeout, this, [this] { OnTickTimer(); });
     connect(MusicTimer, &QTimer::timeout, this, [this] { OnMusicTimer(); });
     connect(QuietTimer, &QTimer::timeout, this, [this] { FCore->OnQuietTimer(); });
+    Pads = new TPadDriver(this);
+    Pads->OnGameKey = [this](TGameKey key) { FCore->FormKeyDown(key); };
+    Pads->OnPause = [this] {
+        if (GameMenu->isEnabled() && PauseItem->isEnabled())
+            OnPauseClicked();
+    };
+    Pads->GameMode = [this] { return Game().GameMode; };
+    // A pad acts where the game keys do: not behind a dialog or an open menu.
+    Pads->Accepting = [this] {
+        return QApplication::activeWindow() == this && !FClosing && QApplication::activePopupWidget() == nullptr &&
+               !menuBar()->hasFocus();
+    };
 
     FStartRequests = new TBackgroundRequests(this);
     FView = std::make_unique<TFormGameView>(*this);
@@ -317,6 +340,12 @@ void TMainWindow::CreateMenus()
     MusicItem = item(OptionsMenu, Qt::Key_F8, &TMainWindow::OnMusicClicked);
     EnglishItem = item(OptionsMenu, Qt::Key_F9, &TMainWindow::OnEnglishClicked);
     RussianItem = item(OptionsMenu, Qt::Key_F10, &TMainWindow::OnRussianClicked);
+    OptionsMenu->addSeparator();
+    KeysItem = OptionsMenu->addAction(QString());
+    connect(KeysItem, &QAction::triggered, this, [this] {
+        if (OptionsMenu->isEnabled())
+            OnKeysClicked();
+    });
     HelpItem = item(HelpMenu, Qt::Key_F1, &TMainWindow::OnHelpClicked);
     AboutItem = item(HelpMenu, Qt::Key_F2, &TMainWindow::OnAboutClicked);
 
@@ -378,6 +407,7 @@ void TMainWindow::FirstPaint()
     FStarted = true;
     FAccountWindowsAtStart = AccountWindowsOpened();
     const bool directoryAddresses = LoadOptionsFile(this);
+    SetPlayerKeys(LoadKeySettings(ProgramDir, std::cerr));
     ShowTitleScreen();
     if (!VerifyClubFilesAtStart(this)) {
         close();
@@ -490,6 +520,7 @@ void TMainWindow::CloseWindow()
     TickTimer->stop();
     MusicTimer->stop();
     QuietTimer->stop();
+    Pads->Stop();
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event)
@@ -514,12 +545,22 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // `KeyPreview`: the game keys reach the rules before the focused control.
     // While a menu is open (a popup, or the menu bar taken by Alt or F10) the keys are the menu's.
-    if (event->type() == QEvent::KeyPress && QApplication::activeWindow() == this && !FClosing &&
-        QApplication::activePopupWidget() == nullptr && !menuBar()->hasFocus() &&
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && QApplication::activeWindow() == this &&
+        !FClosing && QApplication::activePopupWidget() == nullptr && !menuBar()->hasFocus() &&
         qobject_cast<QMenu*>(watched) == nullptr) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const TGameKey gameKey = GameKeyOfEvent(*key);
-        if (gameKey != TGameKey::None && FCore->FormKeyDown(gameKey))
+        const std::optional<TKeyAction> action = KeyActionOfEvent(*key, FPlayerKeys);
+        if (action == TKeyAction::Pause) {
+            // The pause key is the pause item's, found by its place: its shortcut alone would miss the key
+            // under a layout that gives it another letter, and must not act a second time under one that
+            // does not. A held key pauses once.
+            key->accept();
+            if (type == QEvent::KeyPress && !key->isAutoRepeat() && GameMenu->isEnabled() && PauseItem->isEnabled())
+                OnPauseClicked();
+            return true;
+        }
+        if (type == QEvent::KeyPress && action && FCore->FormKeyDown(GameKeyOfAction(*action)))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -573,6 +614,7 @@ void TMainWindow::ShowGameScreen()
         w->raise();
     }
     FClientArea->update();
+    Pads->SetRoundRunning(true);
 }
 
 void TMainWindow::LeaveGameScreen()
@@ -602,6 +644,7 @@ void TMainWindow::SetCaptions()
     OptionsMenu->setTitle(Tr(Tx::Options));
     HelpMenu->setTitle(Tr(Tx::Help));
     PauseItem->setText(Tr(Tx::Pause));
+    KeysItem->setText(Tr(Tx::KeysItem));
     ExitToMenuItem->setText(Tr(Tx::ExitToMenu));
     ExitToSystemItem->setText(Tr(Tx::ExitToSystem));
     TopTenMode1Item->setText(Tr(Tx::TopTen) + QStringLiteral(" - 1"));
@@ -719,6 +762,25 @@ void TMainWindow::OnRussianClicked()
         return;
     Language = 1;
     UpdateLanguageItems();
+}
+
+void TMainWindow::OnKeysClicked()
+{
+    PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
+    const std::optional<TKeyMap> keys = EditKeys(FPlayerKeys);
+    if (!keys || *keys == FPlayerKeys)
+        return;
+    SetPlayerKeys(*keys);
+    if (!SaveKeySettings(ProgramDir, FPlayerKeys))
+        ShowError(Tr(Tx::CannotSaveOptions));
+}
+
+void TMainWindow::SetPlayerKeys(const TKeyMap& keys)
+{
+    FPlayerKeys = keys;
+    const TKeyPlace* pause = FindKeyPlace(keys.Of(TKeyAction::Pause));
+    const int qtKey = pause != nullptr ? QtKeyOfPlace(*pause) : 0;
+    PauseItem->setShortcut(qtKey != 0 ? QKeySequence(qtKey) : QKeySequence());
 }
 
 void TMainWindow::OpenRulesPage()

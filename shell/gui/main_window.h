@@ -16,6 +16,7 @@
 #include "game/game_state.h"
 #include "game/game_view.h"
 #include "game/gui/game_screen_slot.h"
+#include "game/key_map.h"
 
 class QAction;
 class QMenu;
@@ -28,6 +29,7 @@ class TMainMenuScreen;
 class TAboutBox;
 class TBackgroundRequests;
 class TGameScreen;
+class TPadDriver;
 struct TClubWindows;
 
 // The client area: paints "BG2" behind the main menu and "BG" behind the title and the game screen.
@@ -82,6 +84,7 @@ public:
     QAction* MusicItem = nullptr;         // F8
     QAction* EnglishItem = nullptr;       // F9
     QAction* RussianItem = nullptr;       // F10
+    QAction* KeysItem = nullptr;          // the key settings
     QAction* HelpItem = nullptr;          // F1
     QAction* AboutItem = nullptr;         // F2
     // `TickTimer`: title animation (10 ms), idle on the menu (165 ms), the game tick during a round.
@@ -89,6 +92,8 @@ public:
     QTimer* TickTimer = nullptr;
     QTimer* MusicTimer = nullptr;
     QTimer* QuietTimer = nullptr;
+    // The game controllers: read during a round and while one is plugged in.
+    TPadDriver* Pads = nullptr;
 
     TClientArea* ClientArea() const { return FClientArea; }
     TTitleScreen* TitleScreen() const { return FTitle; }
@@ -152,6 +157,7 @@ public:
     void OnMusicClicked();
     void OnEnglishClicked();
     void OnRussianClicked();
+    void OnKeysClicked();
     void OnHelpClicked();
     void OnAboutClicked();
 
@@ -170,6 +176,14 @@ public:
     void OnExitToMenuClicked();
     // After a menu window: unless a game runs with its keys enabled, no control keeps the focus.
     void ReleaseControlFocus();
+
+    // The players' keys, read with the options and written when the key settings are accepted. The pause
+    // item shows the pause key as its shortcut.
+    const TKeyMap& PlayerKeys() const { return FPlayerKeys; }
+    void SetPlayerKeys(const TKeyMap& keys);
+    // Shows the key settings window with `keys` and returns the accepted keys (nothing on Cancel); tests
+    // replace it.
+    std::function<std::optional<TKeyMap>(const TKeyMap& keys)> EditKeys;
 
     // Asks a Yes/No question in a message box; tests replace it.
     std::function<bool(const QString& text)> AskYesNo;
@@ -212,6 +226,7 @@ private:
     TAboutBox* FAbout = nullptr;
     TGameScreen* FOwnScreen = nullptr;
     std::unique_ptr<TClubWindows> FClubWindows;
+    TKeyMap FPlayerKeys = DefaultKeyMap();
     QImage FBG;
     QImage FBG2;
 };

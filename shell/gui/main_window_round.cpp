@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "game/gui/game_screen.h"
+#include "game/gui/pad_driver.h"
 #include "online/online_state.h"
 #include "shell/gui/club_hooks.h"
 #include "shell/gui/main_window.h"
@@ -99,6 +100,7 @@ void TMainWindow::OnExitToMenuClicked()
 void TMainWindow::ReturnToMenu()
 {
     Game().GameRunning = false;
+    Pads->SetRoundRunning(false);
     FMenuShown = true;
     if (MusicOn)
         SetMusicPlaying(true);

@@ -57,6 +57,50 @@ TEST(GameKeys, LatinLettersByLabelOtherScriptsByPlace)
         EXPECT_EQ(GameKeyOfPress(p.QtKey, p.ScanCode, p.Codes), p.Expected) << p.What;
 }
 
+TEST(GameKeys, PlayersOwnKeysCountByTheSameRuleUnderEveryLayout)
+{
+    const TKeyMap mine{{"KeyA", "Period", "Space", "Numpad4", "Digit1", "ShiftRight", "KeyP"}};
+    const struct {
+        const char* What;
+        int QtKey;
+        std::uint32_t ScanCode;
+        std::optional<TKeyAction> Expected;
+    } presses[] = {
+        {"US A", Qt::Key_A, 38, TKeyAction::Left1},
+        {"Russian Ф at A's place", 0x0424, 38, TKeyAction::Left1},
+        {"AZERTY A at Q's place, by its label", Qt::Key_A, 24, TKeyAction::Left1},
+        {"AZERTY Q at A's place", Qt::Key_Q, 38, std::nullopt},
+        {"US period", Qt::Key_Period, 60, TKeyAction::Right1},
+        {"Russian Ю at the period's place", 0x042E, 60, TKeyAction::Right1},
+        {"Russian period at the slash's place", Qt::Key_Period, 61, std::nullopt},
+        {"Space", Qt::Key_Space, 65, TKeyAction::Drop1},
+        {"Space without a place", Qt::Key_Space, 0, TKeyAction::Drop1},
+        {"keypad 4", Qt::Key_4, 83, TKeyAction::Left2},
+        {"keypad 4 with Num Lock off", Qt::Key_Left, 83, TKeyAction::Left2},
+        {"the digit 4 is another key", Qt::Key_4, 13, std::nullopt},
+        {"US 1", Qt::Key_1, 10, TKeyAction::Right2},
+        {"AZERTY & at 1's place", Qt::Key_Ampersand, 10, TKeyAction::Right2},
+        {"right Shift", Qt::Key_Shift, 62, TKeyAction::Drop2},
+        {"left Shift is another key", Qt::Key_Shift, 50, std::nullopt},
+        {"Russian З at P's place", 0x0417, 33, TKeyAction::Pause},
+        {"the old arrows play nothing", Qt::Key_Left, 113, std::nullopt},
+        {"nor the old Z", Qt::Key_Z, 52, std::nullopt},
+        {"nor F3", Qt::Key_F3, 69, std::nullopt},
+    };
+    for (const auto& p : presses)
+        EXPECT_EQ(KeyActionOfPress(p.QtKey, p.ScanCode, TScanCodeSet::Xkb, mine), p.Expected) << p.What;
+    EXPECT_EQ(GameKeyOfPress(0x0417, 33, TScanCodeSet::Xkb, mine), TGameKey::None) << "the pause is no game key";
+    EXPECT_EQ(GameKeyOfPress(0x0424, 38, TScanCodeSet::Xkb, mine), TGameKey::Left1);
+    // With the game's own keys the keypad's arrows (Num Lock off) still slide player 1.
+    EXPECT_EQ(GameKeyOfPress(Qt::Key_Left, 83, TScanCodeSet::Xkb), TGameKey::Left1);
+    // Keys that cannot be chosen have no place; the pause item shows a letter or a named key as shortcut.
+    EXPECT_EQ(KeyPlaceOfPress(Qt::Key_Escape, 9, TScanCodeSet::Xkb), nullptr);
+    EXPECT_EQ(KeyPlaceOfPress(Qt::Key_Alt, 64, TScanCodeSet::Xkb), nullptr);
+    EXPECT_EQ(QtKeyOfPlace(*FindKeyPlace("KeyP")), Qt::Key_P);
+    EXPECT_EQ(QtKeyOfPlace(*FindKeyPlace("F3")), Qt::Key_F3);
+    EXPECT_EQ(QtKeyOfPlace(*FindKeyPlace("Numpad4")), 0);
+}
+
 TEST(GameKeys, EventOfThisPlatformCarriesItsScanCode)
 {
     // The tests run on the offscreen platform, which numbers places as X11 does.
