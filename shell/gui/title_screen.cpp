@@ -4,6 +4,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
@@ -141,6 +144,14 @@ void TTitleScreen::paintEvent(QPaintEvent* event)
     QPainter p(this);
     for (const QRect& r : event->region())
         DrawPicturePart(p, r.topLeft(), FCanvas, r);
+    // The start-up benchmark times the program up to the first paint of the finished title.
+    static const bool report = std::getenv("ZANDREL_REPORT_FIRST_PAINT") != nullptr;
+    if (report && FPainted && !FFirstPaintReported) {
+        FFirstPaintReported = true;
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::fprintf(stderr, "first-paint %lld\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    }
 }
 
 void TTitleScreen::mousePressEvent(QMouseEvent* event)

@@ -49,6 +49,7 @@ private:
     std::string FLetterTitle;
     QRect FLetterRect;
     bool FPainted = false;
+    bool FFirstPaintReported = false;
 };
 
 }  // namespace zandrel
