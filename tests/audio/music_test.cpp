@@ -23,9 +23,11 @@ using test::TDiskOutput;
 constexpr int kWindowMs = 50;
 constexpr int kAudible = 300;
 
+// Each test program's files carry its process id: the test programs of several checkouts run side by side
+// on one machine, and one removing a file of the same name made another's tune unplayable.
 std::string WriteTemp(const std::string& name, const std::vector<unsigned char>& bytes)
 {
-    const fs::path path = fs::temp_directory_path() / name;
+    const fs::path path = fs::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
