@@ -15,7 +15,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib
   clang libclang-rt-14-dev clang-format
-  wrk nginx-light
+  wrk nginx-light openssl curl
   xvfb xauth xdotool
 )
 if [[ "${1:-}" == "--package" ]]; then

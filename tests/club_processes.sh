@@ -13,9 +13,12 @@ if [[ -z "${ZANDREL_TEST_PG:-}" ]]; then
   echo "ZANDREL_TEST_PG is not set (run under scripts/with-test-services.sh): skipped"
   exit 0
 fi
-for need in psql nginx openssl python3 curl; do
+for need in psql openssl python3 curl; do
   command -v "$need" >/dev/null || { echo "$need is missing: run scripts/install-deps.sh"; exit 1; }
 done
+# /usr/sbin is not in every account's PATH.
+nginx=$(command -v nginx || echo /usr/sbin/nginx)
+[[ -x "$nginx" ]] || { echo "nginx is missing: run scripts/install-deps.sh"; exit 1; }
 [[ -x "$club" ]] || { echo "$club is not built"; exit 1; }
 
 work=$(mktemp -d /tmp/zandrel-processes.XXXXXX)
@@ -102,9 +105,9 @@ http {
     include $work/club-site.conf;
 }
 CONF
-nginx -p "$work" -e "$work/nginx-error.log" -c "$work/nginx.conf" -t >"$work/nginx-check.log" 2>&1 ||
+"$nginx" -p "$work" -e "$work/nginx-error.log" -c "$work/nginx.conf" -t >"$work/nginx-check.log" 2>&1 ||
   fail "nginx refuses the site file"
-nginx -p "$work" -e "$work/nginx-error.log" -c "$work/nginx.conf" >>"$work/nginx-error.log" 2>&1 &
+"$nginx" -p "$work" -e "$work/nginx-error.log" -c "$work/nginx.conf" >>"$work/nginx-error.log" 2>&1 &
 pids+=($!)
 wait_for "https://127.0.0.1:$https_port/health" || fail "nginx did not start"
 wait_for "http://127.0.0.1:$http_port/health" || fail "nginx does not serve plain HTTP"
