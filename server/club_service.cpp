@@ -251,11 +251,12 @@ std::optional<TClubReply> TClubService::HandleFromMemory(TClubServiceKind servic
         for (const TBodyField& field : *decoded) {
             if (field.Name != "nick")
                 continue;
+            // The first nick is the one Handle reads.
             const auto nick = FieldListValue(field.Value);
             if (!nick || !IsAccountNick(*nick))
                 return std::nullopt;
-            if (const auto points = FStorage.PointsInMemory(*nick))
-                return Number(*points);
+            const auto points = FStorage.PointsInMemory(*nick);
+            return points ? std::optional(Number(*points)) : std::nullopt;
         }
     } catch (const std::exception&) {
         // Handle answers it, with the reply it gives to whatever went wrong.
