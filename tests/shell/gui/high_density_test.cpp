@@ -1,6 +1,6 @@
-// High-density screens: every window at a scale factor of 2 looks like the 1x window enlarged. The test
-// program renders the windows at 1x itself and runs a copy of itself at QT_SCALE_FACTOR=2 to render them
-// there (the factor is fixed when the application starts), then compares the two.
+// High-density screens: every window at a scale factor of 2, 1.5 or 1.25 looks like the 1x window
+// enlarged. The test program renders the windows at 1x itself and runs a copy of itself at each
+// QT_SCALE_FACTOR to render them there (the factor is fixed when the application starts), then compares.
 
 #include "tests/shell/gui/high_density.h"
 
@@ -193,38 +193,70 @@ TStray Stray(const QImage& one, const QImage& scaled)
     return stray;
 }
 
+// The share of the 2x2 squares of `twice` inside `logical` (1x pixels) whose four pixels are not all alike:
+// none when the 1x picture was merely enlarged, many where letters were drawn at the screen's resolution.
+double FineShare(const QImage& twice, const QRect& logical)
+{
+    int fine = 0;
+    int all = 0;
+    for (int y = logical.top(); y <= logical.bottom(); ++y)
+        for (int x = logical.left(); x <= logical.right(); ++x) {
+            const QRgb p = twice.pixel(2 * x, 2 * y);
+            fine += p != twice.pixel(2 * x + 1, 2 * y) || p != twice.pixel(2 * x, 2 * y + 1) ||
+                    p != twice.pixel(2 * x + 1, 2 * y + 1);
+            ++all;
+        }
+    return double(fine) / all;
+}
+
 // At a scale factor of 2 the menu's member buttons showed tiny letters with wide gaps: texts drawn into
-// pictures kept their 1x sizes while the positions doubled.
-TEST(HighDensity, EveryWindowAtTwiceTheScaleIsTheOneTimesWindowEnlarged)
+// pictures kept their 1x sizes while the positions doubled. The fractional factors resample, so their
+// pictures are compared the same way.
+TEST(HighDensity, EveryWindowAtAHigherScaleIsTheOneTimesWindowEnlarged)
 {
     const std::map<std::string, QImage> one = test::RenderScreens();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    env.insert(QStringLiteral("ZANDREL_RENDER_SCREENS"), folder.path());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    ASSERT_TRUE(child.waitForFinished(300000));
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(child.exitCode(), 0);
-
     const QString keep = qEnvironmentVariable("ZANDREL_KEEP_SCREENS");
-    for (const char* name : test::kScreens) {
-        const QImage& a = one.at(name);
-        const QImage b(QDir(folder.path()).filePath(QString::fromLatin1(name) + ".png"));
-        ASSERT_FALSE(b.isNull()) << name;
-        EXPECT_EQ(b.size(), a.size() * 2) << name << ": the whole window, twice as large";
-        const TStray stray = Stray(a, b);
-        if (!keep.isEmpty()) {
-            a.save(QDir(keep).filePath(QString::fromLatin1(name) + "-1x.png"));
-            b.save(QDir(keep).filePath(QString::fromLatin1(name) + "-2x.png"));
+    for (const char* factor : {"2", "1.5", "1.25"}) {
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + factor);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(factor));
+        env.insert(QStringLiteral("ZANDREL_RENDER_SCREENS"), folder.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(child.waitForFinished(300000));
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(child.exitCode(), 0);
+
+        const double scale = QString::fromLatin1(factor).toDouble();
+        for (const char* name : test::kScreens) {
+            const QImage& a = one.at(name);
+            const QImage b(QDir(folder.path()).filePath(QString::fromLatin1(name) + ".png"));
+            ASSERT_FALSE(b.isNull()) << name;
+            EXPECT_NEAR(b.width(), a.width() * scale, 1.0) << name << ": the whole window, enlarged";
+            EXPECT_NEAR(b.height(), a.height() * scale, 1.0) << name << ": the whole window, enlarged";
+            const TStray stray = Stray(a, b);
+            if (!keep.isEmpty()) {
+                a.save(QDir(keep).filePath(QString::fromLatin1(name) + "-1x.png"));
+                b.save(QDir(keep).filePath(QString::fromLatin1(name) + "-" + QString::fromLatin1(factor) + "x.png"));
+            }
+            std::printf("%s at %s: worst block %.1f at (%d, %d)\n", name, factor, stray.Worst, stray.WorstAt.x(),
+                        stray.WorstAt.y());
+            EXPECT_LT(stray.Worst, 40.0) << name << ": the block at (" << stray.WorstAt.x() << ", " << stray.WorstAt.y()
+                                         << ") differs";
+            // Texts drawn into pictures: the title's inner box and the game screen's level panel.
+            const int menuBar = a.height() - 500;
+            const std::map<std::string, QRect> texts = {{"title", QRect(240, 160, 280, 180)},
+                                                        {"game", QRect(10, 30, 120, 130)}};
+            if (scale == 2.0 && texts.count(name) != 0) {
+                const double share = FineShare(b, texts.at(name).translated(0, menuBar));
+                std::printf("%s at 2: %.3f of the squares finer than a pixel\n", name, share);
+                EXPECT_GT(share, 0.02) << name << ": its letters were drawn at 1x and enlarged";
+            }
         }
-        std::printf("%s: worst block %.1f at (%d, %d)\n", name, stray.Worst, stray.WorstAt.x(), stray.WorstAt.y());
-        EXPECT_LT(stray.Worst, 40.0) << name << ": the block at (" << stray.WorstAt.x() << ", " << stray.WorstAt.y()
-                                     << ") differs";
     }
 }
 
