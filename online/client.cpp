@@ -124,10 +124,16 @@ TSrvResult<int> TOnlineClient::SrvCountRecords(int gid)
 
 TSrvResult<int> TOnlineClient::SrvWriteRecord(int gid, std::string_view nick, std::string_view city,
                                               std::string_view country, int score, std::string_view r7,
-                                              std::string_view r9, std::string_view r10)
+                                              std::string_view r9, std::string_view r10, std::string_view replay)
 {
-    const TReply reply = Send(BuildWriteRecord(gid, nick, city, country, score, r7, r9, r10));
+    const TReply reply = Send(BuildWriteRecord(gid, nick, city, country, score, r7, r9, r10, replay));
     return reply.Ok ? ReadCountReply(reply.Body) : TSrvResult<int>{false, -1};
+}
+
+TSrvResult<std::uint64_t> TOnlineClient::SrvNewSeed(int mode)
+{
+    const TReply reply = Send(BuildNewSeed(mode));
+    return reply.Ok ? ReadSeedReply(reply.Body) : TSrvResult<std::uint64_t>{false, 0};
 }
 
 TSrvResult<TNaxStat> TOnlineClient::SrvReadStats(int gid)

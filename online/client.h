@@ -4,6 +4,7 @@
 // TRequestSender, so the requests run the same against the real client, a local server or a test double.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -75,8 +76,12 @@ public:
     // Records service.
     TSrvResult<std::array<TNaxRecord, 10>> SrvReadRecords(int gid);
     TSrvResult<int> SrvCountRecords(int gid);
+    // `replay`: the round's replay as text; left out when empty.
     TSrvResult<int> SrvWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country,
-                                   int score, std::string_view r7, std::string_view r9, std::string_view r10);
+                                   int score, std::string_view r7, std::string_view r9, std::string_view r10,
+                                   std::string_view replay = {});
+    // A seed for a round of `mode` (1 or 3) from the club.
+    TSrvResult<std::uint64_t> SrvNewSeed(int mode);
 
     // Statistics service.
     TSrvResult<TNaxStat> SrvReadStats(int gid);

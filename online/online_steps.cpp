@@ -106,7 +106,8 @@ void RatedGameEnd(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int
 
 void OfferWorldRecord(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int gameMode, int lines1)
 {
-    if (!QualifiesForWorldTopTen(gameMode, lines1))
+    // Only a round on the club's seed can be played again by the club, so only such a round is offered.
+    if (!QualifiesForWorldTopTen(gameMode, lines1) || state.RoundReplay.empty())
         return;
     ui.PlayClick();
     state.SubmitScore = lines1;

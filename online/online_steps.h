@@ -51,8 +51,8 @@ void SendGameStatistics(TOnlineClient& client, const std::array<bool, 12>& flags
 void RatedGameEnd(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int gameMode, int lines1,
                   bool& ratedGameActive);
 
-// End of a round: offers a qualifying result to the world records and, in a rated game, awards the
-// club points of the place reached and reads the new balance.
+// End of a round: offers a qualifying result of a round on the club's seed (state.RoundReplay) to the world
+// records and, in a rated game, awards the club points of the place reached and reads the new balance.
 void OfferWorldRecord(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int gameMode, int lines1);
 
 // End of a round, last online step: a rated game is over, so the member plays unrated until ticking

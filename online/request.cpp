@@ -156,19 +156,22 @@ TRequest BuildCountRecords(int gid)
 }
 
 TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country, int score,
-                          std::string_view r7, std::string_view r9, std::string_view r10)
+                          std::string_view r7, std::string_view r9, std::string_view r10, std::string_view replay)
 {
     // The body ends with "*" straight after the R10 value; the service drops that one "*" from R10.
-    return Make(TService::Records, TBodyForm::Raw,
-                {{"gid", Int(gid)},
-                 {"nick", Str(nick)},
-                 {"city", Str(city)},
-                 {"country", Str(country)},
-                 {"score", Int(score)},
-                 {"R7", Str(r7)},
-                 {"R8", Str(kRecordVersion)},
-                 {"R9", Str(r9)},
-                 {"R10", Str(r10) + "*"}});
+    TRequest request = Make(TService::Records, TBodyForm::Raw,
+                            {{"gid", Int(gid)},
+                             {"nick", Str(nick)},
+                             {"city", Str(city)},
+                             {"country", Str(country)},
+                             {"score", Int(score)},
+                             {"R7", Str(r7)},
+                             {"R8", Str(kRecordVersion)},
+                             {"R9", Str(r9)},
+                             {"R10", Str(r10) + "*"}});
+    if (!replay.empty())
+        request.Fields.push_back({"replay", Str(replay)});
+    return request;
 }
 
 TRequest BuildNewSeed(int mode)

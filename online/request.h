@@ -59,8 +59,10 @@ TRequest BuildReadPlace(double rating);
 // Records service.
 TRequest BuildReadRecords(int gid);
 TRequest BuildCountRecords(int gid);
+// `replay` is the round's replay as text (online/replay_text.h); empty leaves the field out (a club that takes
+// chosen scores for its tests accepts that form).
 TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country, int score,
-                          std::string_view r7, std::string_view r9, std::string_view r10);
+                          std::string_view r7, std::string_view r9, std::string_view r10, std::string_view replay = {});
 // A seed for a round of `mode` (1 or 3) whose result the club may keep; the club remembers it was issued.
 TRequest BuildNewSeed(int mode);
 

@@ -22,9 +22,8 @@ stop() {
 trap stop EXIT
 trap 'exit 0' INT TERM
 
-# The game does not send its rounds' replays yet, so this local club takes world records unverified, as
-# every club did before; a public club keeps the default and verifies them.
-club_args=(--listen 127.0.0.1:8717 --data "$data" --records-without-replay yes)
+# The local club checks world records by their replays, as a public club does.
+club_args=(--listen 127.0.0.1:8717 --data "$data")
 [[ -n "${ZANDREL_CLUB_CONFIG:-}" ]] && club_args+=(--config "$ZANDREL_CLUB_CONFIG")
 "$build/zandrel-club" "${club_args[@]}" &
 pids+=($!)

@@ -124,8 +124,9 @@ void TSubmitRecordWindow::DrawSubmitCard()
 
 void TSubmitRecordWindow::OnSendClicked()
 {
-    const TSrvResult<int> place = FClient.SrvWriteRecord(SubmitGid(FGameMode), PassportNick, PassportCity,
-                                                         PassportCountry, FState.SubmitScore, PassportSex, "#", "#");
+    const TSrvResult<int> place =
+        FClient.SrvWriteRecord(SubmitGid(FGameMode), PassportNick, PassportCity, PassportCountry, FState.SubmitScore,
+                               PassportSex, "#", "#", FState.RoundReplay);
     if (!place.Ok) {
         ShowMessage(Tr(Tx::UnableToWriteResult));
         return;

@@ -233,7 +233,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     connect(MusicTimer, &QTimer::timeout, this, [this] { OnMusicTimer(); });
     connect(QuietTimer, &QTimer::timeout, this, [this] { FCore->OnQuietTimer(); });
     Pads = new TPadDriver(this);
-    Pads->OnGameKey = [this](TGameKey key) { FCore->FormKeyDown(key); };
+    Pads->OnGameKey = [this](TGameKey key) { OnGameKey(key); };
     Pads->OnPause = [this] {
         if (GameMenu->isEnabled() && PauseItem->isEnabled())
             OnPauseClicked();
@@ -247,10 +247,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
 
     FStartRequests = new TBackgroundRequests(this);
     FView = std::make_unique<TFormGameView>(*this);
-    auto random = std::make_shared<std::mt19937>(
-        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    FCore = std::make_unique<TGameCore>(
-        *FView, [random] { return static_cast<TPieceType>(std::uniform_int_distribution<int>(1, 6)(*random)); });
+    FCore = std::make_unique<TGameCore>(*FView, FRecorder.PieceSource());
 
     CreateMenus();
 
@@ -560,7 +557,7 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
                 OnPauseClicked();
             return true;
         }
-        if (type == QEvent::KeyPress && action && FCore->FormKeyDown(GameKeyOfAction(*action)))
+        if (type == QEvent::KeyPress && action && OnGameKey(GameKeyOfAction(*action)))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -687,7 +684,12 @@ void TMainWindow::OnTickTimer()
 {
     if (FTitleShown)
         AnimateTitle();
-    FCore->OnTickTimer();
+    FRecorder.Tick(*FCore);
+}
+
+bool TMainWindow::OnGameKey(TGameKey key)
+{
+    return FRecorder.Key(*FCore, key);
 }
 
 void TMainWindow::OnMusicTimer()

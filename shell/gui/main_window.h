@@ -17,6 +17,8 @@
 #include "game/game_view.h"
 #include "game/gui/game_screen_slot.h"
 #include "game/key_map.h"
+#include "game/round_recorder.h"
+#include "online/gui/round_seed.h"
 
 class QAction;
 class QMenu;
@@ -66,6 +68,12 @@ public:
     TGameCore& Core() { return *FCore; }
     TGameState& Game() { return FCore->State(); }
     const TGameState& Game() const { return FCore->State(); }
+    // Every round is recorded as it is played; the round's replay is what the club checks a result by.
+    const TRoundRecorder& Recorder() const { return FRecorder; }
+    // The club's seed for the next round of mode 1 or 3, asked for when the round's screen shows.
+    const TClubSeedRequest& RoundSeed() const { return FRoundSeed; }
+    // The round being played (or just ended) runs on a seed from the club.
+    bool RoundOnClubSeed() const { return FRoundOnClubSeed; }
     // `TopTenMode`: which local top ten the top-ten window shows (1 or 3).
     int TopTenMode = 1;
 
@@ -168,8 +176,11 @@ public:
     // `StartRound`: the rated-game start, the menus, the game screen and the member's data, then the
     // rules' part of the round and the focus on "To begin".
     void StartRound(bool nextRound);
-    // `OnStartClicked` ("To begin"): the rules begin the round (or the next round of a match).
+    // `OnStartClicked` ("To begin"): the rules begin the round (or the next round of a match), on the club's
+    // seed when it has arrived (modes 1 and 3), else on a local one.
     void OnStartClicked();
+    // A game key reached the window: the rules take it; true when it acted.
+    bool OnGameKey(TGameKey key);
     // `OnExitToMenuClicked` ("Exit to menu"), `EndGame`: statistics, the rated-game end, the club file, the
     // end-of-game window, the world records, then back to the menu. Does nothing unless the round's end
     // armed it.
@@ -209,7 +220,11 @@ private:
 
     class TFormGameView;
     std::unique_ptr<TFormGameView> FView;
+    // Declared before the core, which draws its pieces from it.
+    TRoundRecorder FRecorder;
     std::unique_ptr<TGameCore> FCore;
+    TClubSeedRequest FRoundSeed;
+    bool FRoundOnClubSeed = false;
     bool FTitleShown = true;
     bool FMenuShown = false;
     bool FClosing = false;

@@ -7,7 +7,9 @@
 
 #include "game/gui/game_screen.h"
 #include "game/gui/pad_driver.h"
+#include "online/client.h"
 #include "online/online_state.h"
+#include "online/replay_text.h"
 #include "shell/gui/club_hooks.h"
 #include "shell/gui/main_window.h"
 #include "shell/gui/menu_screen.h"
@@ -55,6 +57,9 @@ void TMainWindow::StartRound(bool nextRound)
         DrawMenuAccountIcon(Online.AccountState);
     }
     game.GameInProgress = true;
+    // The seed is on its way while the player gets ready for "To begin".
+    if (HasClub(game.GameMode))
+        FRoundSeed.Start(game.GameMode, ProgramEndpoints());
     HelpContext = GameHelpContext(game.GameMode);
     if (MusicOn)
         SetMusicPlaying(false);
@@ -78,7 +83,10 @@ void TMainWindow::StartRound(bool nextRound)
 
 void TMainWindow::OnStartClicked()
 {
-    FCore->BeginPlay();
+    const std::optional<std::uint64_t> clubSeed =
+        HasClub(Game().GameMode) ? FRoundSeed.Take() : std::optional<std::uint64_t>();
+    FRoundOnClubSeed = clubSeed.has_value();
+    FRecorder.Begin(*FCore, clubSeed ? *clubSeed : NewLocalSeed());
     FClientArea->setFocus(Qt::OtherFocusReason);
 }
 
@@ -90,10 +98,15 @@ void TMainWindow::OnExitToMenuClicked()
         return;
     PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
     LeaveGameScreen();
+    // What the club may check the result by: the whole round on its seed.
+    Online.RoundReplay = FRoundOnClubSeed && FRecorder.Ended() && !FRecorder.Overflowed()
+                             ? ReplayToText(FRecorder.Bytes())
+                             : std::string();
     ReportGameEnd(this, game.GameMode, game.Lines1, game.RoundNo, game.FinalScore, game.RatedGameActive);
     game.GameInProgress = false;
     StoreRoundResultAndShowEndGame(*this);
     OfferRecordAndEndRatedPlay(this, game.GameMode, game.Lines1);
+    Online.RoundReplay.clear();
     ReturnToMenu();
 }
 

@@ -267,17 +267,23 @@ TEST_F(OnlineSteps, AQualifyingRoundOpensTheSubmitWindowAndARatedPlaceEarnsPoint
         int place;
         bool window;
         int award;
+        const char* replay = "WlJQTAEB";
     };
     const Case cases[] = {
-        {1, 99, kPlayingRated, 1, false, 0},  {1, 100, kPlayingRated, 1, true, 25},
-        {3, 49, kPlayingRated, 1, false, 0},  {3, 50, kPlayingRated, 10, true, 10},
-        {1, 150, kPlayingRated, 11, true, 0}, {1, 150, kPlayingRated, -1, true, 0},  // nothing written
-        {1, 150, kSignedIn, 1, true, 0},                                             // unrated games earn nothing
+        {1, 99, kPlayingRated, 1, false, 0},
+        {1, 100, kPlayingRated, 1, true, 25},
+        {3, 49, kPlayingRated, 1, false, 0},
+        {3, 50, kPlayingRated, 10, true, 10},
+        {1, 150, kPlayingRated, 11, true, 0},
+        {1, 150, kPlayingRated, -1, true, 0},  // nothing written
+        {1, 150, kSignedIn, 1, true, 0},       // unrated games earn nothing
         {2, 150, kPlayingRated, 1, false, 0},
+        {1, 150, kPlayingRated, 1, false, 0, ""},  // a round on a local seed stays local
     };
     for (const Case& c : cases) {
         FSender.Sent.clear();
         FUi = FakeUi{};
+        FState.RoundReplay = c.replay;
         FState.User.Nick = "Ann";
         FState.User.Pw = "pw12";
         FState.User.R04 = 5;
@@ -314,6 +320,7 @@ TEST_F(OnlineSteps, AFailedAwardIsSilentAndReadsNoBalance)
     FState.User.Nick = "Ann";
     FState.User.R04 = 5;
     FState.AccountState = kPlayingRated;
+    FState.RoundReplay = "WlJQTAEB";
     FUi.SubmitWindow = [](TOnlineState& st) { st.SubmitPlace = 2; };
     FSender.Answer = [](const SentRequest& s) { return s.Has("labelnaxread") ? Reply("$30$") : Reply("no:auth"); };
     OfferWorldRecord(FClient, FState, FUi, 1, 120);

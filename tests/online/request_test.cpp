@@ -69,6 +69,8 @@ TEST(Request, EveryRequestCarriesItsFieldsInTheServicesOrder)
         {BuildCountRecords(103), S::Records, F::FieldList, "rgid=103"},
         {BuildWriteRecord(3, "Ann", "Riga", "1-020", 150, "W", "#", "#"), S::Records, F::Raw,
          "gid=3&nick=Ann&city=Riga&country=1-020&score=150&R7=W&R8=3.1&R9=#&R10=#*"},
+        {BuildWriteRecord(81, "Ann", "Riga", "1-020", 50, "W", "#", "#", "WlJQ-_"), S::Records, F::Raw,
+         "gid=81&nick=Ann&city=Riga&country=1-020&score=50&R7=W&R8=3.1&R9=#&R10=#*&replay=WlJQ-_"},
         {BuildNewSeed(3), S::Records, F::FieldList, "newseed=3"},
         {BuildReadStats(3), S::Stats, F::FieldList, "gid=3"},
         {BuildSendStart(3, "1", "0"), S::Stats, F::Raw, "gid=3&stat1=1&stat2=0"},

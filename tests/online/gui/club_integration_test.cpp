@@ -242,6 +242,7 @@ TEST_F(ClubIntegration, APlaceInTheWorldRecordsEarnsPointsThatCanBeTransferred)
         if (written.Ok)
             st.SubmitPlace = written.Value;
     };
+    ann.RoundReplay = "WlJQTAEB";  // the test club takes the chosen score without playing it again
     OfferWorldRecord(*FClient, ann, ui, 1, 250);
     ASSERT_EQ(ann.SubmitPlace, 1);
     ASSERT_EQ(ui.Attentions.size(), 1u);

@@ -41,7 +41,7 @@ int BoundSocket(int& port)
 
 }  // namespace
 
-ClubServer::ClubServer()
+ClubServer::ClubServer(bool verifiedRecords)
 {
     const char* bin = std::getenv("ZANDREL_BINARY_DIR");
     const std::string program = std::string(bin ? bin : ".") + "/zandrel-club";
@@ -62,9 +62,12 @@ ClubServer::ClubServer()
     }
     std::vector<std::string> args = {program, "--listen", "127.0.0.1:0", "--data", FDataDir, "--threads", "8",
                                      "--password-opslimit", "1", "--password-memlimit", "8192",
-                                     "--records-without-replay", "1",
                                      // a stop waits for open keep-alive connections (the shared client's)
                                      "--keep-alive-timeout", "1"};
+    if (!verifiedRecords) {
+        args.push_back("--records-without-replay");
+        args.push_back("1");
+    }
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());

@@ -9,8 +9,9 @@ namespace zandrel::testing {
 
 class ClubServer {
 public:
-    // Starts the server; Ok() tells whether it came up, Problem() why not.
-    ClubServer();
+    // Starts the server; Ok() tells whether it came up, Problem() why not. Unless `verifiedRecords`, it takes
+    // world records without their rounds, so a test may write chosen scores.
+    explicit ClubServer(bool verifiedRecords = false);
     ~ClubServer();
     ClubServer(const ClubServer&) = delete;
     ClubServer& operator=(const ClubServer&) = delete;

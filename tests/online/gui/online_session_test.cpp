@@ -104,6 +104,7 @@ TEST_F(OnlineSession, StartUpRoundStartAndEndReachTheClubOfTheProgramsAddresses)
         state.SubmitPlace =
             SharedOnlineClient().SrvWriteRecord(kRecordsMode1, "Ann", "Riga", "1-020", 130, "W", "#", "#").Value;
     };
+    Online.RoundReplay = "WlJQTAEB";  // the test club takes the chosen score without playing it again
     OnlineOfferWorldRecord(nullptr, 1, 130);
     EXPECT_EQ(submitted, 1);
     EXPECT_EQ(Online.SubmitPlace, 1);

@@ -9,6 +9,8 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "club/club_file.h"
 #include "club/gui/club_windows.h"
@@ -22,6 +24,7 @@
 #include "shell/gui/picture_box.h"
 #include "shell/options.h"
 #include "tests/club/club_fixture.h"
+#include "tests/game/auto_player.h"
 #include "tests/shell/gui/main_window_fixture.h"
 #include "ui/gui/attention.h"
 #include "ui/gui/super_button.h"
@@ -139,6 +142,40 @@ protected:
     void WriteClub(int mode, const std::vector<test::Member>& members, const std::vector<int>& topTen)
     {
         test::WriteBytes(FDir / std::string(ClubFileName(mode)), JoinClubLines(test::ClubLinesFor(members, topTen)));
+    }
+
+    // Until the club has answered the round's seed request (or given up); nothing else happens meanwhile.
+    static void WaitForSeed(const TMainWindow& f)
+    {
+        while (f.RoundSeed().Waiting())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    // A key pressed on the keyboard while the window is active.
+    static void PressKey(TMainWindow& f, Qt::Key key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(f.ClientArea(), &press);
+    }
+
+    // Plays the round begun in the window with its keys and its tick: each piece slid to the column the
+    // automatic player chooses and dropped, until `lines` lines; then every piece dropped where it enters,
+    // so the round soon ends.
+    static void PlayInWindow(TMainWindow& f, int lines)
+    {
+        f.activateWindow();
+        QApplication::setActiveWindow(&f);
+        for (int tick = 0; tick < 100000 && f.Game().GameRunning; ++tick) {
+            const TGameState& s = f.Game();
+            const TPlayerPiece& p = s.Piece1;
+            if (p.KeysOn && !p.Dropped && !p.Waiting) {
+                const int target = s.Lines1 < lines ? test::TargetColumn(s) : p.X;
+                for (int slide = 0; slide < kLastColumn && p.X != target; ++slide)
+                    PressKey(f, p.X < target ? Qt::Key_Right : Qt::Key_Left);
+                PressKey(f, Qt::Key_Down);
+            }
+            f.OnTickTimer();
+        }
     }
 
     test::ModalAnswerer Modals;
@@ -445,7 +482,7 @@ TEST_F(FormGame, ExitToMenuAsksThenAbandonsTheGameWithoutStoringIt)
 // during the round stores the result under the new name.
 TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
 {
-    testing::ClubServer club;
+    testing::ClubServer club(true);
     ASSERT_TRUE(club.Ok()) << club.Problem();
     const std::string base = club.BaseUrl();
     Settings = test::ClubAt(base);
@@ -501,23 +538,27 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     EXPECT_DOUBLE_EQ(record.Value.Rating, 1.0);
 
     // Another name during the round: the dialog pauses the game and the result goes under the new name.
+    WaitForSeed(f);
     f.OwnGameScreen()->StartButton->click();
+    ASSERT_TRUE(f.RoundOnClubSeed());
     AnswerPlayerDialog(QStringLiteral("Ann Two"), QStringLiteral("two"));
     f.ChangeNameItem->trigger();
     EXPECT_FALSE(f.Game().Paused);
     EXPECT_EQ(f.Game().MemberName, PadName("Ann Two"));
 
     for (int tick = 0; tick < 20000 && f.Game().GameRunning; ++tick) {
-        f.Core().FormKeyDown(TGameKey::Drop1);
-        f.Core().OnTickTimer();
+        f.OnGameKey(TGameKey::Drop1);
+        f.OnTickTimer();
     }
     ASSERT_TRUE(f.Game().RoundOver);
-    // A round of 120 lines (playing one takes minutes): it enters the world records, and the rated player
-    // earns the club points of the place.
+    // The round claims 120 lines it never made: the club plays it again and refuses the record, so the
+    // submit window says it could not write it, and no points are awarded.
     f.Game().Lines1 = 120;
-    Modals.Handlers["zandrel::TSubmitRecordWindow"] = [](QDialog& d) {
+    QStringList messages;
+    Modals.Handlers["zandrel::TSubmitRecordWindow"] = [&messages](QDialog& d) {
         auto& window = static_cast<TSubmitRecordWindow&>(d);
         ASSERT_TRUE(window.SendButton->isEnabled());
+        window.ShowMessage = [&messages](const QString& text) { messages << text; };
         window.SendButton->click();
         window.CloseButton->click();
     };
@@ -541,13 +582,11 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     EXPECT_EQ(statsAfter.Value.StatX[1], statsBefore.Value.StatX[1] + 1) << "mode 1, 100 to 199 lines";
 
     EXPECT_EQ(Modals.Opened["zandrel::TSubmitRecordWindow"], 1);
-    const auto records = SharedOnlineClient().SrvReadRecords(kRecordsMode1);
-    ASSERT_TRUE(records.Ok);
-    EXPECT_EQ(records.Value[0].Nick, "Ann");
-    EXPECT_EQ(records.Value[0].Score, 120);
-    EXPECT_EQ(attention, QStringList{QStringLiteral("You get 25 Naxs!!!")});
-    EXPECT_EQ(Online.User.R04, pointsBefore + 25) << "the balance read back after the award";
-    EXPECT_EQ(SharedOnlineClient().SrvReadPoints("Rater").Value, pointsBefore + 25);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Unable to write the result of the game!")});
+    EXPECT_EQ(SharedOnlineClient().SrvCountRecords(kRecordsMode1).Value, 0);
+    EXPECT_TRUE(attention.isEmpty());
+    EXPECT_EQ(SharedOnlineClient().SrvReadPoints("Rater").Value, pointsBefore);
+    EXPECT_TRUE(Online.RoundReplay.empty()) << "the round's replay is not kept past its end";
 
     const int slot = SlotOf(1, "Ann Two");
     ASSERT_GE(slot, 1);
@@ -555,6 +594,86 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     EXPECT_EQ(member->RoundNo, 1);
     EXPECT_EQ(member->TotalScore, 120);
     EXPECT_EQ(SlotOf(1, "Ann"), 0);
+}
+
+// A round played in the window against a club that checks world records by playing their rounds again: the
+// seed comes from the club, the keys and ticks go through the window, and the submit window's Send enters the
+// result in the world records at its place. A round that ends below 100 lines is not offered, and the next
+// round is played (the automatic player gets there on about half of all seeds).
+TEST_F(FormGame, ARoundPlayedInTheWindowOnTheClubsSeedEntersTheWorldRecords)
+{
+    testing::ClubServer club(true);
+    ASSERT_TRUE(club.Ok()) << club.Problem();
+    Settings = test::ClubAt(club.BaseUrl());
+    TOptionValues options;
+    // Silent: the level-up sound would hold the game for a second each time.
+    options.SoundOn = false;
+    options.MusicOn = false;
+    options.RecordsEndpoint = Settings.RecordsEndpoint;
+    options.StatsEndpoint = Settings.StatsEndpoint;
+    options.PassportNick = "Ann";
+    options.PassportCountry = "1-020";
+    options.PassportCity = "Riga";
+    options.PassportSex = "W";
+    test::WriteBytes(FDir / std::string(kOptionsFileName), BuildOptionsText(options));
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
+    AnswerPlayerDialog(QStringLiteral("Ann"), QStringLiteral("ann"));
+    int place = -1;
+    Modals.Handlers["zandrel::TSubmitRecordWindow"] = [&place](QDialog& d) {
+        auto& window = static_cast<TSubmitRecordWindow&>(d);
+        ASSERT_TRUE(window.SendButton->isEnabled());
+        window.SendButton->click();
+        place = Online.SubmitPlace;
+        window.CloseButton->click();
+    };
+
+    int lines = 0;
+    for (int round = 0; round < 14 && lines < 100; ++round) {
+        const int slot = SlotOf(1, "Ann");
+        if (slot == 0)
+            f.MenuScreen()->OnNewPlayer1Clicked();
+        else
+            f.MenuScreen()->MemberClick(1, slot);
+        ASSERT_FALSE(f.MenuShown());
+        WaitForSeed(f);
+        f.OwnGameScreen()->StartButton->click();
+        ASSERT_TRUE(f.RoundOnClubSeed());
+        PlayInWindow(f, 100);
+        ASSERT_TRUE(f.Game().RoundOver);
+        ASSERT_TRUE(f.Recorder().Ended());
+        lines = f.Game().Lines1;
+        f.OwnGameScreen()->ExitToMenuButton->click();
+        ASSERT_TRUE(f.MenuShown());
+        EXPECT_EQ(Modals.Opened["zandrel::TSubmitRecordWindow"], lines >= 100 ? 1 : 0);
+    }
+    ASSERT_GE(lines, 100);
+    EXPECT_EQ(place, 1);
+    const auto records = SharedOnlineClient().SrvReadRecords(kRecordsMode1);
+    ASSERT_TRUE(records.Ok);
+    EXPECT_EQ(records.Value[0].Nick, "Ann");
+    EXPECT_EQ(records.Value[0].Score, lines);
+    EXPECT_EQ(records.Value[0].City, "Riga");
+    EXPECT_EQ(SharedOnlineClient().SrvCountRecords(kRecordsMode1).Value, 1);
+}
+
+// Without the club the round is played on a local seed, as always; its result stays local, so even a
+// qualifying one is not offered to the world records.
+TEST_F(FormGame, ARoundOnALocalSeedIsNotOfferedToTheWorldRecords)
+{
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
+    AnswerPlayerDialog(QStringLiteral("Ann"), QStringLiteral("ann"));
+    f.MenuScreen()->OnNewPlayer1Clicked();
+    WaitForSeed(f);
+    f.OwnGameScreen()->StartButton->click();
+    EXPECT_FALSE(f.RoundOnClubSeed());
+    PlayInWindow(f, 0);
+    ASSERT_TRUE(f.Recorder().Ended());
+    f.Game().Lines1 = 150;
+    f.OwnGameScreen()->ExitToMenuButton->click();
+    ASSERT_TRUE(f.MenuShown());
+    EXPECT_EQ(Modals.Opened["zandrel::TSubmitRecordWindow"], 0);
 }
 
 }  // namespace
