@@ -124,9 +124,10 @@ TSrvResult<int> TOnlineClient::SrvCountRecords(int gid)
 
 TSrvResult<int> TOnlineClient::SrvWriteRecord(int gid, std::string_view nick, std::string_view city,
                                               std::string_view country, int score, std::string_view r7,
-                                              std::string_view r9, std::string_view r10, std::string_view replay)
+                                              std::string_view r9, std::string_view r10, std::string_view replay,
+                                              std::string_view member, std::string_view pw)
 {
-    const TReply reply = Send(BuildWriteRecord(gid, nick, city, country, score, r7, r9, r10, replay));
+    const TReply reply = Send(BuildWriteRecord(gid, nick, city, country, score, r7, r9, r10, replay, member, pw));
     return reply.Ok ? ReadCountReply(reply.Body) : TSrvResult<int>{false, -1};
 }
 

@@ -76,10 +76,12 @@ public:
     // Records service.
     TSrvResult<std::array<TNaxRecord, 10>> SrvReadRecords(int gid);
     TSrvResult<int> SrvCountRecords(int gid);
-    // `replay`: the round's replay as text; left out when empty.
+    // `replay`: the round's replay as text; left out when empty. `member` and `pw`: the signed-in member who
+    // played the round and earns the award of its place (none when empty).
     TSrvResult<int> SrvWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country,
                                    int score, std::string_view r7, std::string_view r9, std::string_view r10,
-                                   std::string_view replay = {});
+                                   std::string_view replay = {}, std::string_view member = {},
+                                   std::string_view pw = {});
     // A seed for a round of `mode` (1 or 3) from the club.
     TSrvResult<std::uint64_t> SrvNewSeed(int mode);
 

@@ -113,10 +113,9 @@ void OfferWorldRecord(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui,
     state.SubmitScore = lines1;
     state.SubmitPlace = -1;
     ui.OpenSubmitWindow(state);
+    // A member playing rated sent the record signed, and the club credited the award of its place with it.
     const int award = ClubPointsForPlace(state.SubmitPlace);
     if (state.AccountState != kPlayingRated || award == 0)
-        return;
-    if (!client.SrvAddPoints(state.User.Nick, award, state.User.Pw))
         return;
     ui.ShowAttention(std::string(Text(Tx::YouGet)) + " " + std::to_string(award) + " Naxs!!!", "");
     const TSrvResult<int> balance = client.SrvReadPoints(state.User.Nick);

@@ -52,7 +52,8 @@ void RatedGameEnd(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int
                   bool& ratedGameActive);
 
 // End of a round: offers a qualifying result of a round on the club's seed (state.RoundReplay) to the world
-// records and, in a rated game, awards the club points of the place reached and reads the new balance.
+// records. In a rated game the submit window writes the record signed by the member, so the club credits the
+// club points of the place with it; this then tells the member and reads the new balance.
 void OfferWorldRecord(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int gameMode, int lines1);
 
 // End of a round, last online step: a rated game is over, so the member plays unrated until ticking

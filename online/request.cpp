@@ -156,7 +156,8 @@ TRequest BuildCountRecords(int gid)
 }
 
 TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country, int score,
-                          std::string_view r7, std::string_view r9, std::string_view r10, std::string_view replay)
+                          std::string_view r7, std::string_view r9, std::string_view r10, std::string_view replay,
+                          std::string_view member, std::string_view pw)
 {
     // The body ends with "*" straight after the R10 value; the service drops that one "*" from R10.
     TRequest request = Make(TService::Records, TBodyForm::Raw,
@@ -171,6 +172,10 @@ TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city,
                              {"R10", Str(r10) + "*"}});
     if (!replay.empty())
         request.Fields.push_back({"replay", Str(replay)});
+    if (!member.empty()) {
+        request.Fields.push_back({"member", Str(member)});
+        request.Fields.push_back({"pw", Str(pw)});
+    }
     return request;
 }
 

@@ -60,9 +60,11 @@ TRequest BuildReadPlace(double rating);
 TRequest BuildReadRecords(int gid);
 TRequest BuildCountRecords(int gid);
 // `replay` is the round's replay as text (online/replay_text.h); empty leaves the field out (a club that takes
-// chosen scores for its tests accepts that form).
+// chosen scores for its tests accepts that form). `member` and `pw`, the signed-in member who played the
+// round, follow when `member` is not empty: the club then credits that member the award of the place.
 TRequest BuildWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country, int score,
-                          std::string_view r7, std::string_view r9, std::string_view r10, std::string_view replay = {});
+                          std::string_view r7, std::string_view r9, std::string_view r10, std::string_view replay = {},
+                          std::string_view member = {}, std::string_view pw = {});
 // A seed for a round of `mode` (1 or 3) whose result the club may keep; the club remembers it was issued.
 TRequest BuildNewSeed(int mode);
 

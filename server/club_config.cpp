@@ -461,8 +461,10 @@ std::string ClubUsage()
 {
     std::string out =
         "usage: zandrel-club [--config FILE] [--<setting> VALUE ...]\n"
+        "       zandrel-club grant NICK AMOUNT [--config FILE] [--data DIR | --database URL]\n"
         "\n"
         "Serves the club's service directory, accounts, world records, statistics and pictures over HTTP.\n"
+        "grant credits a member AMOUNT points (negative: takes them back) in the club's storage and logs it.\n"
         "Every setting is an option (--client-tag VALUE or --client-tag=VALUE) and a \"key = value\" line of\n"
         "the --config file (client_tag = VALUE); options win over the file. Settings and their defaults:\n";
     const TClubConfig defaults;

@@ -54,6 +54,12 @@ std::vector<TRequestShape> MakeShapes()
          R::WriteRecord,
          F::Raw,
          {"gid", "nick", "city", "country", "score", "R7", "R8", "R9", "R10", "replay"}},
+        // The same write by the signed-in member who played the round: the record's place earns the member its
+        // club points.
+        {S::Records,
+         R::WriteAwardedRecord,
+         F::Raw,
+         {"gid", "nick", "city", "country", "score", "R7", "R8", "R9", "R10", "replay", "member", "pw"}},
         // A write of a game from before replays: known, so it can be told why it is refused.
         {S::Records,
          R::WriteRecordWithoutReplay,

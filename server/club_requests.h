@@ -30,6 +30,7 @@ enum class TClubRequest {
     ReadRecords,
     CountRecords,
     WriteRecord,
+    WriteAwardedRecord,
     WriteRecordWithoutReplay,
     NewSeed,
     ReadStats,

@@ -281,7 +281,8 @@ TClubReply TClubService::Dispatch(const TRequestShape& shape, const TFields& f)
     case TClubRequest::ReadPlace: return ReadPlace(f);
     case TClubRequest::ReadRecords: return ReadRecords(f);
     case TClubRequest::CountRecords: return CountRecords(f);
-    case TClubRequest::WriteRecord: return WriteRecord(f);
+    case TClubRequest::WriteRecord:
+    case TClubRequest::WriteAwardedRecord: return WriteRecord(f);
     case TClubRequest::WriteRecordWithoutReplay: return WriteRecordWithoutReplay(f);
     case TClubRequest::NewSeed: return NewSeed(f);
     case TClubRequest::ReadStats: return ReadStats(f);
@@ -373,15 +374,10 @@ TClubReply TClubService::ReadPoints(const TFields& f)
 
 TClubReply TClubService::AddPoints(const TFields& f)
 {
-    const std::int64_t amount = Integer(f["R04"], -kMaxPoints, kMaxPoints);
-    if (!Authenticated(f, f["nick"], f["pw"]))
-        return kBadLogin;
-    switch (FStorage.AddPoints(f["nick"], amount)) {
-    case TPointsOutcome::Done: return kOk;
-    case TPointsOutcome::UnknownNick: return kNoSuchNick;
-    case TPointsOutcome::OutOfRange: return kBalance;
-    }
-    return kStorageFault;
+    // Points never come from an amount a client names: awards are credited with the verified record that
+    // earns them, grants by an operator. The request is still checked for form, so a malformed one stays 400.
+    Integer(f["R04"], -kMaxPoints, kMaxPoints);
+    return Refused("award");
 }
 
 TClubReply TClubService::TransferPoints(const TFields& f)
@@ -543,14 +539,19 @@ TClubReply TClubService::WriteRecord(const TFields& f)
     const int mode = ModeOfRecordTable(r.Gid);
     if (mode == 0)
         return Refused("table");
+    // The member who played the round, signed in, earns the award of its place.
+    const bool awarded = f.Values().count("member") != 0;
+    if (awarded && !Authenticated(f, f["member"], f["pw"]))
+        return kBadLogin;
     const TReplayVerdict verdict = VerifyReplay(*replay, mode);
     if (!verdict.Ok)
         return Refused("replay", verdict.Reason);
     if (static_cast<std::int64_t>(verdict.Result.Lines1) != r.Score)
         return Refused("score");
     std::int64_t place = 0;
-    const TSeedOutcome seed =
-        FStorage.WriteVerifiedRecord(r, replayText, verdict.Seed, mode, WallNow(), FSeedLifetime, place);
+    std::int64_t points = 0;
+    const TSeedOutcome seed = FStorage.WriteVerifiedRecord(r, replayText, verdict.Seed, mode, WallNow(), FSeedLifetime,
+                                                           awarded ? f["member"] : std::string(), place, points);
     if (seed != TSeedOutcome::Taken)
         return Refused(SeedRefusal(seed));
     return Number(place);

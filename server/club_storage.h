@@ -121,6 +121,10 @@ public:
     virtual TTransferOutcome TransferPoints(const std::string& from, const std::string& to, std::int64_t amount) = 0;
 
     // A member's texts (empty texts when never saved); std::nullopt for an unknown nick.
+    // An operator's credit of `amount` points (may be negative) to a member, kept in the grants table with
+    // its time (`now`, seconds since the epoch) in the same transaction. `balance` receives the new balance.
+    virtual TPointsOutcome GrantPoints(const std::string& nick, std::int64_t amount, std::int64_t now,
+                                       std::int64_t& balance) = 0;
     virtual std::optional<TProfileTexts> ReadInfo(const std::string& nick) = 0;
     virtual bool SaveInfo(const std::string& nick, const TProfileTexts& texts) = 0;  // false: unknown nick
 
@@ -135,10 +139,14 @@ public:
     // Stores a result and gives its place (higher score first, equal scores in the order written).
     virtual std::int64_t WriteRecord(const TWorldRecord& record) = 0;
     // Takes the seed of a verified round and stores its record with its replay (base64url text), all in one
-    // transaction: nothing is written unless the seed was Taken. `place` receives the record's place.
+    // transaction: nothing is written unless the seed was Taken. `place` receives the record's place. When
+    // `awardNick` names the member who played the round, the club points of that place (the game's award
+    // rule) are credited to the member in the same transaction; `awarded` receives them (0: none, also when
+    // the balance would pass its limit).
     virtual TSeedOutcome WriteVerifiedRecord(const TWorldRecord& record, const std::string& replayText,
                                              std::uint64_t seed, int mode, std::int64_t now, std::int64_t lifetime,
-                                             std::int64_t& place) = 0;
+                                             const std::string& awardNick, std::int64_t& place,
+                                             std::int64_t& awarded) = 0;
     virtual std::vector<TWorldRecord> ReadRecords(std::int64_t gid, int limit) = 0;
     virtual std::int64_t CountRecords(std::int64_t gid) = 0;
 

@@ -8,14 +8,18 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 #include "server/club_config.h"
+#include "server/club_grant.h"
 #include "server/club_http_server.h"
 
 int main(int argc, char** argv)
 {
     using namespace zandrel;
+    if (argc >= 2 && std::string_view(argv[1]) == "grant")
+        return RunGrant(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     const TClubCommandLine commandLine = ParseClubCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (commandLine.Help) {
         std::cout << ClubUsage();

@@ -1,6 +1,7 @@
 // The club's storage over either SQL engine. One set of statements serves both; where the engines
 // differ (key columns, row locks, the per-table lock of record writes) the dialect decides.
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "game/round_end.h"
 #include "server/club_storage.h"
 #include "server/field_rules.h"
 #include "server/sql_database.h"
@@ -319,6 +321,9 @@ std::vector<std::string> SchemaStatements(TSqlDialect dialect)
         // The replay of each verified record (base64url), for watching it and for its award.
         "CREATE TABLE IF NOT EXISTS record_replays (record_id BIGINT PRIMARY KEY, seed BIGINT NOT NULL, "
         "replay TEXT NOT NULL)",
+        // Points an operator credited from the command line, for the books.
+        "CREATE TABLE IF NOT EXISTS point_grants (id " + serial +
+            ", nick TEXT NOT NULL, amount BIGINT NOT NULL, granted_at BIGINT NOT NULL)",
     };
 }
 
@@ -433,6 +438,27 @@ public:
             }
             const auto exists = s.Query("SELECT 1 FROM members WHERE nick = $1", {nick});
             result = exists.empty() ? TPointsOutcome::UnknownNick : TPointsOutcome::OutOfRange;
+        });
+        return result;
+    }
+
+    TPointsOutcome GrantPoints(const std::string& nick, std::int64_t amount, std::int64_t now,
+                               std::int64_t& balance) override
+    {
+        TPointsOutcome result = TPointsOutcome::UnknownNick;
+        FDb->Write([&](TSqlSession& s) {
+            const auto changed = s.Query(
+                "UPDATE members SET points = points + $2 WHERE nick = $1 "
+                "AND points + $2 >= 0 AND points + $2 <= $3 RETURNING points",
+                {nick, amount, kMaxPoints});
+            if (changed.empty()) {
+                const auto exists = s.Query("SELECT 1 FROM members WHERE nick = $1", {nick});
+                result = exists.empty() ? TPointsOutcome::UnknownNick : TPointsOutcome::OutOfRange;
+                return;
+            }
+            balance = SqlInteger(changed.front()[0]);
+            s.Query("INSERT INTO point_grants (nick, amount, granted_at) VALUES ($1, $2, $3)", {nick, amount, now});
+            result = TPointsOutcome::Done;
         });
         return result;
     }
@@ -576,11 +602,13 @@ public:
     }
 
     TSeedOutcome WriteVerifiedRecord(const TWorldRecord& r, const std::string& replayText, std::uint64_t seed, int mode,
-                                     std::int64_t now, std::int64_t lifetime, std::int64_t& place) override
+                                     std::int64_t now, std::int64_t lifetime, const std::string& awardNick,
+                                     std::int64_t& place, std::int64_t& awarded) override
     {
         TSeedOutcome outcome = TSeedOutcome::NotIssued;
         FRecordWrites.Commit(r.Gid, [&](TSqlSession& s) {
             place = 0;
+            awarded = 0;
             outcome = TakeSeedIn(s, seed, mode, now, lifetime);
             if (outcome != TSeedOutcome::Taken)
                 return;
@@ -588,6 +616,15 @@ public:
             place = written;
             s.Query("INSERT INTO record_replays (record_id, seed, replay) VALUES ($1, $2, $3)",
                     {id, SeedColumn(seed), replayText});
+            // The seed is taken once, so a round's place earns its award once.
+            const std::int64_t points = ClubPointsForPlace(static_cast<int>(std::min<std::int64_t>(place, 1000)));
+            if (awardNick.empty() || points <= 0)
+                return;
+            const auto credited = s.Query(
+                "UPDATE members SET points = points + $2 WHERE nick = $1 AND points <= $3 - $2 RETURNING points",
+                {awardNick, points, kMaxPoints});
+            if (!credited.empty())
+                awarded = points;
         });
         return outcome;
     }

@@ -124,9 +124,12 @@ void TSubmitRecordWindow::DrawSubmitCard()
 
 void TSubmitRecordWindow::OnSendClicked()
 {
-    const TSrvResult<int> place =
-        FClient.SrvWriteRecord(SubmitGid(FGameMode), PassportNick, PassportCity, PassportCountry, FState.SubmitScore,
-                               PassportSex, "#", "#", FState.RoundReplay);
+    // A member playing rated earns the club points of the place: the club credits them with the record.
+    const bool rated = FState.AccountState == kPlayingRated;
+    const TSrvResult<int> place = FClient.SrvWriteRecord(
+        SubmitGid(FGameMode), PassportNick, PassportCity, PassportCountry, FState.SubmitScore, PassportSex, "#", "#",
+        FState.RoundReplay, rated ? std::string_view(FState.User.Nick) : std::string_view(),
+        rated ? std::string_view(FState.User.Pw) : std::string_view());
     if (!place.Ok) {
         ShowMessage(Tr(Tx::UnableToWriteResult));
         return;

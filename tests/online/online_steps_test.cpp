@@ -298,35 +298,18 @@ TEST_F(OnlineSteps, AQualifyingRoundOpensTheSubmitWindowAndARatedPlaceEarnsPoint
         const std::string what = std::to_string(c.mode) + "/" + std::to_string(c.lines) + "/" + std::to_string(c.place);
         EXPECT_EQ(FUi.SubmitWindows, c.window ? 1 : 0) << what;
         EXPECT_EQ(FUi.Clicks, c.window ? 1 : 0) << what;
-        const auto adds = FSender.With("labelnaxsave");
+        // The club credited the award with the signed record; the game never names an amount to add.
+        EXPECT_TRUE(FSender.With("labelnaxsave").empty()) << what;
         if (c.award == 0) {
             EXPECT_TRUE(FSender.Sent.empty()) << what;
             EXPECT_TRUE(FUi.Attentions.empty()) << what;
             EXPECT_EQ(FState.User.R04, 5) << what;
             continue;
         }
-        ASSERT_EQ(adds.size(), 1u) << what;
-        EXPECT_EQ(adds[0].Field("nick"), "Ann");
-        EXPECT_EQ(adds[0].Field("R04"), std::to_string(c.award));
-        EXPECT_EQ(adds[0].Field("pw"), "pw12");
         ASSERT_EQ(FUi.Attentions.size(), 1u);
         EXPECT_EQ(FUi.Attentions[0].first, "You get " + std::to_string(c.award) + " Naxs!!!");
         EXPECT_EQ(FState.User.R04, 30) << what;
     }
-}
-
-TEST_F(OnlineSteps, AFailedAwardIsSilentAndReadsNoBalance)
-{
-    FState.User.Nick = "Ann";
-    FState.User.R04 = 5;
-    FState.AccountState = kPlayingRated;
-    FState.RoundReplay = "WlJQTAEB";
-    FUi.SubmitWindow = [](TOnlineState& st) { st.SubmitPlace = 2; };
-    FSender.Answer = [](const SentRequest& s) { return s.Has("labelnaxread") ? Reply("$30$") : Reply("no:auth"); };
-    OfferWorldRecord(FClient, FState, FUi, 1, 120);
-    EXPECT_TRUE(FUi.Attentions.empty());
-    EXPECT_TRUE(FSender.With("labelnaxread").empty());
-    EXPECT_EQ(FState.User.R04, 5);
 }
 
 TEST(EndRatedPlay, ARatedMemberGoesBackToSignedInOthersStay)

@@ -82,32 +82,41 @@ TEST_P(ClubAccounts, StoresOnlyASaltedHashOfThePassword)
     EXPECT_NE(*anna, *boris) << "the same password must hash differently for two members";
 }
 
-TEST_P(ClubAccounts, AddingPointsNeedsTheOwnersPasswordAndKeepsTheBalanceInRange)
+// Points come in only by an operator's grant (and a verified record's award): an add of an amount the client
+// names is refused whatever its password, and changes nothing.
+TEST_P(ClubAccounts, PointsComeFromTheOperatorsGrantNeverFromAnAmountTheClientNames)
 {
     AddMember("Anna", "pass12");
+    std::string output;
+    ASSERT_EQ(Club->Grant("Anna", 40, &output), 0) << output;
+    EXPECT_NE(output.find("granted 40 points to Anna; balance 40"), std::string::npos) << output;
+    for (const std::int64_t amount : {25, -10, 2147483647}) {
+        for (const char* pw : {"pass12", "wrong1"}) {
+            const TTestReply reply = AddPoints("Anna", pw, amount);
+            EXPECT_EQ(reply.Status, 403) << amount << " " << pw;
+            EXPECT_EQ(reply.Body, "no:award") << amount << " " << pw;
+        }
+    }
+    EXPECT_EQ(Points("Anna"), 40);
+    // The game's own form without a password is not a request at all.
+    EXPECT_EQ(Account({{"nick", "Anna"}, {"labelnaxsave", "0"}, {"R04", "5"}}, true).Status, 400);
+
     const struct {
         const char* nick;
-        const char* pw;
         std::int64_t amount;
         int status;
-        const char* body;
         std::int64_t balanceAfter;
-    } cases[] = {
-        {"Anna", "pass12", 25, 200, "ok", 25},
-        {"Anna", "pass12", -10, 200, "ok", 15},
-        {"Anna", "pass12", -16, 200, "no:balance", 15},  // never below zero
-        {"Anna", "wrong1", 10, 403, "no:auth", 15},
-        {"Nobody", "pass12", 10, 403, "no:auth", 15},
-        {"Anna", "pass12", 2147483647, 200, "no:balance", 15},  // the game reads 32-bit balances
+    } grants[] = {
+        {"Anna", -15, 0, 25},        {"Anna", -26, 1, 25},  // never below zero
+        {"Anna", 2147483647, 1, 25},                        // the game reads 32-bit balances
+        {"Nobody", 10, 1, 25},                              // not a member
+        {"Anna", 0, 2, 25},                                 // nothing to grant
+        {"An na", 5, 2, 25},                                // not a nick
     };
-    for (const auto& c : cases) {
-        const TTestReply reply = AddPoints(c.nick, c.pw, c.amount);
-        EXPECT_EQ(reply.Status, c.status) << c.nick << " " << c.amount;
-        EXPECT_EQ(reply.Body, c.body) << c.nick << " " << c.amount;
-        EXPECT_EQ(Points("Anna"), c.balanceAfter) << c.nick << " " << c.amount;
+    for (const auto& g : grants) {
+        EXPECT_EQ(Club->Grant(g.nick, g.amount, &output), g.status) << g.nick << " " << g.amount << ": " << output;
+        EXPECT_EQ(Points("Anna"), g.balanceAfter) << g.nick << " " << g.amount;
     }
-    // The game's own form without a password is not accepted.
-    EXPECT_EQ(Account({{"nick", "Anna"}, {"labelnaxsave", "0"}, {"R04", "5"}}, true).Status, 400);
     EXPECT_EQ(Account({{"nick", "Nobody"}, {"labelnaxread", "0"}}, false).Body, "no");
 }
 

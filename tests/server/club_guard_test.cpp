@@ -114,9 +114,9 @@ protected:
         return Call({{"nick", nick}, {"pw", pw}, {"label0", "0"}}, false, from);
     }
 
-    TClubReply AddPoints(const std::string& nick, const std::string& pw, int amount)
+    TClubReply ReadGame(const std::string& nick, const std::string& pw)
     {
-        return Call({{"nick", nick}, {"labelnaxsave", "0"}, {"R04", std::to_string(amount)}, {"pw", pw}}, true);
+        return Call({{"nick", nick}, {"pw", pw}, {"anyzlbest", "0"}}, false);
     }
 
     static void ExpectBusy(const TClubReply& reply)
@@ -147,7 +147,7 @@ TEST_F(ClubGuard, TheSignInCacheNeverAdmitsAWrongPasswordAndSparesTheHashForTheR
     ASSERT_EQ(Login("Anna", "secret").Body.front(), '$');
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(Login("Anna", "secret").Body.front(), '$') << i;
-        EXPECT_EQ(AddPoints("Anna", "secret", 1).Body, "ok") << i;
+        EXPECT_EQ(ReadGame("Anna", "secret").Body.front(), '$') << i;
     }
     // A wrong password is never taken from memory: it needs a hashed check, and the budget is spent.
     for (const char* wrong : {"Secret", "secre", "secret1"})

@@ -173,8 +173,9 @@ TEST(ClubWithTheGamesClient, EveryRequestIsUnderstoodBothWays)
     EXPECT_FALSE(game.SrvLogin("Anna", "wrong1").Ok);
     EXPECT_EQ(game.SrvCountMembers().Value, 2);
 
-    EXPECT_TRUE(game.SrvAddPoints("Anna", 25, "pass12"));
-    EXPECT_FALSE(game.SrvAddPoints("Anna", 25, "pass34"));
+    // Points come from the operator; the game's own add is refused.
+    EXPECT_FALSE(game.SrvAddPoints("Anna", 25, "pass12"));
+    ASSERT_EQ(club.Grant("Anna", 25), 0);
     EXPECT_EQ(game.SrvTransferPoints("Anna", "pass12", "Boris", 10), TTransferResult::Done);
     EXPECT_EQ(game.SrvTransferPoints("Anna", "pass12", "Nobody", 1), TTransferResult::NoSuchMember);
     EXPECT_EQ(game.SrvTransferPoints("Anna", "pass12", "Boris", 100), TTransferResult::NotEnough);

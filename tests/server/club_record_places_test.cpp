@@ -131,12 +131,13 @@ TEST_P(ClubRecordPlaces, ConcurrentWritesGetThePlacesOfTheirTurn)
                 TWorldRecord r = Record(81, std::uniform_int_distribution<std::int64_t>(0, 20)(random));
                 r.Nick = "w" + std::to_string(t) + "-" + std::to_string(i);
                 std::int64_t place = 0;
+                std::int64_t awarded = 0;
                 if (i % 3 == 2) {
                     place = storage->WriteRecord(r);
                 } else {
                     // Every third seed was issued; the others are refused.
                     const TSeedOutcome outcome =
-                        storage->WriteVerifiedRecord(r, "AAAA", seedOf(t, i), 1, kNow, kLifetime, place);
+                        storage->WriteVerifiedRecord(r, "AAAA", seedOf(t, i), 1, kNow, kLifetime, {}, place, awarded);
                     const TSeedOutcome expected = i % 3 == 0 ? TSeedOutcome::Taken : TSeedOutcome::NotIssued;
                     if (outcome != expected)
                         faults[t] += r.Nick + " got seed outcome " + std::to_string(int(outcome)) + "; ";

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +20,7 @@
 
 #include "net/form_encoding.h"
 #include "server/club_config.h"
+#include "server/club_grant.h"
 #include "server/club_http_server.h"
 #include "ui/install_settings.h"
 #include "ui/text8.h"
@@ -182,6 +184,22 @@ public:
 
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(Port); }
 
+    // `zandrel-club grant NICK AMOUNT` on this club's storage, as an operator runs it beside the server: the
+    // exit status; what it printed goes to `output`.
+    int Grant(const std::string& nick, std::int64_t amount, std::string* output = nullptr) const
+    {
+        std::vector<std::string> arguments{nick, std::to_string(amount), "--data", Config.DataDir};
+        if (!Config.DatabaseUrl.empty()) {
+            arguments.push_back("--database");
+            arguments.push_back(Config.DatabaseUrl);
+        }
+        std::ostringstream out;
+        const int status = RunGrant(arguments, out, out);
+        if (output != nullptr)
+            *output = out.str();
+        return status;
+    }
+
     std::unique_ptr<httplib::Client> Client() const
     {
         auto client = std::make_unique<httplib::Client>("127.0.0.1", Port);
@@ -248,13 +266,13 @@ protected:
         return Club->Post("/account", raw ? RawBody(fields) : ListBody(fields));
     }
 
-    // A member with the given password and balance (the points come by the member's own signed add).
+    // A member with the given password and balance (the points granted by the operator).
     void AddMember(const std::string& nick, const std::string& pw, std::int64_t points = 0) const
     {
         const TTestReply created = Account(NewAccountFields(nick, pw), true);
         ASSERT_EQ(created.Body, "ok") << nick;
         if (points != 0) {
-            ASSERT_EQ(AddPoints(nick, pw, points).Body, "ok") << nick;
+            ASSERT_EQ(Club->Grant(nick, points), 0) << nick;
         }
     }
 

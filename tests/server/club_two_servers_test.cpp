@@ -30,12 +30,7 @@ TEST(ClubTwoServers, OnePostgresKeepsEveryGuaranteeAcrossServers)
         const std::string nick = "M" + std::to_string(m);
         const TTestClub& club = *clubs[m % 2];
         ASSERT_EQ(club.Post("/account", RawBody(NewAccountFields(nick, "pass" + nick))).Body, "ok");
-        ASSERT_EQ(club.Post("/account", RawBody({{"nick", nick},
-                                                 {"labelnaxsave", "0"},
-                                                 {"R04", std::to_string(kStart)},
-                                                 {"pw", "pass" + nick}}))
-                      .Body,
-                  "ok");
+        ASSERT_EQ(club.Grant(nick, kStart), 0) << nick;
     }
 
     constexpr int kThreads = 6;

@@ -92,19 +92,32 @@ protected:
         return seed.Value;
     }
 
-    TClubReply Write(int gid, std::int64_t score, const std::string& replayText)
+    // A record write; with `member`, signed by that member's `pw`, who earns the place's award.
+    TClubReply Write(int gid, std::int64_t score, const std::string& replayText, const std::string& member = {},
+                     const std::string& pw = {})
     {
-        return Records({{"gid", std::to_string(gid)},
-                        {"nick", "Ann"},
-                        {"city", "Riga"},
-                        {"country", "1-020"},
-                        {"score", std::to_string(score)},
-                        {"R7", "W"},
-                        {"R8", "3.1"},
-                        {"R9", "#"},
-                        {"R10", "#*"},
-                        {"replay", replayText}},
-                       true);
+        TUtf8Fields fields{{"gid", std::to_string(gid)},
+                           {"nick", "Ann"},
+                           {"city", "Riga"},
+                           {"country", "1-020"},
+                           {"score", std::to_string(score)},
+                           {"R7", "W"},
+                           {"R8", "3.1"},
+                           {"R9", "#"},
+                           {"R10", "#*"},
+                           {"replay", replayText}};
+        if (!member.empty()) {
+            fields.push_back({"member", member});
+            fields.push_back({"pw", pw});
+        }
+        return Records(fields, true);
+    }
+
+    void AddMember(const std::string& nick, const std::string& pw)
+    {
+        const TClubReply created =
+            FService->Handle(TClubServiceKind::Account, BuiltInClientTag(), RawBody(NewAccountFields(nick, pw)), "");
+        ASSERT_EQ(created.Body, "ok");
     }
 
     static std::int64_t ScoreOf(const TBytes& replay)
@@ -232,6 +245,44 @@ TEST_F(ClubVerifiedRecords, EveryBadWriteIsRefusedWithItsReasonAndChangesNothing
     EXPECT_EQ(late.Status, 200) << late.Body;
     EXPECT_TRUE(ReadCountReply(late.Body).Ok) << late.Body;
     EXPECT_EQ(FStorage->CountRecords(3), 2);
+}
+
+// The award of a verified record's place goes to the signed-in member who played the round, credited with the
+// record: once, since the round's seed is taken once; a wrong signature writes nothing and spends no seed.
+TEST_F(ClubVerifiedRecords, TheMemberWhoPlayedEarnsTheAwardOfThePlaceOnce)
+{
+    AddMember("Bob", "pass12");
+    auto balance = [this] { return FStorage->ReadPoints("Bob").value_or(-1); };
+    const TBytes round = PlayRound(1, Seed(1), SomeKeys());
+    const std::int64_t score = ScoreOf(round);
+    const std::string text = ReplayToText(round);
+
+    for (const auto& [member, pw] : {std::pair{"Bob", "wrong1"}, std::pair{"Nobody", "pass12"}}) {
+        const TClubReply refused = Write(3, score, text, member, pw);
+        EXPECT_EQ(refused.Status, 403) << member;
+        EXPECT_EQ(refused.Body, "no:auth") << member;
+    }
+    EXPECT_EQ(FStorage->CountRecords(3), 0);
+    EXPECT_EQ(balance(), 0);
+
+    ASSERT_EQ(Write(3, score, text, "Bob", "pass12").Body, "$1$");
+    EXPECT_EQ(balance(), 25);
+    // Asked again with the same round: refused, and the balance stays.
+    const TClubReply again = Write(3, score, text, "Bob", "pass12");
+    EXPECT_EQ(again.Body, "no:seed-used");
+    EXPECT_EQ(balance(), 25);
+    EXPECT_EQ(FStorage->CountRecords(3), 1);
+
+    // Another round earns the award of its own place (25 for the first, 10 for the next nine); a record
+    // written unsigned earns nobody anything.
+    const TBytes second = PlayRound(1, Seed(1), SomeKeys());
+    const auto place = ReadCountReply(Write(3, ScoreOf(second), ReplayToText(second), "Bob", "pass12").Body);
+    ASSERT_TRUE(place.Ok);
+    EXPECT_EQ(balance(), 25 + (place.Value == 1 ? 25 : 10));
+    const std::int64_t before = balance();
+    const TBytes third = PlayRound(1, Seed(1), SomeKeys());
+    ASSERT_TRUE(ReadCountReply(Write(3, ScoreOf(third), ReplayToText(third)).Body).Ok);
+    EXPECT_EQ(balance(), before);
 }
 
 TEST_F(ClubVerifiedRecords, ASeedExpiresAfterItsLifetime)

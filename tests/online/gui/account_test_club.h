@@ -21,6 +21,7 @@
 #include "online/account_actions.h"
 #include "online/gui/avatar.h"
 #include "online/gui/net_sender.h"
+#include "tests/online/gui/club_server.h"
 #include "ui/codec.h"
 #include "ui/install_settings.h"
 
@@ -36,6 +37,9 @@ inline std::string Env(const char* name)
 
 class TestClub {
 public:
+    // Points for a member, as the operator grants them.
+    int Grant(const std::string& nick, int amount) const { return GrantPoints(FData.string(), nick, amount); }
+
     // `picturesDir` empty: the club's own folder.
     explicit TestClub(const std::string& picturesDir = {})
     {

@@ -227,7 +227,7 @@ TEST_F(AccountWindowOnClub, TransferBeyondTheBalanceOnTheServerIsRefusedThenAFit
 {
     Member("Dora", "dora12");
     Member("Emil", "emil12");
-    ASSERT_TRUE(FClient->Client.SrvAddPoints("Dora", 10, "dora12"));
+    ASSERT_EQ(Club->Grant("Dora", 10), 0);
     SignIn("Dora", "dora12");
     ASSERT_EQ(FState.User.R04, 10);
     auto w = Open(false);

@@ -230,26 +230,15 @@ TEST_F(ClubIntegration, WorldRecordsAreWrittenAndReadBackWithTheirPlaces)
     EXPECT_TRUE(phone.Value[0].Empty());
 }
 
-TEST_F(ClubIntegration, APlaceInTheWorldRecordsEarnsPointsThatCanBeTransferred)
+// Points come from the operator's grant (the award of a verified record is the window test's); a member moves
+// them with one request, or nothing moves; the game's own add of an amount it names is refused.
+TEST_F(ClubIntegration, GrantedPointsCanBeTransferredAndNoClientAddsPoints)
 {
     TOnlineState ann = Member(*FClient, Nick("pa"), "pw12");
     TOnlineState bob = Member(*FClient, Nick("pb"), "pw34");
-    ann.AccountState = kPlayingRated;
-    FakeUi ui;
-    ui.SubmitWindow = [&](TOnlineState& st) {
-        const auto written =
-            FClient->SrvWriteRecord(kRecordsMode1, st.User.Nick, "Riga", "1-020", 999999, "W", "#", "#");
-        if (written.Ok)
-            st.SubmitPlace = written.Value;
-    };
-    ann.RoundReplay = "WlJQTAEB";  // the test club takes the chosen score without playing it again
-    OfferWorldRecord(*FClient, ann, ui, 1, 250);
-    ASSERT_EQ(ann.SubmitPlace, 1);
-    ASSERT_EQ(ui.Attentions.size(), 1u);
-    EXPECT_EQ(ui.Attentions[0].first, "You get 25 Naxs!!!");
-    EXPECT_EQ(ann.User.R04, 25);
+    ASSERT_EQ(FServer->Grant(ann.User.Nick, 25), 0);
+    EXPECT_EQ(FClient->SrvReadPoints(ann.User.Nick).Value, 25);
 
-    // one request moves the points, or nothing moves
     EXPECT_EQ(FClient->SrvTransferPoints(ann.User.Nick, "pw12", bob.User.Nick, 10), TTransferResult::Done);
     EXPECT_EQ(FClient->SrvReadPoints(ann.User.Nick).Value, 15);
     EXPECT_EQ(FClient->SrvReadPoints(bob.User.Nick).Value, 10);
@@ -260,10 +249,9 @@ TEST_F(ClubIntegration, APlaceInTheWorldRecordsEarnsPointsThatCanBeTransferred)
     EXPECT_EQ(FClient->SrvReadPoints(ann.User.Nick).Value, 15);
     EXPECT_EQ(FClient->SrvReadPoints(bob.User.Nick).Value, 10);
 
-    // an award needs the member's own password
-    EXPECT_FALSE(FClient->SrvAddPoints(bob.User.Nick, 25, "pw12"));
-    EXPECT_TRUE(FClient->SrvAddPoints(bob.User.Nick, 25, "pw34"));
-    EXPECT_EQ(FClient->SrvReadPoints(bob.User.Nick).Value, 35);
+    EXPECT_FALSE(FClient->SrvAddPoints(bob.User.Nick, 25, "pw34"));
+    EXPECT_EQ(FClient->SrvReadPoints(bob.User.Nick).Value, 10);
+    EXPECT_NE(FServer->Grant(Nick("ghost"), 5), 0);
     EXPECT_FALSE(FClient->SrvReadPoints(Nick("ghost")).Ok);
 }
 

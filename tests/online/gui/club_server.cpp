@@ -120,6 +120,29 @@ ClubServer::~ClubServer()
     }
 }
 
+int ClubServer::Grant(const std::string& nick, int amount) const
+{
+    return GrantPoints(FDataDir, nick, amount);
+}
+
+int GrantPoints(const std::string& dataDir, const std::string& nick, int amount)
+{
+    const char* bin = std::getenv("ZANDREL_BINARY_DIR");
+    std::vector<std::string> args = {
+        std::string(bin ? bin : ".") + "/zandrel-club", "grant", nick, std::to_string(amount), "--data", dataDir};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 int ClosedPort()
 {
     int port = 0;

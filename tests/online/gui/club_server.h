@@ -21,6 +21,8 @@ public:
     std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(FPort); }
     const std::string& DataDir() const { return FDataDir; }
     std::string PicturesDir() const { return FDataDir + "/pictures"; }
+    // Grants points on this club (GrantPoints below).
+    int Grant(const std::string& nick, int amount) const;
 
 private:
     pid_t FPid = -1;
@@ -28,6 +30,10 @@ private:
     std::string FDataDir;
     std::string FProblem;
 };
+
+// Runs `zandrel-club grant NICK AMOUNT --data DATADIR` beside the running server, as an operator does; the
+// exit status (-1 when it could not run).
+int GrantPoints(const std::string& dataDir, const std::string& nick, int amount);
 
 // A loopback port on which nothing listens (taken and released again).
 int ClosedPort();

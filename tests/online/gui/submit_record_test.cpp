@@ -43,9 +43,14 @@ TEST_F(SubmitRecordTest, SendWritesThePassportAndShowsThePlaceOnce)
     PassportCity = "Boston";
     PassportSex = "W";
     replies.Write = "$4$";
+    state.RoundReplay = "WlJQTAEB";
+    state.User.Nick = "Ivan";
+    state.User.Pw = "pw12";
     for (const int mode : {1, 3}) {
         sender.Sent.clear();
         state.SubmitPlace = -1;
+        // Playing rated, the write is signed by the member, who earns the place's award with it.
+        state.AccountState = mode == 3 ? kPlayingRated : kSignedIn;
         auto form = Window(mode);
         form->show();
         EXPECT_EQ(form->size(), QSize(325, 572));
@@ -65,6 +70,13 @@ TEST_F(SubmitRecordTest, SendWritesThePassportAndShowsThePlaceOnce)
         EXPECT_EQ(w.Field("R8"), "3.1");
         EXPECT_EQ(w.Field("R9"), "#");
         EXPECT_EQ(w.Field("R10"), "#*");
+        EXPECT_EQ(w.Field("replay"), "WlJQTAEB");
+        EXPECT_EQ(w.Has("member"), mode == 3);
+        EXPECT_EQ(w.Has("pw"), mode == 3);
+        if (mode == 3) {
+            EXPECT_EQ(w.Field("member"), "Ivan");
+            EXPECT_EQ(w.Field("pw"), "pw12");
+        }
         EXPECT_EQ(state.SubmitPlace, 4);
         EXPECT_TRUE(form->SubmitDone());
         EXPECT_FALSE(form->SendButton->isEnabled());

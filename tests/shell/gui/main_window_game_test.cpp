@@ -616,16 +616,44 @@ TEST_F(FormGame, ARoundPlayedInTheWindowOnTheClubsSeedEntersTheWorldRecords)
     options.PassportCity = "Riga";
     options.PassportSex = "W";
     test::WriteBytes(FDir / std::string(kOptionsFileName), BuildOptionsText(options));
+    // A member signed in from the user file, playing rated.
+    ASSERT_TRUE(WriteUserFile(UserFilePath(FDir.string() + "/"), "Rater", EncipherText("pw12", AccountKey)));
+    {
+        InstallSettings = Settings;
+        AccountEndpoint = Settings.AccountEndpoint;
+        TNaxUser u;
+        u.Nick = "Rater";
+        u.Pw = "pw12";
+        u.City = "Riga";
+        u.Country1 = "Latvia";
+        u.Country2 = "1-020";
+        u.Sex = 'W';
+        u.EMail = "r@club.test";
+        ASSERT_EQ(SharedOnlineClient().SrvCreateAccount(u), 0);
+    }
     TMainWindow& f = Start();
+    ASSERT_EQ(Online.AccountState, kSignedIn);
     f.OnTitleClicked();
     AnswerPlayerDialog(QStringLiteral("Ann"), QStringLiteral("ann"));
+    Modals.Handlers[kAccountWindow] = [](QDialog& d) {
+        auto& window = static_cast<TAccountWindow&>(d);
+        if (window.CheckBox2->isEnabled() && !window.CheckBox2->isChecked())
+            window.CheckBox2->click();
+        window.ButtonOk->click();
+    };
     int place = -1;
-    Modals.Handlers["zandrel::TSubmitRecordWindow"] = [&place](QDialog& d) {
+    std::string replay;
+    Modals.Handlers["zandrel::TSubmitRecordWindow"] = [&place, &replay](QDialog& d) {
         auto& window = static_cast<TSubmitRecordWindow&>(d);
         ASSERT_TRUE(window.SendButton->isEnabled());
+        replay = Online.RoundReplay;
         window.SendButton->click();
         place = Online.SubmitPlace;
         window.CloseButton->click();
+    };
+    QStringList attention;
+    Modals.Handlers["zandrel::TAttentionWindow"] = [&](QDialog& d) {
+        attention << static_cast<TAttentionWindow&>(d).Line1Label->text();
     };
 
     int lines = 0;
@@ -654,6 +682,18 @@ TEST_F(FormGame, ARoundPlayedInTheWindowOnTheClubsSeedEntersTheWorldRecords)
     EXPECT_EQ(records.Value[0].Nick, "Ann");
     EXPECT_EQ(records.Value[0].Score, lines);
     EXPECT_EQ(records.Value[0].City, "Riga");
+    EXPECT_EQ(SharedOnlineClient().SrvCountRecords(kRecordsMode1).Value, 1);
+
+    // The rated member who played it earned the award of first place, credited by the club with the record.
+    EXPECT_EQ(attention, QStringList{QStringLiteral("You get 25 Naxs!!!")});
+    EXPECT_EQ(Online.User.R04, 25) << "the balance read back after the award";
+    EXPECT_EQ(SharedOnlineClient().SrvReadPoints("Rater").Value, 25);
+    // The same round sent again is refused, and earns nothing more.
+    EXPECT_FALSE(
+        SharedOnlineClient()
+            .SrvWriteRecord(kRecordsMode1, "Ann", "Riga", "1-020", lines, "W", "#", "#", replay, "Rater", "pw12")
+            .Ok);
+    EXPECT_EQ(SharedOnlineClient().SrvReadPoints("Rater").Value, 25);
     EXPECT_EQ(SharedOnlineClient().SrvCountRecords(kRecordsMode1).Value, 1);
 }
 
