@@ -13,10 +13,14 @@ struct TClubSeedRequest::TPending {
     std::mutex Mutex;
     std::optional<std::uint64_t> Seed;
     std::atomic<bool> Finished{false};
+    std::atomic<bool> Abandoned{false};
 };
 
 TClubSeedRequest::~TClubSeedRequest()
 {
+    // A closing window gives up on the seed rather than wait out a silent club.
+    for (auto& [pending, thread] : FThreads)
+        pending->Abandoned = true;
     for (auto& [pending, thread] : FThreads)
         if (thread.joinable())
             thread.join();
@@ -39,6 +43,7 @@ void TClubSeedRequest::Start(int mode, const TEndpoints& endpoints)
     FPending = pending;
     // A client of its own: the shared client serves the window's requests meanwhile.
     std::thread worker([pending, mode, endpoints] {
+        const TAbandonScope abandon(pending->Abandoned);
         THttpClient http(
             TNetTimeouts{std::chrono::milliseconds(kConnectTimeoutMs), std::chrono::milliseconds(kTotalTimeoutMs)});
         TNetRequestSender sender(http, false);

@@ -15,7 +15,7 @@ namespace zandrel {
 class TClubSeedRequest {
 public:
     TClubSeedRequest() = default;
-    // Waits for requests still running; each is bounded by its time-outs.
+    // Abandons the requests still running and waits for them to give up (about a second at most).
     ~TClubSeedRequest();
     TClubSeedRequest(const TClubSeedRequest&) = delete;
     TClubSeedRequest& operator=(const TClubSeedRequest&) = delete;
