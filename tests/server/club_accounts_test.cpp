@@ -113,9 +113,16 @@ TEST_P(ClubAccounts, PointsComeFromTheOperatorsGrantNeverFromAnAmountTheClientNa
         {"Anna", 0, 2, 25},                                 // nothing to grant
         {"An na", 5, 2, 25},                                // not a nick
     };
+    // Read from the storage itself: a server on SQLite keeps the balances it read in memory, so a grant made
+    // beside it shows there only after the member's next change (the README asks to stop it first).
+    const auto stored = [this] {
+        return OpenClubStorage(Club->Config.DatabaseUrl, (Club->DataDir / "club.sqlite3").string(), 1)
+            ->ReadPoints("Anna")
+            .value_or(-1);
+    };
     for (const auto& g : grants) {
         EXPECT_EQ(Club->Grant(g.nick, g.amount, &output), g.status) << g.nick << " " << g.amount << ": " << output;
-        EXPECT_EQ(Points("Anna"), g.balanceAfter) << g.nick << " " << g.amount;
+        EXPECT_EQ(stored(), g.balanceAfter) << g.nick << " " << g.amount;
     }
     EXPECT_EQ(Account({{"nick", "Nobody"}, {"labelnaxread", "0"}}, false).Body, "no");
 }
