@@ -153,7 +153,9 @@ inline std::vector<bool> LoudWindows(const std::vector<std::int16_t>& samples, i
     return windows;
 }
 
-// Runs of equal windows: {loud?, length in windows}, with the silence before the first sound dropped.
+// Runs of equal windows: {loud?, length in windows}, with the silence before the first sound and after the
+// last one dropped. The trailing silence is the closing of the output, not what a test waited for: the
+// mixer goes on writing silent buffers while the tune is freed, for as long as the machine takes to do it.
 struct TRun {
     bool Loud;
     int Windows;
@@ -169,6 +171,8 @@ inline std::vector<TRun> SoundRuns(const std::vector<bool>& windows)
     }
     if (!runs.empty() && !runs.front().Loud)
         runs.erase(runs.begin());
+    if (!runs.empty() && !runs.back().Loud)
+        runs.pop_back();
     return runs;
 }
 
