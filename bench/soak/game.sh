@@ -35,7 +35,7 @@ sleep 2
 export DISPLAY=$display PATH="$work/bin:$PATH" SDL_AUDIODRIVER=dummy
 
 starts=0
-game=0
+game=""  # not 0: "kill -0 0" asks about the whole process group and always succeeds
 start_game() {
   "$work/game/zandrel" >>"$work/game.out" 2>>"$work/game.err" &
   game=$!
@@ -49,7 +49,7 @@ next_report=$(date +%s)
 printf '| minute | RSS MB | starts |\n|---|---|---|\n'
 minute=0
 while (( $(date +%s) < end )); do
-  kill -0 "$game" 2>/dev/null || start_game
+  [[ -n "$game" ]] && kill -0 "$game" 2>/dev/null || start_game
   win=$(xdotool search --sync --onlyvisible --pid "$game" 2>/dev/null | head -1)
   if (( RANDOM % 3 == 0 )) && [[ -n "$win" ]]; then
     # a click somewhere on the topmost window of the game: buttons, icons, lists, edits
