@@ -27,6 +27,8 @@ struct TMixerState {
     Mix_Chunk* Effect = nullptr;
     Mix_Chunk* Click = nullptr;
     int EffectLengthMs = 0;
+    SDL_AudioDeviceID Device = 0;  // 0 when the mixer's device could not be told apart
+    bool Paused = false;
 };
 
 TMixerState& State()
@@ -59,6 +61,16 @@ int ChunkLengthMs(const Mix_Chunk* chunk)
     return static_cast<int>(frames * 1000 / frequency);
 }
 
+// SDL_mixer 2.6 keeps the id of the device it opened to itself. It is the one device of the program that
+// is open and running right after the mixer opened it.
+SDL_AudioDeviceID FindMixerDevice()
+{
+    for (SDL_AudioDeviceID id = 1; id <= 64; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING)
+            return id;
+    return 0;
+}
+
 }  // namespace
 
 bool OpenAudioOutput()
@@ -86,6 +98,8 @@ bool OpenAudioOutput()
     Mix_AllocateChannels(1 + kClickChannels);
     Mix_ReserveChannels(1);  // "any free channel" must never pick the effect channel
     Mix_GroupChannels(1, kClickChannels, kClickGroup);
+    s.Device = FindMixerDevice();
+    s.Paused = false;
     s.Open = true;
     s.Error.clear();
     return true;
@@ -107,6 +121,8 @@ void CloseAudioOutput()
         Mix_CloseAudio();
         Mix_Quit();
         s.Open = false;
+        s.Device = 0;
+        s.Paused = false;
     }
     if (s.SubsystemUp) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -122,6 +138,35 @@ bool AudioOutputOpen()
 std::string AudioError()
 {
     return State().Error;
+}
+
+bool PauseOutputWhenSilent()
+{
+    TMixerState& s = State();
+    if (!s.Open || s.Device == 0)
+        return false;
+    if (s.Paused)
+        return true;
+    if (Mix_Playing(-1) != 0 || Mix_PlayingMusic() != 0)
+        return false;
+    SDL_PauseAudioDevice(s.Device, 1);
+    s.Paused = true;
+    return true;
+}
+
+void WakeAudioOutput()
+{
+    TMixerState& s = State();
+    if (s.Open && s.Paused) {
+        SDL_PauseAudioDevice(s.Device, 0);
+        s.Paused = false;
+    }
+}
+
+bool AudioOutputPaused()
+{
+    const TMixerState& s = State();
+    return s.Open && s.Device != 0 && SDL_GetAudioDeviceStatus(s.Device) == SDL_AUDIO_PAUSED;
 }
 
 bool PlayEffect(const void* data, std::size_t size, bool wait)
@@ -140,6 +185,7 @@ bool PlayEffect(const void* data, std::size_t size, bool wait)
         Mix_FreeChunk(s.Effect);
     s.Effect = chunk;
     s.EffectLengthMs = ChunkLengthMs(chunk);
+    WakeAudioOutput();
     if (Mix_PlayChannel(kEffectChannel, chunk, 0) < 0) {
         s.Error = Mix_GetError();
         return false;
@@ -199,6 +245,7 @@ bool PlayClick()
             return false;
         Mix_HaltChannel(channel);
     }
+    WakeAudioOutput();
     return Mix_PlayChannel(channel, s.Click, 0) >= 0;
 }
 

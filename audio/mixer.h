@@ -23,6 +23,12 @@ void CloseAudioOutput();
 bool AudioOutputOpen();
 std::string AudioError();
 
+// With no effect, click or tune playing, pauses the device so that no silence is mixed; true when the
+// output is paused afterwards. Playing anything (below or in music.h) wakes it again first.
+bool PauseOutputWhenSilent();
+void WakeAudioOutput();
+bool AudioOutputPaused();
+
 // Decodes the WAV image (data, size) and plays it on the effect channel, cutting any effect still
 // playing. With wait true it returns when the sound has ended (the calling thread is blocked; a GUI
 // caller uses wait false and EffectPlaying() to keep its window alive). False when the output is closed

@@ -97,6 +97,7 @@ bool PlayMusicFile(const std::string& path, bool loop)
     s.Music = Mix_LoadMUS(path.c_str());
     if (s.Music == nullptr)
         return false;
+    WakeAudioOutput();
     return Mix_PlayMusic(s.Music, loop ? -1 : 1) == 0;
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "audio/disk_output.h"
 #include "audio/wav_image.h"
@@ -127,6 +130,32 @@ TEST_F(MixerTest, ClicksInQuickSuccessionOverlap)
     test::TMixedClock::Wait(400);
     EXPECT_FALSE(ClickPlaying());
     EXPECT_GT(FramesAtLevel(Written(), 3000), 20 * kFramesPerMs) << "a later click cut an earlier one";
+}
+
+// With nothing to play the device rests instead of mixing silence; each kind of sound wakes it, keeps it
+// awake while it plays and is heard whole.
+TEST_F(MixerTest, OutputRestsWhileSilentAndWakesForEachSound)
+{
+    const auto click = LevelWav(150, 1000);
+    const auto effect = LevelWav(150, 4000);
+    ASSERT_TRUE(SetClickSound(click.data(), click.size()));
+    const std::vector<std::pair<const char*, std::function<bool()>>> sounds = {
+        {"effect", [&effect] { return Play(effect); }},
+        {"click", [] { return PlayClick(); }},
+    };
+    for (const auto& [name, play] : sounds) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(PauseOutputWhenSilent());
+        EXPECT_TRUE(AudioOutputPaused());
+        ASSERT_TRUE(play());
+        EXPECT_FALSE(AudioOutputPaused());
+        EXPECT_FALSE(PauseOutputWhenSilent()) << "the device rested in the middle of a sound";
+        test::TMixedClock::Wait(350);
+        EXPECT_TRUE(PauseOutputWhenSilent());
+    }
+    const auto out = Written();
+    EXPECT_NEAR(FramesAtLevel(out, 4000) / kFramesPerMs, 150, 20);
+    EXPECT_NEAR(FramesAtLevel(out, 1000) / kFramesPerMs, 150, 20);
 }
 
 TEST_F(MixerTest, UnreadableBytesPlayNothing)

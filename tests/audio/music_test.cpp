@@ -108,6 +108,20 @@ TEST_F(MusicTest, ShortTuneLoopsUntilStopped)
     EXPECT_GE(loud * kWindowMs, 1200);
 }
 
+TEST_F(MusicTest, ATuneWakesTheRestingOutputAndKeepsItAwakeUntilStopped)
+{
+    ASSERT_TRUE(PauseOutputWhenSilent());
+    ASSERT_TRUE(PlayMusicFile(FTune, true));
+    EXPECT_FALSE(AudioOutputPaused());
+    test::TMixedClock::Wait(800);
+    EXPECT_FALSE(PauseOutputWhenSilent()) << "the device rested under a playing tune";
+    StopMusic();
+    EXPECT_TRUE(PauseOutputWhenSilent());
+    CloseAudioOutput();
+    const auto windows = LoudWindows(FDisk.Samples(), kWindowMs, kAudible);
+    EXPECT_GE(std::count(windows.begin(), windows.end(), true) * kWindowMs, 600);
+}
+
 TEST_F(MusicTest, MissingOrForeignFilePlaysNothing)
 {
     EXPECT_FALSE(PlayMusicFile((fs::temp_directory_path() / "zandrel-no-such-tune.mid").string(), true));
