@@ -256,6 +256,10 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     FTitle = new TTitleScreen(FClientArea);
     FTitle->setGeometry(0, 0, kClientWidth, kClientHeight);
     FTitle->OnClick = [this] { OnTitleClicked(); };
+    FTitle->OnFirstPainted = [this] {
+        if (MusicOn && !FClosing && (FTitleShown || FMenuShown))
+            SetMusicPlaying(true);
+    };
     FMenu = new TMainMenuScreen(*this, FClientArea);
     FMenu->setGeometry(0, 0, kClientWidth, kClientHeight);
     FMenu->hide();
@@ -413,14 +417,11 @@ void TMainWindow::FirstPaint()
     PrepareMusic(this, Language);
     const QList<QPixmap> pictures = OptionPictures();
     UpdateSoundItem(SoundItem, Language, pictures);
-    UpdateMusicItem(MusicItem, Language, pictures);
+    // Loading the tune reads the whole sound font, which takes longer than everything else at start: the
+    // title is painted first and the tune starts right after that paint (OnFirstPainted).
+    ShowMusicItem(MusicItem, Language, pictures);
     UpdateLanguageItems();
-    FBG = ResourceImage(QStringLiteral("BG"));
-    FBG2 = ResourceImage(QStringLiteral("BG2"));
-    FOwnScreen->SetBackground(FBG);
     FClientArea->update();
-    if (MusicOn)
-        SetMusicPlaying(true);
     // The service directory is fetched once, off the window's thread: the title paints and takes clicks
     // at once, and its announcement and links, and the addresses when the options file was read to its
     // end, apply when it answers. The start report and the automatic sign-in follow it in that order.
@@ -499,6 +500,21 @@ bool TMainWindow::FormCloseQuery()
         return true;
     PlayResourceSound(QStringLiteral("WavClck"), false, SoundOn);
     return AskYesNo(QString::fromUtf8(LeaveGameQuestion()));
+}
+
+// The backgrounds are decoded when first painted: the title covers both, and the game's waits for a round.
+const QImage& TMainWindow::BackgroundGame() const
+{
+    if (FBG.isNull() && FStarted && !FClosing)
+        FBG = ResourceImage(QStringLiteral("BG"));
+    return FBG;
+}
+
+const QImage& TMainWindow::BackgroundMenu() const
+{
+    if (FBG2.isNull() && FStarted && !FClosing)
+        FBG2 = ResourceImage(QStringLiteral("BG2"));
+    return FBG2;
 }
 
 void TMainWindow::CloseWindow()
@@ -585,6 +601,9 @@ void TMainWindow::OnTitleClicked()
     FMenuShown = true;
     ShowMainMenu();
     TickTimer->start();
+    // A click before the title's first paint came through must not leave the menu without its tune.
+    if (MusicOn)
+        SetMusicPlaying(true);
 }
 
 void TMainWindow::ShowMainMenu()
@@ -606,6 +625,8 @@ void TMainWindow::ShowGameScreen()
     FTitle->hide();
     if (FGameScreen != nullptr) {
         QWidget* w = FGameScreen->ScreenWidget();
+        if (FGameScreen == FOwnScreen)
+            FOwnScreen->SetBackground(BackgroundGame());
         FGameScreen->PlaceForMode(Game().GameMode, GameScreenLayout(Game().GameMode));
         w->show();
         w->raise();

@@ -120,9 +120,9 @@ public:
     void SetGameScreen(TGameScreenSlot* screen);
     TGameScreenSlot* GameScreen() const { return FGameScreen; }
 
-    // The menu backgrounds "BG" (title, game) and "BG2" (menu), loaded on the first paint.
-    const QImage& BackgroundGame() const { return FBG; }
-    const QImage& BackgroundMenu() const { return FBG2; }
+    // The menu backgrounds "BG" (title, game) and "BG2" (menu), decoded on first use after the start.
+    const QImage& BackgroundGame() const;
+    const QImage& BackgroundMenu() const;
 
     // --- Start-up and shutdown.
     // The first paint's sequence: options, title, club file check, music, captions, backgrounds,
@@ -242,8 +242,8 @@ private:
     TGameScreen* FOwnScreen = nullptr;
     std::unique_ptr<TClubWindows> FClubWindows;
     TKeyMap FPlayerKeys = DefaultKeyMap();
-    QImage FBG;
-    QImage FBG2;
+    mutable QImage FBG;
+    mutable QImage FBG2;
 };
 
 }  // namespace zandrel

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -144,14 +145,20 @@ void TTitleScreen::paintEvent(QPaintEvent* event)
     QPainter p(this);
     for (const QRect& r : event->region())
         DrawPicturePart(p, r.topLeft(), FCanvas, r);
-    // The start-up benchmark times the program up to the first paint of the finished title.
-    static const bool report = std::getenv("ZANDREL_REPORT_FIRST_PAINT") != nullptr;
-    if (report && FPainted && !FFirstPaintReported) {
-        FFirstPaintReported = true;
+    if (!FPainted || FFirstPaintDone)
+        return;
+    FFirstPaintDone = true;
+    // The start-up benchmark times the program up to here.
+    if (std::getenv("ZANDREL_REPORT_FIRST_PAINT") != nullptr) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         std::fprintf(stderr, "first-paint %lld\n",
                      static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     }
+    // Out of the paint, after the picture was handed to the screen.
+    QTimer::singleShot(0, this, [this] {
+        if (OnFirstPainted)
+            OnFirstPainted();
+    });
 }
 
 void TTitleScreen::mousePressEvent(QMouseEvent* event)

@@ -31,6 +31,8 @@ public:
 
     // `OnTitleClicked`.
     std::function<void()> OnClick;
+    // Called once, right after the first paint of a finished title has reached the screen.
+    std::function<void()> OnFirstPainted;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,7 +51,7 @@ private:
     std::string FLetterTitle;
     QRect FLetterRect;
     bool FPainted = false;
-    bool FFirstPaintReported = false;
+    bool FFirstPaintDone = false;
 };
 
 }  // namespace zandrel

@@ -245,6 +245,7 @@ void SetMusicPlaying(bool on)
     const QString& file = Glue().MusicFile;
     if (!on) {
         StopMusic();
+        PauseOutputWhenSilent();
         return;
     }
     if (file.isEmpty() || !QFileInfo(file).isFile() || MusicActive())
@@ -271,6 +272,8 @@ void MusicTimerTick(bool titleShown, bool menuShown)
 {
     if (MusicOn && !MusicActive() && (titleShown || menuShown))
         SetMusicPlaying(true);
+    // Effects and clicks wake the device when they start; once they have ended, it rests again.
+    PauseOutputWhenSilent();
 }
 
 void UpdateSoundItem(QAction* oSound, int language, const QList<QPixmap>& imageList4)
@@ -281,13 +284,18 @@ void UpdateSoundItem(QAction* oSound, int language, const QList<QPixmap>& imageL
     oSound->setText(SoundItemCaption(language));
 }
 
+void ShowMusicItem(QAction* oMusik, int language, const QList<QPixmap>& imageList4)
+{
+    if (oMusik == nullptr)
+        return;
+    oMusik->setIcon(QIcon(ItemPicture(imageList4, MusicOn ? kMusicOnPicture : kMusicOffPicture)));
+    oMusik->setText(MusicItemCaption(language));
+}
+
 void UpdateMusicItem(QAction* oMusik, int language, const QList<QPixmap>& imageList4)
 {
-    if (oMusik != nullptr)
-        oMusik->setIcon(QIcon(ItemPicture(imageList4, MusicOn ? kMusicOnPicture : kMusicOffPicture)));
+    ShowMusicItem(oMusik, language, imageList4);
     SetMusicPlaying(MusicOn);
-    if (oMusik != nullptr)
-        oMusik->setText(MusicItemCaption(language));
 }
 
 void OnSoundClicked(QAction* oSound, int language, const QList<QPixmap>& imageList4)

@@ -63,6 +63,8 @@ void MusicTimerTick(bool titleShown, bool menuShown);
 // language); UpdateMusicItem also starts or stops the tune to match MusicOn.
 void UpdateSoundItem(QAction* oSound, int language, const QList<QPixmap>& imageList4);
 void UpdateMusicItem(QAction* oMusik, int language, const QList<QPixmap>& imageList4);
+// The music item's picture and caption alone, leaving the tune as it is.
+void ShowMusicItem(QAction* oMusik, int language, const QList<QPixmap>& imageList4);
 // F7 and F8: flip the switch, then update the item.
 void OnSoundClicked(QAction* oSound, int language, const QList<QPixmap>& imageList4);
 void OnMusicClicked(QAction* oMusik, int language, const QList<QPixmap>& imageList4);
