@@ -112,10 +112,11 @@ pids+=($!)
 wait_for "https://127.0.0.1:$https_port/health" || fail "nginx did not start"
 wait_for "http://127.0.0.1:$http_port/health" || fail "nginx does not serve plain HTTP"
 
-python3 - "$tag" "${ports[0]}" "${ports[1]}" "$https_port" <<'PY' || fail "the checks above"
-import http.client, random, ssl, sys, threading
+python3 - "$tag" "${ports[0]}" "${ports[1]}" "$https_port" "$club" "$url" <<'PY' || fail "the checks above"
+import http.client, random, ssl, subprocess, sys, threading
 
 tag, port_a, port_b, https_port = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+club, database_url = sys.argv[5], sys.argv[6]
 members, start, threads, rounds = 6, 1000, 6, 20
 tls = ssl.create_default_context()
 tls.check_hostname = False
@@ -225,9 +226,11 @@ for m in range(members):
     peer = setup[m % 2]
     created = peer.post("/account", "nick=M%d&pw=passM%d&city=Tver&country1=Russia&country2=1-001&sex=M"
                         "&email=m%%40m.ru&dater=01.01.2025&R01=x&R02=x&R03=x&R04=0&R05=0&R06=0" % (m, m))[1]
-    funded = peer.post("/account", "nick=M%d&labelnaxsave=0&R04=%d&pw=passM%d" % (m, start, m))[1]
-    if (created, funded) != ("ok", "ok"):
-        sys.exit("setting up M%d: %s, %s" % (m, created, funded))
+    # points come only from the club: the operator grants the starting balance
+    granted = subprocess.run([club, "grant", "M%d" % m, str(start), "--database", database_url],
+                             capture_output=True, text=True)
+    if created != "ok" or granted.returncode != 0:
+        sys.exit("setting up M%d: %s, %s" % (m, created, granted.stderr.strip()))
 
 places, stats = run_round("two processes", lambda t: [Peer(port_a), Peer(port_b)] if t % 2 else [Peer(port_b), Peer(port_a)])
 written = check_totals("two processes", 0, places, stats)
