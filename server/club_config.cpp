@@ -210,7 +210,7 @@ const std::vector<TSetting>& Settings()
          "the address the game reaches this server at (put in the directory)"},
         {"pictures_dir", Text(&C::PicturesDir),
          [](const C& c) { return c.PicturesDir.empty() ? std::string("(<data>/pictures)") : c.PicturesDir; },
-         "the folder the photo FTP server uploads into"},
+         "the folder of members' photos (served, and written by their uploads)"},
         {"directory_path", Path(&C::DirectoryPath), Shown(&C::DirectoryPath), "path of the service directory"},
         {"account_path", Path(&C::AccountPath), Shown(&C::AccountPath), "path of the account service"},
         {"records_path", Path(&C::RecordsPath), Shown(&C::RecordsPath), "path of the world records service"},

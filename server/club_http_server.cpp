@@ -4,15 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "server/access_log.h"
+#include "server/club_photos.h"
 #include "server/club_service.h"
 #include "server/directory_text.h"
 #include "server/http_server.h"
@@ -70,6 +70,8 @@ THttpLimits HttpLimits(const TClubConfig& c)
     limits.KeepAliveMax = c.KeepAliveMax;
     limits.ListenBacklog = c.ListenBacklog;
     limits.TrustedProxies = c.TrustedProxies;
+    // A photo upload is the one request that needs more than the services' limit.
+    limits.LargerBodies.push_back({"POST", c.PicturesPath, std::max(c.MaxBodyBytes, kMaxPhotoBodyBytes)});
     return limits;
 }
 
@@ -91,7 +93,7 @@ TClubGuardSettings GuardSettings(const TClubConfig& c)
 
 THttpResponse Reply(int status, std::string body, const char* type = kReplyType)
 {
-    return {status, type, std::move(body), {}};
+    return {status, type, std::move(body), {}, {}};
 }
 
 }  // namespace
@@ -167,6 +169,8 @@ private:
         }
         if (get && request.Target.rfind(FConfig.PicturesPath, 0) == 0)
             return Picture(request.Target);
+        if (request.Method == "POST" && request.Target.rfind(FConfig.PicturesPath, 0) == 0)
+            return SavePicture(request);
         return Reply(IsKnownPath(path) ? 405 : 404, kFailure);
     }
 
@@ -200,12 +204,30 @@ private:
         const auto nick = PictureNick(target, FConfig.PicturesPath);
         if (!nick)
             return Reply(404, kFailure, "text/plain");
-        std::ifstream in(std::filesystem::path(FPicturesDir) / (*nick + ".jpg"), std::ios::binary);
-        if (!in)
+        const std::filesystem::path file = std::filesystem::path(FPicturesDir) / (*nick + ".jpg");
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
             return Reply(404, kFailure, "text/plain");
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return Reply(200, bytes.str(), "image/jpeg");
+        // Sent from the file as the client takes it: however large a file someone put there, serving it
+        // costs a few KiB of memory per download, not the file.
+        THttpResponse response = Reply(200, {}, "image/jpeg");
+        response.BodyFile = file.string();
+        // Whatever bytes a file holds, a browser shows them as a picture, never as a page.
+        response.Headers.emplace_back("X-Content-Type-Options", "nosniff");
+        return response;
+    }
+
+    THttpResponse SavePicture(const THttpRequest& request)
+    {
+        const auto nick = PictureNick(request.Target, FConfig.PicturesPath);
+        if (!nick)
+            return Reply(404, kFailure);
+        const TClubReply reply =
+            FService->SavePhoto(request.UserAgent, *nick, request.Body, request.ClientAddress, FPicturesDir);
+        THttpResponse response = Reply(reply.Status, reply.Body);
+        if (reply.RetryAfterSeconds > 0)
+            response.Headers.emplace_back("Retry-After", std::to_string(reply.RetryAfterSeconds));
+        return response;
     }
 
     void BuildDirectory()

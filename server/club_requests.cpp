@@ -66,6 +66,7 @@ std::vector<TRequestShape> MakeShapes()
          F::Raw,
          {"gid", "nick", "city", "country", "score", "R7", "R8", "R9", "R10"}},
         {S::Records, R::NewSeed, F::FieldList, {"newseed"}},
+        {S::Records, R::ReadReplay, F::FieldList, {"watch"}},
         {S::Stats, R::ReadStats, F::FieldList, {"gid"}},
         {S::Stats, R::SendStart, F::Raw, {"gid", "stat1", "stat2"}},
         {S::Stats, R::SendLike, F::Raw, {"gid", "stat3", "stat4"}},

@@ -33,6 +33,7 @@ enum class TClubRequest {
     WriteAwardedRecord,
     WriteRecordWithoutReplay,
     NewSeed,
+    ReadReplay,
     ReadStats,
     SendStart,
     SendLike,

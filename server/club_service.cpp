@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
 #include "game/replay_player.h"
+#include "online/photo_rules.h"
 #include "online/records.h"
 #include "online/replay_text.h"
+#include "server/club_photos.h"
 #include "server/club_seeds.h"
 #include "server/field_rules.h"
 #include "server/form_body.h"
@@ -264,6 +267,42 @@ std::optional<TClubReply> TClubService::HandleFromMemory(TClubServiceKind servic
     return std::nullopt;
 }
 
+TClubReply TClubService::SavePhoto(std::string_view userAgent, const std::string& nick, std::string_view body,
+                                   std::string_view clientAddress, const std::string& picturesDir)
+{
+    try {
+        if (userAgent != FClientTag)
+            return kNotTheGame;
+        const auto decoded = DecodeFormBody(body);
+        if (!decoded || decoded->size() != 2)
+            return kMalformed;
+        std::map<std::string, std::string> values;
+        for (const TBodyField& field : *decoded)
+            values.emplace(field.Name, field.Value);
+        if (values.size() != 2 || !values.count("pw") || !values.count("photo"))
+            return kMalformed;
+        const auto pw = FieldListValue(values["pw"]);
+        if (!pw)
+            return kMalformed;
+        // The same one-text base64url as a replay's.
+        const auto photo = ReplayFromText(values["photo"]);
+        if (!photo)
+            return Refused("photo", "not base64url");
+        const std::string_view bytes(reinterpret_cast<const char*>(photo->data()), photo->size());
+        if (const std::string problem = PhotoProblem(bytes); !problem.empty())
+            return Refused("photo", problem);
+        if (!Authenticated(TFields({}, clientAddress), nick, *pw))
+            return kBadLogin;
+        return WritePhotoFile(picturesDir, nick, bytes) ? kOk : kStorageFault;
+    } catch (const TBusy& busy) {
+        TClubReply reply = kBusy;
+        reply.RetryAfterSeconds = std::max(1, static_cast<int>(std::ceil(busy.WaitSeconds)));
+        return reply;
+    } catch (...) {
+        return kStorageFault;
+    }
+}
+
 TClubReply TClubService::Dispatch(const TRequestShape& shape, const TFields& f)
 {
     switch (shape.Request) {
@@ -285,6 +324,7 @@ TClubReply TClubService::Dispatch(const TRequestShape& shape, const TFields& f)
     case TClubRequest::WriteAwardedRecord: return WriteRecord(f);
     case TClubRequest::WriteRecordWithoutReplay: return WriteRecordWithoutReplay(f);
     case TClubRequest::NewSeed: return NewSeed(f);
+    case TClubRequest::ReadReplay: return ReadReplay(f);
     case TClubRequest::ReadStats: return ReadStats(f);
     case TClubRequest::SendStart:
     case TClubRequest::SendLike:
@@ -583,6 +623,19 @@ TClubReply TClubService::NewSeed(const TFields& f)
         }
     }
     return kStorageFault;
+}
+
+TClubReply TClubService::ReadReplay(const TFields& f)
+{
+    const std::int64_t rid = Integer(f["watch"], 1, std::numeric_limits<std::int64_t>::max());
+    const auto replay = FStorage.ReadRecordReplay(rid);
+    // Not an error of the request: a record from before replays, or one gone, simply has none to watch.
+    if (!replay)
+        return {200, "no:replay none"};
+    std::string body = "$";
+    body += *replay;
+    body += '$';
+    return {200, body};
 }
 
 TClubReply TClubService::ReadStats(const TFields& f)

@@ -55,6 +55,13 @@ public:
     std::optional<TClubReply> HandleFromMemory(TClubServiceKind service, std::string_view userAgent,
                                                std::string_view body);
 
+    // A member's new photo, for the member `nick` that the picture's own address names: `body` is the field
+    // list "pw=<password>&photo=<the JPEG in base64url>". Written to <picturesDir>/<nick>.jpg only when pw
+    // is that member's password and the photo passes PhotoProblem (online/photo_rules.h). Refused like the
+    // services' requests (400, 403 "no", 403 "no:auth", 429 "no:busy"), or with 403 "no:photo <why>".
+    TClubReply SavePhoto(std::string_view userAgent, const std::string& nick, std::string_view body,
+                         std::string_view clientAddress, const std::string& picturesDir);
+
     // Seconds since the epoch, for the seeds' times (they outlive the process); the system clock unless set.
     void SetWallClock(std::function<std::int64_t()> clock) { FWallClock = std::move(clock); }
 
@@ -82,6 +89,7 @@ private:
     TClubReply WriteRecord(const TFields& f);
     TClubReply WriteRecordWithoutReplay(const TFields& f);
     TClubReply NewSeed(const TFields& f);
+    TClubReply ReadReplay(const TFields& f);
     TClubReply ReadStats(const TFields& f);
     TClubReply SendStats(TClubRequest request, const TFields& f);
 

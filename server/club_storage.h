@@ -148,6 +148,9 @@ public:
                                              const std::string& awardNick, std::int64_t& place,
                                              std::int64_t& awarded) = 0;
     virtual std::vector<TWorldRecord> ReadRecords(std::int64_t gid, int limit) = 0;
+    // The replay kept with a verified record (base64url text); std::nullopt for an unknown record or one
+    // written without a replay.
+    virtual std::optional<std::string> ReadRecordReplay(std::int64_t rid) = 0;
     virtual std::int64_t CountRecords(std::int64_t gid) = 0;
 
     // Keeps a seed issued at `now` (seconds since the epoch) for a round of `mode`, and forgets the seeds

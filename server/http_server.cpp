@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -12,6 +13,7 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/http/file_body.hpp>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -46,6 +48,24 @@ std::string AddressText(const net::ip::address& address)
     if (address.is_v6() && address.to_v6().is_v4_mapped())
         return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).to_string();
     return address.to_string();
+}
+
+// The most any request may carry: the parser is set to it before the target is known, and to the
+// request's own limit once the head is in.
+std::size_t LargestBody(const THttpLimits& limits)
+{
+    std::size_t largest = limits.MaxBodyBytes;
+    for (const THttpLimits::TLargerBody& larger : limits.LargerBodies)
+        largest = std::max(largest, larger.MaxBytes);
+    return largest;
+}
+
+std::size_t BodyLimitFor(const THttpLimits& limits, std::string_view method, std::string_view target)
+{
+    for (const THttpLimits::TLargerBody& larger : limits.LargerBodies)
+        if (method == larger.Method && target.substr(0, larger.PathPrefix.size()) == larger.PathPrefix)
+            return larger.MaxBytes;
+    return limits.MaxBodyBytes;
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& item)
@@ -165,7 +185,7 @@ private:
         FPath.clear();
         FParser.emplace();
         FParser->header_limit(static_cast<std::uint32_t>(Limits().MaxHeaderBytes));
-        FParser->body_limit(Limits().MaxBodyBytes);
+        FParser->body_limit(LargestBody(Limits()));
         FStream.expires_after(std::chrono::seconds(Limits().HeadSeconds));
         http::async_read_header(
             FStream, FBuffer, *FParser,
@@ -185,6 +205,15 @@ private:
             Refuse(431);
             return;
         }
+        // The head named the target: from here on the body is held to that target's own limit (a chunked
+        // body is counted against it as it arrives; a stated length is checked now).
+        const std::size_t bodyLimit =
+            BodyLimitFor(Limits(), FMethod, std::string_view(head.target().data(), head.target().size()));
+        if (const auto length = FParser->content_length(); length && *length > bodyLimit) {
+            Refuse(413);
+            return;
+        }
+        FParser->body_limit(bodyLimit);
         if (!FParser->is_done() && beast::iequals(head[http::field::expect], "100-continue")) {
             static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
             net::async_write(FStream, net::buffer(kContinue),
@@ -267,7 +296,7 @@ private:
             try {
                 response = self->FShared.Handler(request);
             } catch (...) {
-                response = {500, "text/plain", self->FShared.FailureBody, {}};
+                response = {500, "text/plain", self->FShared.FailureBody, {}, {}};
             }
             // Back on the connection's own strand: the stream is not shared between threads.
             net::post(self->FStream.get_executor(),
@@ -278,24 +307,50 @@ private:
     void Refuse(int status)
     {
         FKeepAlive = false;
-        Send({status, "text/plain", FShared.FailureBody, {}});
+        Send({status, "text/plain", FShared.FailureBody, {}, {}});
     }
 
     void Send(THttpResponse response)
     {
+        if (!response.BodyFile.empty()) {
+            http::file_body::value_type file;
+            beast::error_code error;
+            file.open(response.BodyFile.c_str(), beast::file_mode::scan, error);
+            if (!error) {
+                FFileResponse = {};
+                Prepare(FFileResponse, response);
+                FFileResponse.body() = std::move(file);
+                Write(FFileResponse);
+                return;
+            }
+            response = {404, "text/plain", FShared.FailureBody, {}, {}};
+        }
         FResponse = {};
-        FResponse.version(FVersion);
-        FResponse.result(static_cast<unsigned>(response.Status));
-        FResponse.set(http::field::content_type, response.ContentType);
-        for (const auto& [name, value] : response.Headers)
-            FResponse.set(name, value);
+        Prepare(FResponse, response);
         FResponse.body() = std::move(response.Body);
-        FResponse.keep_alive(FKeepAlive);
-        FResponse.prepare_payload();
+        Write(FResponse);
+    }
+
+    template <class TMessage>
+    void Prepare(TMessage& message, const THttpResponse& response)
+    {
+        message.version(FVersion);
+        message.result(static_cast<unsigned>(response.Status));
+        message.set(http::field::content_type, response.ContentType);
+        for (const auto& [name, value] : response.Headers)
+            message.set(name, value);
+        message.keep_alive(FKeepAlive);
+    }
+
+    // The message is a member, so it lives until the write is done.
+    template <class TMessage>
+    void Write(TMessage& message)
+    {
+        message.prepare_payload();
         // Logged as the reply is handed over: a line per request even when the server stops meanwhile.
-        Log();
+        Log(static_cast<int>(message.result_int()), message.payload_size().value_or(0));
         FStream.expires_after(std::chrono::seconds(Limits().WriteSeconds));
-        http::async_write(FStream, FResponse, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        http::async_write(FStream, message, [self = shared_from_this()](beast::error_code error, std::size_t) {
             if (error)
                 self->Close();
             else if (self->FKeepAlive)
@@ -305,7 +360,7 @@ private:
         });
     }
 
-    void Log()
+    void Log(int status, std::uint64_t bytes)
     {
         if (!FShared.Logger)
             return;
@@ -313,8 +368,8 @@ private:
         entry.ClientAddress = FClient;
         entry.Method = FMethod.empty() ? "-" : FMethod;
         entry.Path = FPath.empty() ? "-" : FPath;
-        entry.Status = static_cast<int>(FResponse.result_int());
-        entry.Bytes = FResponse.body().size();
+        entry.Status = status;
+        entry.Bytes = static_cast<std::size_t>(bytes);
         entry.Microseconds = std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - FStarted).count();
         FShared.Logger(entry);
     }
@@ -356,6 +411,7 @@ private:
     beast::flat_buffer FBuffer;
     std::optional<http::request_parser<http::string_body>> FParser;
     http::response<http::string_body> FResponse;
+    http::response<http::file_body> FFileResponse;
     std::string FMethod;
     std::string FPath;
     unsigned FVersion = 11;

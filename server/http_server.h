@@ -29,6 +29,14 @@ struct THttpLimits {
     int KeepAliveMax = 100;  // requests on one connection
     int ListenBacklog = 1024;
     std::vector<std::string> TrustedProxies;  // peers whose X-Forwarded-For names the client
+    // Requests whose target begins with PathPrefix and whose method is Method may carry up to MaxBytes
+    // instead of MaxBodyBytes (a member's photo); every other request keeps MaxBodyBytes.
+    struct TLargerBody {
+        std::string Method;
+        std::string PathPrefix;
+        std::size_t MaxBytes = 0;
+    };
+    std::vector<TLargerBody> LargerBodies;
 };
 
 struct THttpRequest {
@@ -44,6 +52,9 @@ struct THttpResponse {
     std::string ContentType = "text/plain";
     std::string Body;
     std::vector<std::pair<std::string, std::string>> Headers;  // beside the type and the length
+    // When set, the body is this file instead of Body, read a few KiB at a time as the client takes it, so
+    // a large file never sits in memory whole. A file that cannot be opened is answered 404.
+    std::string BodyFile;
 };
 
 // Told once per request, answered or refused (never with a body, a password or a cookie).

@@ -648,6 +648,16 @@ public:
         return records;
     }
 
+    std::optional<std::string> ReadRecordReplay(std::int64_t rid) override
+    {
+        std::optional<std::string> replay;
+        FDb->Read([&](TSqlSession& s) {
+            const auto rows = s.Query("SELECT replay FROM record_replays WHERE record_id = $1", {rid});
+            replay = rows.empty() ? std::nullopt : rows.front()[0];
+        });
+        return replay;
+    }
+
     std::int64_t CountRecords(std::int64_t gid) override
     {
         return ReadCount("SELECT COALESCE(SUM(n), 0) FROM record_counts WHERE gid = $1 AND lvl = " +
