@@ -22,7 +22,7 @@ namespace zandrel {
 struct TNetResult {
     bool Ok = false;
     std::string Error;  // why it failed; empty on success
-    long Status = 0;    // HTTP status (also set when the status itself was the failure), or the FTP reply code
+    long Status = 0;    // HTTP status (also set when the status itself was the failure)
     std::string Body;   // the reply's bytes as received (Windows-1251 for the services)
 };
 
@@ -84,7 +84,7 @@ private:
     const std::atomic<bool>* FPrevious;
 };
 
-// Initialises libcurl once for the whole program; every client and the FTP upload call it themselves.
+// Initialises libcurl once for the whole program; every client calls it itself.
 void EnsureCurlInitialised();
 
 }  // namespace zandrel

@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libboost-dev libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib
+  python3
   clang libclang-rt-14-dev clang-format
   wrk nginx-light openssl curl
   xvfb xauth xdotool

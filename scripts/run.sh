@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts the local club (club server and photo FTP server) on loopback, then the game; stops the servers
-# it started when the game exits.
+# Starts the local club server on loopback, then the game; stops the server it started when the game
+# exits.
 set -euo pipefail
 build=${1:-build/release}
 top=$(cd "$(dirname "$0")/.." && pwd)

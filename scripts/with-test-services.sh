@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command (the test suite) with the services the tests speak to: a temporary PostgreSQL cluster and
-# an FTP server on loopback, stopped again when the command ends.
+# Runs a command (the test suite) with the services the tests speak to: a temporary PostgreSQL cluster on
+# loopback, stopped again when the command ends.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cleanups=()

@@ -1,7 +1,6 @@
 #include "ui/install_settings.h"
 
 #include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,7 +14,7 @@ namespace zandrel {
 namespace {
 
 // The local club of `make run`: http://127.0.0.1:8717 with /directory, /account, /records, /stats and
-// /pictures/, the photo server on 127.0.0.1:8721 (user "zandrel", folder "/"). Enciphered with the key
+// /pictures/. Enciphered with the key
 // each address is deciphered with; the club server's own defaults match these.
 constexpr std::string_view kDirectory = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gP/XA1m7JTaH9C";  // ServiceKey
 constexpr std::string_view kAccount = "DtzP9HeEcLq1tqrLmN3twQxGkrPjDx25a9J7ivH";       // AccountKey
@@ -23,11 +22,6 @@ constexpr std::string_view kRecords = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gXOLpCAJLSC";
 constexpr std::string_view kStats = "yE6pI5m3+jObwoKr+WhkBwvpHfL/gTeq8zmR";            // ServiceKey
 constexpr std::string_view kPictures = "DtzP9HeEcLq1tqrLmN3twQxGkrPjD1H33HDeZ1TheD";   // AccountKey
 constexpr std::string_view kClientTag = "A8cPn4o5qCT3RlG";                             // ServiceKey
-constexpr std::string_view kPhotoHost = "aQc5tDnIH0Oc";                                // AccountKey
-constexpr int kPhotoPort = 8721;
-constexpr std::string_view kPhotoUser = "RplUPkQK4B";               // AccountKey
-constexpr std::string_view kPhotoPassword = "RplUPkQK416L+qPOq2B";  // AccountKey
-constexpr std::string_view kPhotoFolder = "EA";                     // AccountKey
 
 std::string_view Trim(std::string_view s)
 {
@@ -71,10 +65,13 @@ struct PlainKey {
 };
 
 constexpr PlainKey kPlainKeys[] = {
-    {"client_tag", &TInstallSettings::ClientTag},     {"photo_host", &TInstallSettings::PhotoHost},
-    {"photo_user", &TInstallSettings::PhotoUser},     {"photo_password", &TInstallSettings::PhotoPassword},
-    {"photo_folder", &TInstallSettings::PhotoFolder},
+    {"client_tag", &TInstallSettings::ClientTag},
 };
+
+// The FTP photo server's settings. A member's photo now goes to the club's picture store with the member's
+// own password, so a shared photo account is no longer wanted anywhere.
+constexpr std::string_view kRetiredKeys[] = {"photo_host", "photo_port", "photo_user", "photo_password",
+                                             "photo_folder"};
 
 }  // namespace
 
@@ -87,11 +84,6 @@ TInstallSettings BuiltInInstallSettings()
     s.StatsEndpoint = kStats;
     s.AvatarBase = kPictures;
     s.ClientTag = BuiltInClientTag();
-    s.PhotoHost = DecipherText(kPhotoHost, AccountKey);
-    s.PhotoPort = kPhotoPort;
-    s.PhotoUser = DecipherText(kPhotoUser, AccountKey);
-    s.PhotoPassword = DecipherText(kPhotoPassword, AccountKey);
-    s.PhotoFolder = DecipherText(kPhotoFolder, AccountKey);
     return s;
 }
 
@@ -142,14 +134,11 @@ TInstallSettings ApplyInstallSettings(TInstallSettings base, std::string_view ut
             known = true;
             base.*k.Field = value;
         }
-        if (key == "photo_port") {
+        for (const std::string_view retired : kRetiredKeys) {
+            if (key != retired)
+                continue;
             known = true;
-            int port = 0;
-            const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
-            if (ec == std::errc() && ptr == value.data() + value.size() && port >= 1 && port <= 65535)
-                base.PhotoPort = port;
-            else
-                problem(lineNo, "photo_port must be a number from 1 to 65535");
+            problem(lineNo, std::string(key) + " is no longer used: photos are sent to pictures_url");
         }
         if (!known)
             problem(lineNo, "unknown key \"" + std::string(key) + "\"");

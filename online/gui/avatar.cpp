@@ -2,6 +2,7 @@
 
 #include "net/http_client.h"
 #include "online/gui/photo_decode.h"
+#include "online/replay_text.h"
 #include "ui/codec.h"
 #include "ui/gui/responsive.h"
 #include "ui/program_state.h"
@@ -28,6 +29,23 @@ bool LoadAvatar(const std::string& avatarBaseEnciphered, std::string_view nick, 
         return client.Get(url);
     });
     return result.Ok && DecodeJpeg(result.Body, picture);
+}
+
+bool SaveAvatar(const std::string& avatarBaseEnciphered, const std::string& clientTag, std::string_view nick,
+                std::string_view pw, std::string_view jpeg)
+{
+    const std::string base = DecipherText(avatarBaseEnciphered, AccountKey);
+    if (base.empty() || nick.empty())
+        return false;
+    const std::string url = base + UrlEscape(nick) + ".jpg";
+    // The same one-text base64url as a replay's: no character of it needs escaping.
+    const std::string photo = ReplayToText(std::span(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()));
+    const TNetResult result = RunResponsive([&] {
+        THttpClient client;
+        client.SetUserAgent(clientTag);
+        return client.PostFieldList(url, {{"pw", std::string(pw)}, {"photo", photo}});
+    });
+    return result.Ok && result.Body == "ok";
 }
 
 bool SrvLoadAvatar(std::string_view nick, int slot)

@@ -18,6 +18,13 @@ inline QImage ChairmanPhoto;
 // download and the decoding succeed; `picture` is left as it was otherwise.
 bool LoadAvatar(const std::string& avatarBaseEnciphered, std::string_view nick, QImage& picture);
 
+// Puts `jpeg` as the photo of `nick` in the same picture store: a POST to the picture's own address with
+// the member's password (`pw`, Windows-1251 as typed) and the photo, sent with `clientTag` as User-Agent.
+// The club takes it only from that member, and only a JPEG of the editor's size (online/photo_rules.h).
+// True when the club answered that it stored the photo.
+bool SaveAvatar(const std::string& avatarBaseEnciphered, const std::string& clientTag, std::string_view nick,
+                std::string_view pw, std::string_view jpeg);
+
 // `SrvLoadAvatar`: the same with the installation's picture store into slot 1 (OwnPhoto) or slot 2
 // (ChairmanPhoto), the window painting meanwhile.
 bool SrvLoadAvatar(std::string_view nick, int slot);

@@ -13,7 +13,6 @@
 #include "online/gui/avatar.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
-#include "ui/gui/responsive.h"
 #include "ui/gui/super_button.h"
 #include "ui/gui/text8_qt.h"
 #include "ui/gui/texts_qt.h"
@@ -40,24 +39,19 @@ QString ChoosePhotoByDialog(QWidget* parent)
 
 }  // namespace
 
-TFtpTarget InstallationPhotoServer()
+TPictureStore InstallationPictureStore()
 {
-    TFtpTarget target;
-    target.Host = InstallSettings.PhotoHost;
-    target.Port = InstallSettings.PhotoPort > 0 ? InstallSettings.PhotoPort : 21;
-    target.User = InstallSettings.PhotoUser;
-    target.Password = InstallSettings.PhotoPassword;
-    target.Folder = InstallSettings.PhotoFolder;
-    return target;
+    return {InstallSettings.AvatarBase, InstallSettings.ClientTag};
 }
 
 QByteArray ReadJpegFile(const QString& path, QImage& picture)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPhotoFileBytes)
+    constexpr qint64 kMaxBytes = static_cast<qint64>(kMaxPhotoBytes);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes)
         return {};
-    const QByteArray bytes = file.read(kMaxPhotoFileBytes + 1);
-    if (bytes.size() > kMaxPhotoFileBytes || !DecodeJpeg(std::string_view(bytes.constData(), bytes.size()), picture))
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes || !DecodeJpeg(std::string_view(bytes.constData(), bytes.size()), picture))
         return {};
     return bytes;
 }
@@ -65,7 +59,7 @@ QByteArray ReadJpegFile(const QString& path, QImage& picture)
 TProfileEditor::TProfileEditor(TAccountContext context, QWidget* parent) : QDialog(parent), FContext(context)
 {
     ChoosePhotoFile = ChoosePhotoByDialog;
-    PhotoServer = InstallationPhotoServer;
+    PictureStore = InstallationPictureStore;
 
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -186,11 +180,10 @@ void TProfileEditor::ButtonOKFClick()
         FContext.Ui.ShowAttention(Text(Tx::PhotoUploadFailed));
         return;
     }
-    const TFtpTarget target = PhotoServer ? PhotoServer() : InstallationPhotoServer();
-    const std::string name = FContext.State.User.Nick + ".jpg";
-    const TNetResult put =
-        RunResponsive([&] { return FtpUpload(target, name, std::string_view(bytes.constData(), bytes.size())); });
-    if (!put.Ok) {
+    const TPictureStore store = PictureStore ? PictureStore() : InstallationPictureStore();
+    const TNaxUser& user = FContext.State.User;
+    if (!SaveAvatar(store.AvatarBase, store.ClientTag, user.Nick, user.Pw,
+                    std::string_view(bytes.constData(), bytes.size()))) {
         FContext.Ui.ShowAttention(Text(Tx::PhotoUploadFailed));
         return;
     }

@@ -1,15 +1,16 @@
 #pragma once
 // TProfileEditor, the profile editor: the fourteen texts of the member's profile that other members may see, and
-// a photo of exactly 200 x 250 pixels put on the photo server by FTP. Opened modally from the "About me"
-// page of the account window; freed when it closes. Unsaved edits are dropped.
+// a photo of exactly 200 x 250 pixels sent to the club's picture store with the member's password (the club
+// stores it only for that member). Opened modally from the "About me" page of the account window; freed when
+// it closes. Unsaved edits are dropped.
 
 #include <QDialog>
 #include <QImage>
 #include <functional>
 #include <string_view>
 
-#include "net/ftp_upload.h"
 #include "online/account_actions.h"
+#include "online/photo_rules.h"
 
 class QLabel;
 class QLineEdit;
@@ -19,10 +20,12 @@ namespace zandrel {
 class TAccountImage;
 class TNaxSuperButton;
 
-// The photo a member may upload: its size, and the largest file read for it.
-inline constexpr int kPhotoWidth = 200;
-inline constexpr int kPhotoHeight = 250;
-inline constexpr qint64 kMaxPhotoFileBytes = 4 << 20;
+// Where a photo goes: the picture store's address (enciphered with AccountKey, as the installation keeps it)
+// and the User-Agent the club takes requests from.
+struct TPictureStore {
+    std::string AvatarBase;
+    std::string ClientTag;
+};
 
 class TProfileEditor : public QDialog {
     Q_OBJECT
@@ -52,7 +55,7 @@ public:
 
     // Where the editor reaches outside itself; tests put their own.
     std::function<QString(QWidget* parent)> ChoosePhotoFile;
-    std::function<TFtpTarget()> PhotoServer;
+    std::function<TPictureStore()> PictureStore;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -65,11 +68,11 @@ private:
     QString FChosenFile;
 };
 
-// The photo server of this installation (its settings file or the built-in values).
-TFtpTarget InstallationPhotoServer();
+// The picture store of this installation (its settings file or the built-in values).
+TPictureStore InstallationPictureStore();
 
 // Reads a photo file: its bytes when they decode as a JPEG (`picture` then holds it), empty otherwise
-// (also for a file past kMaxPhotoFileBytes).
+// (also for a file past kMaxPhotoBytes, which the club would not take).
 QByteArray ReadJpegFile(const QString& path, QImage& picture);
 
 // Opens the editor modally over `parent`; returns when it has closed and been freed.

@@ -22,11 +22,6 @@ TEST(InstallSettings, BuiltInsPointAtTheLocalClubAndStayEnciphered)
     EXPECT_EQ(s.RecordsEndpoint.find("http"), std::string::npos);
     EXPECT_EQ(s.ClientTag, BuiltInClientTag());
     EXPECT_EQ(s.ClientTag, "Zandrel/3.1");
-    EXPECT_EQ(s.PhotoHost, "127.0.0.1");
-    EXPECT_EQ(s.PhotoPort, 8721);
-    EXPECT_EQ(s.PhotoUser, "zandrel");
-    EXPECT_EQ(s.PhotoPassword, "zandrel-photos");
-    EXPECT_EQ(s.PhotoFolder, "/");
 }
 
 TEST(InstallSettings, FileLinesOverrideOnlyWhatTheyName)
@@ -36,19 +31,14 @@ TEST(InstallSettings, FileLinesOverrideOnlyWhatTheyName)
         "directory_url = https://club.example.org/dir\r\n"
         "  account_url=http://acc.example.org/a  \r\n"
         "; stats stay built in\n"
-        "client_tag = OurTag/1\n"
-        "photo_port = 2121\n"
-        "photo_password = \xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C\n";  // UTF-8 "пароль"
+        "client_tag = \xD0\xBA\xD0\xBB\xD1\x83\xD0\xB1/1\n";  // UTF-8 "клуб"
     std::vector<std::string> problems;
     const TInstallSettings s = ApplyInstallSettings(BuiltInInstallSettings(), text, &problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(DecipherText(s.ServiceDirectory, ServiceKey), "https://club.example.org/dir");
     EXPECT_EQ(DecipherText(s.AccountEndpoint, AccountKey), "http://acc.example.org/a");
     EXPECT_EQ(s.StatsEndpoint, BuiltInInstallSettings().StatsEndpoint);
-    EXPECT_EQ(s.ClientTag, "OurTag/1");
-    EXPECT_EQ(s.PhotoPort, 2121);
-    EXPECT_EQ(s.PhotoPassword, "\xEF\xE0\xF0\xEE\xEB\xFC");  // Windows-1251, like every core text
-    EXPECT_EQ(s.PhotoHost, "127.0.0.1");
+    EXPECT_EQ(s.ClientTag, "\xEA\xEB\xF3\xE1/1");  // Windows-1251, like every core text
 }
 
 TEST(InstallSettings, UnusableLinesAreSkippedAndReported)
@@ -56,8 +46,8 @@ TEST(InstallSettings, UnusableLinesAreSkippedAndReported)
     const char* lines[] = {
         "records_url = file:///etc/passwd",  // not an HTTP address
         "records_url = http://",             // nothing after the scheme
-        "photo_port = 70000",
-        "photo_port = 21x",
+        "photo_password = zandrel-photos",   // the shared FTP account is gone
+        "photo_host = ftp.example.org",
         "directory = http://typo.example/",  // unknown key
         "just some words",
     };
@@ -69,7 +59,7 @@ TEST(InstallSettings, UnusableLinesAreSkippedAndReported)
         EXPECT_NE(problems[0].find("line 1"), std::string::npos) << problems[0];
         EXPECT_EQ(s.RecordsEndpoint, builtIn.RecordsEndpoint) << line;
         EXPECT_EQ(s.ServiceDirectory, builtIn.ServiceDirectory) << line;
-        EXPECT_EQ(s.PhotoPort, builtIn.PhotoPort) << line;
+        EXPECT_EQ(s.ClientTag, builtIn.ClientTag) << line;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A real zandrel-club for the account window tests: started on a free loopback port with a fresh data
-// folder (its pictures folder optionally the test FTP server's upload folder), stopped at the end. Also a
+// folder (its pictures in a folder of the test's choice, or in the data folder), stopped at the end. Also a
 // recording TAccountUi that fetches pictures from that club.
 
 #include <signal.h>
@@ -62,6 +62,7 @@ public:
                                       "8192",
                                       "--records-without-replay",
                                       "1"};
+        FPictures = picturesDir;
         if (!picturesDir.empty()) {
             args.push_back("--pictures-dir");
             args.push_back(picturesDir);
@@ -124,6 +125,7 @@ public:
         return {EncipherText(FBase + "/account", AccountKey), FBase + "/records", FBase + "/stats", BuiltInClientTag()};
     }
     std::string AvatarBaseEnciphered() const { return EncipherText(FBase + "/pictures/", AccountKey); }
+    std::filesystem::path PicturesDir() const { return FPictures.empty() ? FData / "pictures" : FPictures; }
 
 private:
     static int& Counter()
@@ -133,6 +135,7 @@ private:
     }
 
     std::filesystem::path FData;
+    std::filesystem::path FPictures;
     pid_t FPid = -1;
     FILE* FOutput = nullptr;
     std::string FBase;

@@ -1,11 +1,12 @@
-// The profile editor: what it shows when opened, the photo it accepts, the texts it stores on a real club
-// server, and the photo it puts on the test FTP server byte for byte.
+// The profile editor: what it shows when opened, the photo it accepts, and the texts and the photo it stores
+// on a real club server (the photo byte for byte, and only with the member's own password).
 
 #include "online/gui/profile_editor.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -43,6 +44,12 @@ struct PhotoFiles {
         Save("good.jpg", 200, 250, "JPEG");
         Save("tall.jpg", 200, 251, "JPEG");
         Save("png.jpg", 200, 250, "PNG");
+        // Noise at the highest quality: a 200 x 250 JPEG larger than the club takes.
+        QImage noise(200, 250, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * x + y * 31) % 256, (x * y) % 256));
+        noise.save(Path("huge.jpg"), "JPEG", 100);
         QFile text(Path("text.jpg"));
         text.open(QIODevice::WriteOnly);
         text.write("not a picture");
@@ -120,8 +127,9 @@ TEST_F(ProfileEditor, WithoutAPhotoTheStandInFollowsTheSex)
 
 TEST_F(ProfileEditor, OnlyAJpegOfExactly200By250IsTaken)
 {
+    ASSERT_GT(QFileInfo(FFiles.Path("huge.jpg")).size(), qint64(kMaxPhotoBytes));
     auto e = Open();
-    for (const char* bad : {"tall.jpg", "png.jpg", "text.jpg", "missing.jpg"}) {
+    for (const char* bad : {"tall.jpg", "png.jpg", "text.jpg", "missing.jpg", "huge.jpg"}) {
         FUi.Messages.clear();
         e->ChoosePhotoFile = [&](QWidget*) { return FFiles.Path(bad); };
         e->OnPhotoClicked();
@@ -145,12 +153,8 @@ TEST_F(ProfileEditor, AFailedUploadSaysSoAndKeepsThePhotoOffered)
     auto e = Open();
     e->ChoosePhotoFile = [&](QWidget*) { return FFiles.Path("good.jpg"); };
     e->OnPhotoClicked();
-    e->PhotoServer = [] {
-        TFtpTarget t;
-        t.Host = "127.0.0.1";
-        t.Port = 1;  // nothing listens there
-        return t;
-    };
+    // nothing listens there
+    e->PictureStore = [] { return TPictureStore{EncipherText("http://127.0.0.1:1/pictures/", AccountKey), "T"}; };
     e->ButtonOKFClick();
     EXPECT_EQ(FUi.Messages, std::vector<std::string>{"Failed to upload photo to server!"});
     EXPECT_TRUE(e->ButtonOKF->isEnabled());
@@ -187,7 +191,7 @@ TEST_F(ProfileEditor, AFailedSaveIsSilentAndLeavesUpdateOffered)
     EXPECT_EQ(FState.User.Info.About, "");
 }
 
-// --- on a real club (and the test FTP server for the photo)
+// --- on a real club
 
 TEST(ProfileEditorOnClub, UpdateInfoStoresTheTextsWithoutSeparators)
 {
@@ -225,13 +229,9 @@ TEST(ProfileEditorOnClub, UpdateInfoStoresTheTextsWithoutSeparators)
     EXPECT_TRUE(ui.Messages.empty());
 }
 
-TEST(ProfileEditorOnClub, RefreshPhotoPutsTheFilesOwnBytesAndShowsThePictureBack)
+TEST(ProfileEditorOnClub, RefreshPhotoPutsTheFilesOwnBytesWithTheMembersPasswordOnly)
 {
-    const std::string ftpDir = Env("ZANDREL_TEST_FTP_DIR");
-    if (Env("ZANDREL_TEST_FTP_PORT").empty() || ftpDir.empty())
-        GTEST_SKIP() << "no FTP server: ZANDREL_TEST_FTP_PORT and ZANDREL_TEST_FTP_DIR are not set "
-                        "(scripts/with-test-services.sh starts one)";
-    TestClub club(ftpDir);  // the club serves the pictures the FTP server receives
+    TestClub club;
     if (!club.Ok())
         GTEST_SKIP() << club.Problem();
     ClubClient client(club);
@@ -257,29 +257,31 @@ TEST(ProfileEditorOnClub, RefreshPhotoPutsTheFilesOwnBytesAndShowsThePictureBack
     e.show();
     QApplication::processEvents();
     e.ChoosePhotoFile = [&](QWidget*) { return files.Path("good.jpg"); };
-    e.PhotoServer = [] {
-        TFtpTarget t;
-        t.Host = "127.0.0.1";
-        t.Port = std::stoi(Env("ZANDREL_TEST_FTP_PORT"));
-        t.User = Env("ZANDREL_TEST_FTP_USER").empty() ? "zandrel" : Env("ZANDREL_TEST_FTP_USER");
-        t.Password = Env("ZANDREL_TEST_FTP_PASSWORD");
-        t.Folder = "";
-        return t;
-    };
+    e.PictureStore = [&] { return TPictureStore{club.AvatarBaseEnciphered(), BuiltInClientTag()}; };
     e.OnPhotoClicked();
     ASSERT_TRUE(e.ButtonOKF->isEnabled());
+    const std::filesystem::path stored = club.PicturesDir() / "Gerda.jpg";
+
+    // A password that is not the member's: the club refuses, nothing is stored, the photo stays offered.
+    state.User.Pw = "gerda2";
+    e.ButtonOKFClick();
+    EXPECT_EQ(ui.Messages, std::vector<std::string>{"Failed to upload photo to server!"});
+    EXPECT_FALSE(std::filesystem::exists(stored));
+    EXPECT_TRUE(e.ButtonOKF->isEnabled());
+
+    ui.Messages.clear();
+    state.User.Pw = "gerda1";
     e.ButtonOKFClick();
     EXPECT_TRUE(ui.Messages.empty()) << (ui.Messages.empty() ? "" : ui.Messages[0]);
     QFile sent(files.Path("good.jpg"));
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
-    QFile received(QString::fromStdString(ftpDir + "/Gerda.jpg"));
+    QFile received(QString::fromStdString(stored.string()));
     ASSERT_TRUE(received.open(QIODevice::ReadOnly));
     EXPECT_EQ(received.readAll(), sent.readAll());
     EXPECT_TRUE(data.OwnPhotoLoaded);
     EXPECT_EQ(OwnPhoto.size(), QSize(200, 250));
     EXPECT_FALSE(e.ButtonOKF->isEnabled());
     EXPECT_TRUE(Near(e.PhotoPicture->Canvas().pixel(120, 145), qRgb(30, 160, 90)));
-    std::filesystem::remove(ftpDir + "/Gerda.jpg");
 }
 
 }  // namespace
