@@ -122,6 +122,18 @@ bool TReplayPlayer::Step()
     return FFault.empty();
 }
 
+int TReplayPlayer::KeysBeforeNextTick() const
+{
+    int keys = 0;
+    for (std::size_t e = FEvent; e < FReplay.Events.size(); ++e) {
+        if (FReplay.Events[e].Kind == TReplayEventKind::Ticks)
+            break;
+        if (FReplay.Events[e].Kind == TReplayEventKind::Key)
+            ++keys;
+    }
+    return keys;
+}
+
 bool TReplayPlayer::StepToTick()
 {
     while (!Done()) {

@@ -41,6 +41,8 @@ public:
     const std::string& HumanFault() const { return FHumanFault; }
     // The milliseconds until the next tick, as the game's timer would wait.
     long NextTickMs() const { return FGapMs; }
+    // The keys left to play before the next tick: a watch window spreads them over the wait for it.
+    int KeysBeforeNextTick() const;
     // The round's play time up to its last tick (the timer's intervals; pauses do not count).
     long DurationMs() const { return FDurationMs; }
     // The time the level-up sound held the game (kLevelUpSoundMs for each rise of the level).

@@ -122,6 +122,14 @@ TSrvResult<int> TOnlineClient::SrvCountRecords(int gid)
     return reply.Ok ? ReadRecordCountReply(reply.Body) : TSrvResult<int>{false, 0};
 }
 
+TRecordReplay TOnlineClient::SrvReadReplay(int gid, int rid)
+{
+    if (rid <= 0)
+        return {TReplayFetch::NoReplay, {}};  // a club that numbers no records keeps no rounds either
+    const TReply reply = Send(BuildReadReplay(rid));
+    return reply.Ok ? ReadReplayReply(reply.Body, ModeOfRecordsTable(gid)) : TRecordReplay{};
+}
+
 TSrvResult<int> TOnlineClient::SrvWriteRecord(int gid, std::string_view nick, std::string_view city,
                                               std::string_view country, int score, std::string_view r7,
                                               std::string_view r9, std::string_view r10, std::string_view replay,

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "online/record_replay.h"
 #include "online/records.h"
 #include "online/replies.h"
 #include "online/request.h"
@@ -76,6 +77,8 @@ public:
     // Records service.
     TSrvResult<std::array<TNaxRecord, 10>> SrvReadRecords(int gid);
     TSrvResult<int> SrvCountRecords(int gid);
+    // The round of record `rid` of table `gid`, to watch it.
+    TRecordReplay SrvReadReplay(int gid, int rid);
     // `replay`: the round's replay as text; left out when empty. `member` and `pw`: the signed-in member who
     // played the round and earns the award of its place (none when empty).
     TSrvResult<int> SrvWriteRecord(int gid, std::string_view nick, std::string_view city, std::string_view country,

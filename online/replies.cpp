@@ -203,6 +203,9 @@ TSrvResult<std::array<TNaxRecord, 10>> ReadRecordsReply(std::string_view reply, 
         TNaxRecord& s = slots[i];
         if (!TakeInt(f, 1, s.Place) || !TakeInt(f, 3, s.Score))
             return r;
+        // The record's id names its round for watching; a club that sends no number there keeps none.
+        if (!TakeInt(f, 2, s.RID))
+            s.RID = 0;
         TakeText(f, 4, s.Nick);
         TakeText(f, 5, s.Country);
         TakeText(f, 6, s.City);

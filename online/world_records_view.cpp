@@ -12,6 +12,14 @@ bool Inside(int x, int y, int left, int top)
 
 }  // namespace
 
+int WorldRowAt(int x, int y)
+{
+    if (x < 100 || x > 530 || y < WorldRowTop(1))
+        return 0;
+    const int k = (y - WorldRowTop(1)) / (WorldRowTop(2) - WorldRowTop(1)) + 1;
+    return k <= 10 ? k : 0;
+}
+
 TTableIconHit WorldTableIconAt(int x, int y)
 {
     if (Inside(x, y, 147, 350))

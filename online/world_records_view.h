@@ -32,6 +32,10 @@ inline int WorldRowTop(int k)
     return 22 * k + 80;
 }
 
+// The row (1 to 10) under a press at (x, y) of the viewer's table picture, 0 when none: a row is a band as
+// high as the gap between rows, from the place to the score.
+int WorldRowAt(int x, int y);
+
 // The two edition icons in the viewer's table picture, and what a press on the picture asks for.
 enum class TTableIconHit { None, Desktop, Phone };
 TTableIconHit WorldTableIconAt(int x, int y);

@@ -138,6 +138,13 @@ namespace zandrel {
     X(Africa, "Africa", "Африка")                                                                                      \
     X(Male, "Male", "Мужской")                                                                                         \
     X(Female, "Female", "Женский")                                                                                     \
+    /* Watching a world record */                                                                                      \
+    X(WatchHint, "Click a record to watch the round", "Нажмите на рекорд, чтобы посмотреть игру")                      \
+    X(NormalSpeed, "Normal speed", "Обычная скорость")                                                                 \
+    X(Faster, "Faster", "Быстрее")                                                                                     \
+    X(Resume, "Resume", "Продолжить")                                                                                  \
+    X(BackToTable, "Back", "Назад")                                                                                    \
+    X(NoReplay, "This record has no recording of its round.", "У этого рекорда нет записи игры.")                      \
     /* Statistics */                                                                                                   \
     X(NumberOfStarts, "Number of starts", "Число запусков")                                                            \
     X(NumberOfUniqueStarts, "Number of unique starts", "Число уникальных запусков")                                    \

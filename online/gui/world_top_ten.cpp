@@ -13,7 +13,9 @@
 #include "online/gui/country_flags.h"
 #include "online/gui/online_session.h"
 #include "online/gui/record_window_look.h"
+#include "online/gui/watch_record.h"
 #include "online/world_records_view.h"
+#include "ui/gui/attention.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/help.h"
 #include "ui/gui/resources.h"
@@ -67,6 +69,12 @@ TWorldTopTenWindow::TWorldTopTenWindow(TOnlineClient& client, QWidget* parent) :
     ChoiceTimer->setInterval(kChoiceInterval);
     connect(ChoiceTimer, &QTimer::timeout, this, &TWorldTopTenWindow::OnChoiceTimer);
     InstallHelpKey(this, kHelpContextWorldRecords);
+
+    ShowMessage = [this](const QString& message) { zandrel::ShowAttention(message, QString(), QString(), this); };
+    OpenWatch = [this](const TReplay& replay, const TNaxRecord& record) {
+        TWatchRecordWindow watch(replay, FromCp1251(record.Nick), this);
+        watch.exec();
+    };
 }
 
 void TWorldTopTenWindow::FormShow()
@@ -109,6 +117,8 @@ void TWorldTopTenWindow::DrawWorldTable()
 
     canvas.setFont(ComicFont(18, true));
     const TSrvResult<std::array<TNaxRecord, 10>> records = FClient.SrvReadRecords(gid);
+    FGid = gid;
+    FRecords = records.Ok ? records.Value : std::array<TNaxRecord, 10>{};
     if (records.Ok) {
         for (int k = 1; k <= 10; ++k) {
             const TNaxRecord& slot = records.Value[k - 1];
@@ -163,15 +173,34 @@ void TWorldTopTenWindow::OnTableMouseDown(int x, int y)
     if (PressWorldTableIcon(x, y, WorldTableDesktop)) {
         DrawWorldTable();
         OnTableMouseMove(x, y);
+        return;
     }
+    if (const int k = WorldRowAt(x, y); k > 0)
+        WatchRow(k);
 }
 
 void TWorldTopTenWindow::OnTableMouseMove(int x, int y)
 {
-    if (OverOtherTableIcon(x, y, WorldTableDesktop))
+    const int k = WorldRowAt(x, y);
+    const bool overRecord = k > 0 && !FRecords[k - 1].Empty();
+    if (OverOtherTableIcon(x, y, WorldTableDesktop) || overRecord)
         TableLabel->setCursor(Qt::PointingHandCursor);
     else
         TableLabel->unsetCursor();
+    TableLabel->setToolTip(overRecord ? Tr(Tx::WatchHint) : QString());
+}
+
+void TWorldTopTenWindow::WatchRow(int k)
+{
+    const TNaxRecord& record = FRecords[k - 1];
+    if (record.Empty())
+        return;
+    const TRecordReplay fetched = FClient.SrvReadReplay(FGid, record.RID);
+    switch (fetched.Outcome) {
+    case TReplayFetch::Failed: ShowMessage(QStringLiteral("No Connect!")); return;
+    case TReplayFetch::NoReplay: ShowMessage(Tr(Tx::NoReplay)); return;
+    case TReplayFetch::Replay: OpenWatch(fetched.Replay, record); return;
+    }
 }
 
 void TWorldTopTenWindow::OnOkClicked()

@@ -169,6 +169,11 @@ TEST(ReplyReader, ARecordOneFieldShortReadsThatFieldAsEmpty)
 
     const auto records = ReadRecordsReply("$1 17 250 Ann 1-007 Riga W 3.1 x*", 3);
     ASSERT_TRUE(records.Ok);
+    // A club that sends no number as the id still has its records read; they just have no round to watch.
+    const auto noId = ReadRecordsReply("$1 x 250 Ann 1-007 Riga W 3.1 # #*", 3);
+    ASSERT_TRUE(noId.Ok);
+    EXPECT_EQ(noId.Value[0].RID, 0);
+    EXPECT_EQ(noId.Value[0].Score, 250);
     EXPECT_EQ(records.Value[0].R09, "x");
     EXPECT_EQ(records.Value[0].R10, "");  // the default is "#*"
 }
@@ -200,7 +205,7 @@ TEST(ReplyReader, RecordsFillUpToTenSlotsAndAnEmptyReplyGivesTenEmptySlots)
         "$1 17 250 Ann 1-007 Riga W 3.1 # #*$2 9 180 Bob 2-003 Oslo M 3.1 # #*$3 4 120 Cid 6-042 Rabat M 3.1 # #*", 3);
     ASSERT_TRUE(three.Ok);
     EXPECT_EQ(three.Value[0].Place, 1);
-    EXPECT_EQ(three.Value[0].RID, 0);  // field 2 is never read
+    EXPECT_EQ(three.Value[0].RID, 17);  // the id a record's round is fetched by
     EXPECT_EQ(three.Value[0].Score, 250);
     EXPECT_EQ(three.Value[0].Nick, "Ann");
     EXPECT_EQ(three.Value[0].Country, "1-007");

@@ -26,12 +26,14 @@ struct TServiceReplies {
     std::map<int, std::string> Counts;   // by gid: the count reply
     std::string Write;                   // the record write's reply
     std::string Stats;                   // the statistics read's reply
+    std::map<int, std::string> Watch;    // by record id: the reply to fetching its round
     std::string Like = "$ ok#";
     bool RecordsUp = true;
     bool CountsUp = true;
     bool WriteUp = true;
     bool StatsUp = true;
     bool LikeUp = true;
+    bool WatchUp = true;
 };
 
 class RecordWindowsTest : public ::testing::Test {
@@ -80,6 +82,8 @@ protected:
                 return up(replies.CountsUp, replies.Counts[std::stoi(r.Field("rgid"))]);
             if (r.Has("nick"))
                 return up(replies.WriteUp, replies.Write);
+            if (r.Has("watch"))
+                return up(replies.WatchUp, replies.Watch[std::stoi(r.Field("watch"))]);
             return up(replies.RecordsUp, replies.Records[std::stoi(r.Field("gid"))]);
         }
         if (r.Has("stat3"))
