@@ -188,7 +188,8 @@ void TWatchRecordWindow::done(int result)
 void TWatchRecordWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    TileBackground(painter, 0, kScreenHeight, width(), kBarHeight);
+    // The bar below the screen on the tile every window of the club has; the screen on the game's "BG".
+    TileBackground(painter, 0, 0, width(), height());
     painter.drawImage(0, 0, FBackground);
 }
 

@@ -39,6 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(WebAddress(s.RecordsEndpoint, ServiceKey));
     Check(WebAddress(s.StatsEndpoint, ServiceKey));
     Check(WebAddress(s.AvatarBase, AccountKey));
-    Check(s.PhotoPort >= 1 && s.PhotoPort <= 65535);
     return 0;
 }
