@@ -31,8 +31,10 @@ using TClock = std::chrono::steady_clock;
 namespace {
 
 // A refused connection's unread bytes are drained this long at most before it is closed, so the client
-// reads the refusal instead of a reset; a client that keeps sending is cut off all the same.
-constexpr std::size_t kDrainBytes = 64 * 1024;
+// reads the refusal instead of a reset; a client that keeps sending is cut off all the same. A client
+// writes its whole body before it reads, so the budget covers a body of a few MiB: with 64 KiB, a 1 MiB
+// body met the reset or the refusal by the luck of the socket buffers.
+constexpr std::size_t kDrainBytes = 2 * 1024 * 1024;
 constexpr auto kDrainTime = std::chrono::seconds(2);
 
 std::string Trimmed(std::string_view text)
