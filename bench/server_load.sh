@@ -38,20 +38,8 @@ for program in "$club" "$floor"; do
   fi
 done
 
-work=$(mktemp -d /tmp/zandrel-bench.XXXXXX)
-pids=()
-cleanups=()
-finish() {
-  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  for c in "${cleanups[@]}"; do eval "$c" || true; done
-  rm -rf "$work"
-}
-trap finish EXIT
-trap 'exit 1' INT TERM
-
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-rss_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo "?"; }
+source "$top/bench/club_harness.sh"
+club_harness_begin bench
 
 wait_for() {  # url (a start that counts a million records takes a while)
   for _ in $(seq 1 1800); do
@@ -61,17 +49,10 @@ wait_for() {  # url (a start that counts a million records takes a while)
   return 1
 }
 
-# --- wrk scripts: each prints one "RESULT <requests/s> <p99 ms> <non-2xx> <socket errors>" line
-cat >"$work/common.lua" <<'LUA'
-done = function(summary, latency, requests)
-  local e = summary.errors
-  io.write(string.format("RESULT %.1f %.2f %d %d\n", summary.requests / (summary.duration / 1e6),
-    latency:percentile(99) / 1000, e.status, e.connect + e.read + e.write + e.timeout))
-end
-LUA
+# --- wrk scripts: each ends with result.lua
 post_script() {  # name, lua expression for the body (may use the counter n)
   cat >"$work/$1.lua" <<LUA
-dofile("$work/common.lua")
+dofile("$work/result.lua")
 wrk.method = "POST"
 wrk.headers["User-Agent"] = "$tag"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
@@ -205,7 +186,7 @@ measure() {  # storage label, database options...
 floods() {
   local url="http://127.0.0.1:$club_port"
   local before after
-  before=$(rss_mb "$club_pid")
+  before=$(rss_mb "$club_pid" 0)
   python3 "$work/trickle.py" "$club_port" "$tricklers" "$work/trickle.open" &
   local trickler=$!
   pids+=($trickler)
@@ -217,22 +198,22 @@ floods() {
   open_at_start=$(cat "$work/trickle.open" 2>/dev/null || echo 0)
   results+=("SQLite|points read beside $tricklers trickling connections|$(run_wrk points "$url/account")")
   local during
-  during=$(rss_mb "$club_pid")
+  during=$(rss_mb "$club_pid" 0)
   kill -TERM "$trickler" 2>/dev/null
   wait "$trickler" 2>/dev/null
   unset 'pids[-1]'
   sleep 1
-  after=$(rss_mb "$club_pid")
+  after=$(rss_mb "$club_pid" 0)
   floods_out+=("$tricklers trickling connections ($open_at_start open at the start of the run)|$before|$during|$after")
 
-  before=$(rss_mb "$club_pid")
+  before=$(rss_mb "$club_pid" 0)
   local sent
   sent=$(python3 "$work/flood.py" headers "$club_port" 250)
-  after=$(rss_mb "$club_pid")
+  after=$(rss_mb "$club_pid" 0)
   floods_out+=("one GET with 250 MB of header lines ($sent)|$before|-|$after")
-  before=$(rss_mb "$club_pid")
+  before=$(rss_mb "$club_pid" 0)
   sent=$(python3 "$work/flood.py" chunked "$club_port" 200)
-  after=$(rss_mb "$club_pid")
+  after=$(rss_mb "$club_pid" 0)
   floods_out+=("a 200 MB chunked POST /account ($sent)|$before|-|$after")
 }
 

@@ -23,20 +23,8 @@ for need in wrk curl python3; do
 done
 [[ -x "$club" ]] || { echo "server soak: no $club: build it first (make bench builds build/release)"; exit 0; }
 
-work=$(mktemp -d /tmp/zandrel-soak.XXXXXX)
-pids=()
-cleanups=()
-finish() {
-  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  for c in "${cleanups[@]}"; do eval "$c" || true; done
-  rm -rf "$work"
-}
-trap finish EXIT
-trap 'exit 1' INT TERM
-
-free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo "?"; }
+source "$top/bench/club_harness.sh"
+club_harness_begin soak
 open_files() { ls "/proc/$1/fd" 2>/dev/null | wc -l; }
 
 # One request in four writes a record (a new score each time, spread over 50 names and the three record tables), the
@@ -55,11 +43,7 @@ request = function()
   end
   return wrk.format("POST", "/account", nil, "nick=soak" .. (n % 8) .. "&labelnaxread=0")
 end
-done = function(summary, latency, requests)
-  local e = summary.errors
-  io.write(string.format("RESULT %.1f %.2f %d %d\n", summary.requests / (summary.duration / 1e6),
-    latency:percentile(99) / 1000, e.status, e.connect + e.read + e.write + e.timeout))
-end
+dofile("$work/result.lua")
 LUA
 
 # The limits are for the internet: every client here is 127.0.0.1. The writes carry no replay (playing
