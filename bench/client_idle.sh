@@ -205,14 +205,14 @@ f_cpu = med([float(r[2]) + float(r[3]) for r in floor])
 print(f"client_idle: medians of {sys.argv[2]} starts, CPU over {sys.argv[3]} s, Xvfb per start")
 print(f"{'program':<9} {'screen':<13} {'start ms':>8} {'x floor':>7} {'RSS MB':>7} {'x floor':>7} "
       f"{'CPU prog %':>10} {'CPU X %':>8} {'sum %':>6}")
-def fmt(v, spec):
-    return format(v, spec) if v is not None else "-"
+def shown(value, pattern):
+    return format(value, pattern) if value is not None else "-"
 for (label, screen), rs in groups.items():
     start = med([r[0] for r in rs]); rss = med([r[1] for r in rs])
     pc = med([r[2] for r in rs]); xc = med([r[3] for r in rs])
     s_ratio = start / f_start if start is not None and f_start else None
     r_ratio = rss / f_rss if rss is not None and f_rss else None
     total = med([float(r[2]) + float(r[3]) for r in rs])
-    print(f"{label:<9} {screen:<13} {fmt(start, '8.0f'):>8} {fmt(s_ratio, '7.2f'):>7} {fmt(rss, '7.1f'):>7} "
-          f"{fmt(r_ratio, '7.2f'):>7} {fmt(pc, '10.2f'):>10} {fmt(xc, '8.2f'):>8} {fmt(total, '6.2f'):>6}")
+    print(f"{label:<9} {screen:<13} {shown(start, '8.0f'):>8} {shown(s_ratio, '7.2f'):>7} {shown(rss, '7.1f'):>7} "
+          f"{shown(r_ratio, '7.2f'):>7} {shown(pc, '10.2f'):>10} {shown(xc, '8.2f'):>8} {shown(total, '6.2f'):>6}")
 PY

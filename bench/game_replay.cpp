@@ -1,6 +1,6 @@
 // The cost of verifying a round from its replay, as the club server does before it believes a record: read
 // the bytes, play every tick and key again through the core with the silent view, check the limits.
-// The rounds are recorded from an automatic player that steers each piece to its column and drops it at once:
+// The rounds are recorded from the tests' automatic player, steering each piece to its column and dropping it at once:
 // in mode 1 a typical round (it stops steering at 20 lines), a world-record round through all ten levels (the
 // first seed on which it reaches 100 lines; it stops there) and the longest round it plays in 100 seeds; in
 // mode 3 its best round in 100 seeds. The per-tick figure scales to the longest round the limits accept
@@ -15,100 +15,10 @@
 #include "game/null_game_view.h"
 #include "game/replay_player.h"
 #include "game/round_recorder.h"
+#include "tests/game/auto_player.h"
 
 namespace zandrel {
 namespace {
-
-// The well after a piece of `type` lands in column x, with its full rows removed; false when it cannot enter.
-bool Place(const TWell& well, TPieceType type, int x, int y, TWell& out, int& lines)
-{
-    for (TCell c : PieceCells(type, x, y))
-        if (!TWell::InPlayArea(c.X, c.Y) || well.At(c.X, c.Y) != CellEmpty)
-            return false;
-    while (CanFallAny(well, x, y, type))
-        ++y;
-    out = well;
-    for (TCell c : PieceCells(type, x, y))
-        out.Set(c.X, c.Y, CellLanded);
-    lines = 0;
-    for (int r = kBottomRow; r >= 2;) {
-        bool full = true;
-        for (int cx = kFirstColumn; cx <= kLastColumn && full; ++cx)
-            full = out.At(cx, r) == CellLanded;
-        if (!full) {
-            --r;
-            continue;
-        }
-        ++lines;
-        for (int k = r; k >= 2; --k)
-            for (int cx = kFirstColumn; cx <= kLastColumn; ++cx)
-                out.Set(cx, k, out.At(cx, k - 1));
-        for (int cx = kFirstColumn; cx <= kLastColumn; ++cx)
-            out.Set(cx, 1, CellEmpty);
-    }
-    return true;
-}
-
-// Weights after El-Tetris: rows cleared against transitions, holes, wells and height.
-double Evaluate(const TWell& well, int lines)
-{
-    auto filled = [&](int x, int y) {
-        return x < kFirstColumn || x > kLastColumn || y > kBottomRow || (y >= kTopRow && well.At(x, y) == CellLanded);
-    };
-    int rowTransitions = 0, columnTransitions = 0, holes = 0, wells = 0, total = 0;
-    for (int y = kTopRow; y <= kBottomRow; ++y)
-        for (int x = kFirstColumn; x <= kLastColumn + 1; ++x)
-            rowTransitions += filled(x, y) != filled(x - 1, y);
-    for (int x = kFirstColumn; x <= kLastColumn; ++x) {
-        bool roof = false;
-        for (int y = kTopRow; y <= kBottomRow; ++y) {
-            columnTransitions += filled(x, y) != filled(x, y + 1) ? 1 : 0;
-            if (filled(x, y)) {
-                if (!roof)
-                    total += kBottomRow + 1 - y;
-                roof = true;
-            } else if (roof) {
-                ++holes;
-            }
-            if (!filled(x, y) && filled(x - 1, y) && filled(x + 1, y)) {
-                for (int d = y; d <= kBottomRow && !filled(x, d); ++d)
-                    ++wells;
-            }
-        }
-    }
-    return 3.4 * lines - 3.2 * rowTransitions - 9.3 * columnTransitions - 7.9 * holes - 3.4 * wells - 0.5 * total;
-}
-
-// The column for the current piece, looking one piece ahead at the preview.
-int TargetColumn(const TWell& shared, const TPlayerPiece& piece)
-{
-    // In mode 3 the piece's own marks are in the well; only the other player's piece is in its way.
-    TWell well = shared;
-    for (TCell c : PieceCells(piece.Type, piece.X, piece.Y))
-        if (well.At(c.X, c.Y) == CellFalling)
-            well.Set(c.X, c.Y, CellEmpty);
-    int best = piece.X;
-    double bestScore = -1e18;
-    for (int x = kFirstColumn; x <= kLastColumn; ++x) {
-        TWell after;
-        int lines = 0;
-        if (!Place(well, piece.Type, x, piece.Y, after, lines))
-            continue;
-        const TCell spawn = SpawnPosition(piece.NextType, 0);
-        double next = -1e9;
-        for (int nx = kFirstColumn; nx <= kLastColumn; ++nx) {
-            TWell after2;
-            int lines2 = 0;
-            if (Place(after, piece.NextType, nx, spawn.Y, after2, lines2))
-                next = std::max(next, Evaluate(after2, lines + lines2));
-        }
-        if (next > bestScore) {
-            bestScore = next;
-            best = x;
-        }
-    }
-    return best;
-}
 
 struct TRecorded {
     std::vector<std::uint8_t> Bytes;
@@ -135,7 +45,7 @@ TRecorded RecordRound(int mode, std::uint64_t seed, TSteer steerWhile)
             const TPlayerPiece& p = s.PieceOf(player);
             if (!steerWhile(s, elapsedMs) || !p.KeysOn || p.Dropped || p.Waiting)
                 continue;
-            const int target = TargetColumn(s.WellOf(player), p);
+            const int target = test::TargetColumn(s.WellOf(player), p);
             const TGameKey right = player == 1 ? TGameKey::Right1 : TGameKey::Right2;
             const TGameKey left = player == 1 ? TGameKey::Left1 : TGameKey::Left2;
             while (p.X != target)

@@ -73,11 +73,11 @@ inline double RateWell(const TWell& well, int lines)
            (top > 12 ? 40.0 * (top - 12) : 0.0);
 }
 
-// The column to slide player 1's piece of mode 1 to before dropping it.
-inline int TargetColumn(const TGameState& s)
+// The column to slide a player's piece to before dropping it. In mode 3 the piece's own marks are in the
+// shared well; only the other player's piece is in its way.
+inline int TargetColumn(const TWell& shared, const TPlayerPiece& piece)
 {
-    const TPlayerPiece& piece = s.Piece1;
-    TWell well = s.Well1;
+    TWell well = shared;
     for (TCell c : PieceCells(piece.Type, piece.X, piece.Y))
         if (well.At(c.X, c.Y) == CellFalling)
             well.Set(c.X, c.Y, CellEmpty);
@@ -106,6 +106,12 @@ inline int TargetColumn(const TGameState& s)
         }
     }
     return best;
+}
+
+// The column to slide player 1's piece of mode 1 to before dropping it.
+inline int TargetColumn(const TGameState& s)
+{
+    return TargetColumn(s.Well1, s.Piece1);
 }
 
 }  // namespace zandrel::test
