@@ -25,28 +25,21 @@ TMemberRecord Member(const std::string& nick)
     return m;
 }
 
-class ClubPointsMemory : public ::testing::TestWithParam<std::string> {
+class ClubPointsMemory : public ClubStorageAloneTest {
 protected:
     void SetUp() override
     {
-        if (GetParam() == kPostgres && !TPostgresTestDatabase::Available())
-            GTEST_SKIP() << "ZANDREL_TEST_PG is not set";
-        Dir = std::filesystem::temp_directory_path() / ("zandrel-club-points-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-        if (GetParam() == kPostgres)
-            Postgres = std::make_unique<TPostgresTestDatabase>();
-        Storage = OpenClubStorage(Postgres ? Postgres->Url : "", (Dir / "club.sqlite3").string(), 4);
+        ClubStorageAloneTest::SetUp();
+        if (!IsSkipped())
+            Storage = OpenStorage(4);
     }
 
     void TearDown() override
     {
         Storage.reset();
-        std::filesystem::remove_all(Dir);
+        ClubStorageAloneTest::TearDown();
     }
 
-    std::filesystem::path Dir;
-    std::unique_ptr<TPostgresTestDatabase> Postgres;
     std::unique_ptr<TClubStorage> Storage;
 };
 

@@ -53,28 +53,9 @@ std::vector<std::int64_t> Scores()
     return scores;
 }
 
-class ClubRecordPlaces : public ::testing::TestWithParam<std::string> {
+class ClubRecordPlaces : public ClubStorageAloneTest {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == kPostgres && !TPostgresTestDatabase::Available())
-            GTEST_SKIP() << "ZANDREL_TEST_PG is not set";
-        Dir = std::filesystem::temp_directory_path() / ("zandrel-club-places-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-        if (GetParam() == kPostgres)
-            Postgres = std::make_unique<TPostgresTestDatabase>();
-    }
-
-    void TearDown() override { std::filesystem::remove_all(Dir); }
-
-    std::unique_ptr<TClubStorage> Open() const
-    {
-        return OpenClubStorage(Postgres ? Postgres->Url : "", (Dir / "club.sqlite3").string(), 2);
-    }
-
-    std::filesystem::path Dir;
-    std::unique_ptr<TPostgresTestDatabase> Postgres;
+    std::unique_ptr<TClubStorage> Open() const { return OpenStorage(2); }
 };
 
 TEST_P(ClubRecordPlaces, EveryWriteGetsThePlaceACountOfBetterRecordsGives)

@@ -44,29 +44,22 @@ TEST_P(ClubSeeds, OtherModesAndMalformedAsksAreRefused)
 INSTANTIATE_TEST_SUITE_P(Storage, ClubSeeds, ::testing::Values(kSqlite, kPostgres), StorageName);
 
 // The register itself, with the times given.
-class ClubSeedRegister : public ::testing::TestWithParam<std::string> {
+class ClubSeedRegister : public ClubStorageAloneTest {
 protected:
     void SetUp() override
     {
-        if (GetParam() == kPostgres && !TPostgresTestDatabase::Available())
-            GTEST_SKIP() << "ZANDREL_TEST_PG is not set";
-        Dir = std::filesystem::temp_directory_path() / ("zandrel-club-seeds-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-        if (GetParam() == kPostgres)
-            Postgres = std::make_unique<TPostgresTestDatabase>();
-        Storage = OpenClubStorage(Postgres ? Postgres->Url : "", (Dir / "club.sqlite3").string(), 2);
+        ClubStorageAloneTest::SetUp();
+        if (!IsSkipped())
+            Storage = OpenStorage(2);
     }
 
     void TearDown() override
     {
         Storage.reset();
-        std::filesystem::remove_all(Dir);
+        ClubStorageAloneTest::TearDown();
     }
 
     static constexpr std::int64_t kLife = 3600;
-    std::filesystem::path Dir;
-    std::unique_ptr<TPostgresTestDatabase> Postgres;
     std::unique_ptr<TClubStorage> Storage;
 };
 

@@ -30,34 +30,11 @@ TWorldRecord TiedRecord(const std::string& nick)
     return r;
 }
 
-class ClubStorageFaults : public ::testing::TestWithParam<std::string> {
-protected:
-    void SetUp() override
-    {
-        if (GetParam() == kPostgres && !TPostgresTestDatabase::Available())
-            GTEST_SKIP() << "ZANDREL_TEST_PG is not set";
-        Dir = std::filesystem::temp_directory_path() / ("zandrel-club-faults-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(Dir);
-        std::filesystem::create_directories(Dir);
-        if (GetParam() == kPostgres)
-            Postgres = std::make_unique<TPostgresTestDatabase>();
-    }
-
-    void TearDown() override { std::filesystem::remove_all(Dir); }
-
-    // connections: 1 makes every transaction reuse the connection of the one before.
-    std::unique_ptr<TClubStorage> Open(int connections) const
-    {
-        return OpenClubStorage(Postgres ? Postgres->Url : "", (Dir / "club.sqlite3").string(), connections);
-    }
-
-    std::filesystem::path Dir;
-    std::unique_ptr<TPostgresTestDatabase> Postgres;
-};
+class ClubStorageFaults : public ClubStorageAloneTest {};
 
 TEST_P(ClubStorageFaults, ARefusedStatementLeavesTheConnectionServing)
 {
-    auto storage = Open(1);
+    auto storage = OpenStorage(1);
     TMemberRecord m;
     m.Nick = "Anna";
     m.PasswordHash = "x";
@@ -76,7 +53,7 @@ TEST_P(ClubStorageFaults, AFailedRecordWriteTakesNoOtherWriteWithIt)
 {
     if (GetParam() == kSqlite)
         GTEST_SKIP() << "SQLite takes every value these writes carry";
-    auto storage = Open(4);
+    auto storage = OpenStorage(4);
     constexpr int kThreads = 4;
     constexpr int kWrites = 20;
     std::vector<std::vector<std::int64_t>> places(kThreads);

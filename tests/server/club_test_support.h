@@ -22,6 +22,7 @@
 #include "server/club_config.h"
 #include "server/club_grant.h"
 #include "server/club_http_server.h"
+#include "server/club_storage.h"
 #include "ui/install_settings.h"
 #include "ui/text8.h"
 
@@ -246,6 +247,33 @@ private:
     std::unique_ptr<TPostgresTestDatabase> FPostgres;
     std::unique_ptr<TClubHttpServer> FServer;
     std::thread FThread;
+};
+
+// A test of the storage alone (no server) against each storage: a folder of its own for the SQLite file,
+// a fresh PostgreSQL database for the other variant.
+class ClubStorageAloneTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == kPostgres && !TPostgresTestDatabase::Available())
+            GTEST_SKIP() << "ZANDREL_TEST_PG is not set";
+        Dir = std::filesystem::temp_directory_path() / ("zandrel-club-storage-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(Dir);
+        std::filesystem::create_directories(Dir);
+        if (GetParam() == kPostgres)
+            Postgres = std::make_unique<TPostgresTestDatabase>();
+    }
+
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+
+    // connections: 1 makes every transaction reuse the connection of the one before.
+    std::unique_ptr<TClubStorage> OpenStorage(int connections) const
+    {
+        return OpenClubStorage(Postgres ? Postgres->Url : "", (Dir / "club.sqlite3").string(), connections);
+    }
+
+    std::filesystem::path Dir;
+    std::unique_ptr<TPostgresTestDatabase> Postgres;
 };
 
 // A test run against each storage; the PostgreSQL variant is skipped, saying why, when the test
