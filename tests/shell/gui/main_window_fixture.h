@@ -21,7 +21,9 @@
 #include <string>
 
 #include "gui_test_support.h"
+#include "online/gui/online_session.h"
 #include "online/online_state.h"
+#include "online/user_file.h"
 #include "shell/gui/main_window.h"
 #include "tests/online/gui/club_server.h"
 #include "ui/codec.h"
@@ -163,6 +165,23 @@ protected:
             Sounds << name;
             return QByteArray();
         });
+    }
+
+    // The member "Rater" (password "pw12") on the club at `Settings`, remembered in the user file.
+    bool CreateMember()
+    {
+        InstallSettings = Settings;
+        AccountEndpoint = Settings.AccountEndpoint;
+        TNaxUser u;
+        u.Nick = "Rater";
+        u.Pw = "pw12";
+        u.City = "Riga";
+        u.Country1 = "Latvia";
+        u.Country2 = "1-020";
+        u.Sex = 'W';
+        u.EMail = "r@club.test";
+        return SharedOnlineClient().SrvCreateAccount(u) == 0 &&
+               WriteUserFile(UserFilePath(FDir.string() + "/"), "Rater", EncipherText("pw12", AccountKey));
     }
 
     std::filesystem::path FRoot;

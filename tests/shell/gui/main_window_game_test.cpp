@@ -496,20 +496,7 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     options.PassportCity = "Riga";
     options.PassportSex = "W";
     test::WriteBytes(FDir / std::string(kOptionsFileName), BuildOptionsText(options));
-    ASSERT_TRUE(WriteUserFile(UserFilePath(FDir.string() + "/"), "Rater", EncipherText("pw12", AccountKey)));
-    {
-        InstallSettings = Settings;
-        AccountEndpoint = Settings.AccountEndpoint;
-        TNaxUser u;
-        u.Nick = "Rater";
-        u.Pw = "pw12";
-        u.City = "Riga";
-        u.Country1 = "Latvia";
-        u.Country2 = "1-020";
-        u.Sex = 'W';
-        u.EMail = "r@club.test";
-        ASSERT_EQ(SharedOnlineClient().SrvCreateAccount(u), 0);
-    }
+    ASSERT_TRUE(CreateMember());
     const int pointsBefore = SharedOnlineClient().SrvReadPoints("Rater").Value;
 
     TMainWindow& f = Start();
@@ -617,20 +604,7 @@ TEST_F(FormGame, ARoundPlayedInTheWindowOnTheClubsSeedEntersTheWorldRecords)
     options.PassportSex = "W";
     test::WriteBytes(FDir / std::string(kOptionsFileName), BuildOptionsText(options));
     // A member signed in from the user file, playing rated.
-    ASSERT_TRUE(WriteUserFile(UserFilePath(FDir.string() + "/"), "Rater", EncipherText("pw12", AccountKey)));
-    {
-        InstallSettings = Settings;
-        AccountEndpoint = Settings.AccountEndpoint;
-        TNaxUser u;
-        u.Nick = "Rater";
-        u.Pw = "pw12";
-        u.City = "Riga";
-        u.Country1 = "Latvia";
-        u.Country2 = "1-020";
-        u.Sex = 'W';
-        u.EMail = "r@club.test";
-        ASSERT_EQ(SharedOnlineClient().SrvCreateAccount(u), 0);
-    }
+    ASSERT_TRUE(CreateMember());
     TMainWindow& f = Start();
     ASSERT_EQ(Online.AccountState, kSignedIn);
     f.OnTitleClicked();

@@ -85,23 +85,6 @@ protected:
         test::WriteBytes(FDir / std::string(kOptionsFileName), BuildOptionsText(options));
     }
 
-    // The member "Rater" (password "pw12") on the club at `Settings`, remembered in the user file.
-    bool CreateMember()
-    {
-        InstallSettings = Settings;
-        AccountEndpoint = Settings.AccountEndpoint;
-        TNaxUser u;
-        u.Nick = "Rater";
-        u.Pw = "pw12";
-        u.City = "Riga";
-        u.Country1 = "Latvia";
-        u.Country2 = "1-020";
-        u.Sex = 'W';
-        u.EMail = "r@club.test";
-        return SharedOnlineClient().SrvCreateAccount(u) == 0 &&
-               WriteUserFile(UserFilePath(FDir.string() + "/"), "Rater", EncipherText("pw12", AccountKey));
-    }
-
     // A click on the title as the window system delivers one: through the event queue.
     void ClickTitle()
     {
