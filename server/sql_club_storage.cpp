@@ -3,18 +3,16 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <deque>
-#include <exception>
 #include <limits>
 #include <map>
 #include <mutex>
-#include <unordered_map>
 #include <utility>
 
 #include "game/round_end.h"
 #include "server/club_storage.h"
 #include "server/field_rules.h"
+#include "server/points_memory.h"
+#include "server/record_write_queue.h"
 #include "server/sql_database.h"
 
 namespace zandrel {
@@ -109,175 +107,6 @@ std::string RecordStatement()
            " ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + 1) "
            "SELECT better.n, added.id FROM better, added";
 }
-
-// Record writes of one table take turns, so two equal scores written at once get two places. Instead of
-// a transaction each, the writes that queue up while one transaction runs go together in the next: one
-// commit (and on PostgreSQL one lock) for many records. Each write still gets its own place, in the order
-// taken, and none is answered before the transaction that holds it has committed. A write that fails
-// takes no other write with it: the batch is rolled back and each write is tried again alone.
-class TRecordWriteQueue {
-public:
-    using TItem = std::function<void(TSqlSession&)>;
-    // Runs before the items of each transaction (the table's lock).
-    using TOpening = std::function<void(TSqlSession&, std::int64_t gid)>;
-
-    TRecordWriteQueue(TSqlDatabase& db, TOpening opening) : FDb(db), FOpening(std::move(opening)) {}
-
-    // Returns once `item` is committed; throws what it threw (or the database's error) otherwise.
-    void Commit(std::int64_t gid, const TItem& item)
-    {
-        TTable& table = TableOf(gid);
-        TPending mine{&item, nullptr, false};
-        std::unique_lock lock(table.Mutex);
-        table.Waiting.push_back(&mine);
-        while (!mine.Done) {
-            if (table.Writing) {
-                table.Turn.wait(lock);
-                continue;
-            }
-            table.Writing = true;
-            const std::size_t count = std::min(table.Waiting.size(), kMaxBatch);
-            std::vector<TPending*> batch(table.Waiting.begin(), table.Waiting.begin() + count);
-            table.Waiting.erase(table.Waiting.begin(), table.Waiting.begin() + count);
-            lock.unlock();
-            Write(gid, batch);
-            lock.lock();
-            for (TPending* pending : batch)
-                pending->Done = true;
-            table.Writing = false;
-            table.Turn.notify_all();
-        }
-        if (mine.Error)
-            std::rethrow_exception(mine.Error);
-    }
-
-private:
-    // Enough to amortise a commit; few enough that the first write of a batch is not kept long.
-    static constexpr std::size_t kMaxBatch = 64;
-
-    struct TPending {
-        const TItem* Item;
-        std::exception_ptr Error;
-        bool Done;
-    };
-
-    struct TTable {
-        std::mutex Mutex;
-        std::condition_variable Turn;
-        std::deque<TPending*> Waiting;
-        bool Writing = false;
-    };
-
-    TTable& TableOf(std::int64_t gid)
-    {
-        std::lock_guard lock(FTablesMutex);
-        return FTables[gid];
-    }
-
-    void Write(std::int64_t gid, const std::vector<TPending*>& batch) noexcept
-    {
-        try {
-            FDb.Write([&](TSqlSession& s) {
-                FOpening(s, gid);
-                for (TPending* pending : batch)
-                    (*pending->Item)(s);
-            });
-            return;
-        } catch (...) {
-            if (batch.size() == 1) {
-                batch.front()->Error = std::current_exception();
-                return;
-            }
-        }
-        for (TPending* pending : batch) {
-            try {
-                FDb.Write([&](TSqlSession& s) {
-                    FOpening(s, gid);
-                    (*pending->Item)(s);
-                });
-            } catch (...) {
-                pending->Error = std::current_exception();
-            }
-        }
-    }
-
-    TSqlDatabase& FDb;
-    TOpening FOpening;
-    std::mutex FTablesMutex;
-    std::map<std::int64_t, TTable> FTables;
-};
-
-// Balances read from a database that only this process writes (SQLite), so points reads can be answered
-// without the database. Any write forgets them all, once it has committed and before it is acknowledged.
-// A read fills an entry only when no write ended meanwhile: the value it read might be older than that
-// write.
-class TPointsMemory {
-public:
-    std::uint64_t Generation()
-    {
-        std::lock_guard lock(FMutex);
-        return FGeneration;
-    }
-
-    std::optional<std::int64_t> Find(const std::string& nick)
-    {
-        std::lock_guard lock(FMutex);
-        const auto found = FPoints.find(nick);
-        return found == FPoints.end() ? std::nullopt : std::optional(found->second);
-    }
-
-    void Remember(const std::string& nick, std::int64_t points, std::uint64_t readAt)
-    {
-        std::lock_guard lock(FMutex);
-        if (readAt == FGeneration && FPoints.size() < kLimit)
-            FPoints[nick] = points;
-    }
-
-    void Forget()
-    {
-        std::lock_guard lock(FMutex);
-        FPoints.clear();
-        ++FGeneration;
-    }
-
-private:
-    static constexpr std::size_t kLimit = 100000;
-    std::mutex FMutex;
-    std::unordered_map<std::string, std::int64_t> FPoints;
-    std::uint64_t FGeneration = 0;
-};
-
-// The database with every write followed by a call, whether the write committed or failed.
-class TWatchedDatabase : public TSqlDatabase {
-public:
-    TWatchedDatabase(std::unique_ptr<TSqlDatabase> inner, std::function<void()> afterWrite)
-        : FInner(std::move(inner)), FAfterWrite(std::move(afterWrite))
-    {}
-
-    TSqlDialect Dialect() const override { return FInner->Dialect(); }
-    void Read(const std::function<void(TSqlSession&)>& work) override { FInner->Read(work); }
-
-    void Write(const std::function<void(TSqlSession&)>& work) override
-    {
-        try {
-            FInner->Write(work);
-        } catch (...) {
-            FAfterWrite();
-            throw;
-        }
-        FAfterWrite();
-    }
-
-    void ApplySchema(const std::vector<std::string>& statements) override
-    {
-        FInner->ApplySchema(statements);
-        FAfterWrite();
-    }
-
-private:
-    std::unique_ptr<TSqlDatabase> FInner;
-    std::function<void()> FAfterWrite;
-};
 
 std::vector<std::string> SchemaStatements(TSqlDialect dialect)
 {
