@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,12 +80,20 @@ private:
 
 // Counts what the mixer has produced. Tests wait for an amount of mixed sound rather than of wall time:
 // on a busy machine the audio thread falls behind the clock, and the file holds what was mixed.
+//
+// A wait bounds the mixing from below only: the audio thread goes on while the test's thread is not
+// scheduled, and on a loaded machine that was 100-500 ms between a wait's end and the test's next call.
+// A test that needs its calls to land at a given point of the sound holds the mixing instead: Hold()
+// pauses the device, the test plays or stops what it likes, and Step(ms) lets that much be mixed and
+// pauses again from the audio thread itself, so nothing more is mixed however late the test goes on.
 class TMixedClock {
 public:
     // Call after the output was opened (each opening forgets the counter's hook).
     static void Install()
     {
         Frames() = 0;
+        StopAt() = kNever;
+        Device() = OpenDevice();
         Mix_SetPostMix(&TMixedClock::Count, nullptr);
     }
     static long MixedMs() { return Frames().load() / kFramesPerMs; }
@@ -97,14 +106,53 @@ public:
         while (Frames().load() < until && SDL_GetTicks64() < giveUp)
             idle();
     }
+    // Stops the mixing; once this returns no buffer is being mixed and none will be until Step().
+    static void Hold() { SDL_PauseAudioDevice(Device(), 1); }
+    // Mixes `ms` more (whole buffers, so a little more) and holds again; returns once held.
+    static void Step(int ms)
+    {
+        const long until = Frames().load() + static_cast<long>(ms) * kFramesPerMs;
+        StopAt() = until;
+        SDL_PauseAudioDevice(Device(), 0);
+        const Uint64 giveUp = SDL_GetTicks64() + 10'000 + static_cast<Uint64>(ms) * 4;
+        while ((Frames().load() < until || SDL_GetAudioDeviceStatus(Device()) != SDL_AUDIO_PAUSED) &&
+               SDL_GetTicks64() < giveUp)
+            SDL_Delay(2);
+    }
 
 private:
+    static constexpr long kNever = std::numeric_limits<long>::max();
     static std::atomic<long>& Frames()
     {
         static std::atomic<long> frames{0};
         return frames;
     }
-    static void Count(void*, Uint8*, int len) { Frames() += len / 4; }
+    static std::atomic<long>& StopAt()
+    {
+        static std::atomic<long> stopAt{kNever};
+        return stopAt;
+    }
+    static std::atomic<SDL_AudioDeviceID>& Device()
+    {
+        static std::atomic<SDL_AudioDeviceID> device{0};
+        return device;
+    }
+    // The mixer's device is the program's one open device.
+    static SDL_AudioDeviceID OpenDevice()
+    {
+        for (SDL_AudioDeviceID id = 1; id <= 64; ++id)
+            if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED)
+                return id;
+        return 0;
+    }
+    // Runs on the audio thread under the device's lock, which SDL lets that thread take again.
+    static void Count(void*, Uint8*, int len)
+    {
+        if ((Frames() += len / 4) >= StopAt()) {
+            StopAt() = kNever;
+            SDL_PauseAudioDevice(Device(), 1);
+        }
+    }
 };
 
 // The frames (left channel) whose magnitude reaches `threshold`: first and last index, and how many.

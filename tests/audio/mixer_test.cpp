@@ -68,10 +68,12 @@ TEST_F(MixerTest, WaitingEffectReturnsWhenItHasPlayed)
 
 TEST_F(MixerTest, NewEffectReplacesTheOneStillPlaying)
 {
+    // Held between the calls: a test thread left unscheduled would otherwise let the first effect run on.
+    test::TMixedClock::Hold();
     ASSERT_TRUE(Play(LevelWav(600, 3000)));
-    test::TMixedClock::Wait(150);
+    test::TMixedClock::Step(150);
     ASSERT_TRUE(Play(LevelWav(200, 7000)));
-    test::TMixedClock::Wait(500);
+    test::TMixedClock::Step(500);
     const auto out = Written();
     const long first = FramesAtLevel(out, 3000) / kFramesPerMs;
     EXPECT_GT(first, 100);
@@ -122,12 +124,13 @@ TEST_F(MixerTest, ClicksInQuickSuccessionOverlap)
 {
     const auto click = LevelWav(200, 1000);
     ASSERT_TRUE(SetClickSound(click.data(), click.size()));
+    test::TMixedClock::Hold();  // the three clicks land 30 ms of sound apart, however late the test runs
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(PlayClick());
-        test::TMixedClock::Wait(30);
+        test::TMixedClock::Step(30);
     }
     EXPECT_TRUE(ClickPlaying());
-    test::TMixedClock::Wait(400);
+    test::TMixedClock::Step(400);
     EXPECT_FALSE(ClickPlaying());
     EXPECT_GT(FramesAtLevel(Written(), 3000), 20 * kFramesPerMs) << "a later click cut an earlier one";
 }
