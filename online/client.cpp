@@ -86,9 +86,10 @@ TSrvResult<TNaxGame> TOnlineClient::SrvReadGame(std::string_view nick, std::stri
     return reply.Ok ? ReadGameReply(reply.Body) : TSrvResult<TNaxGame>{};
 }
 
-bool TOnlineClient::SrvSaveGame(std::string_view nick, std::string_view pw, const TNaxGame& game)
+bool TOnlineClient::SrvSaveGame(std::string_view nick, std::string_view pw, const TNaxGame& game,
+                                std::string_view replay)
 {
-    const TReply reply = Send(BuildSaveGame(nick, pw, game));
+    const TReply reply = Send(BuildSaveGame(nick, pw, game, replay));
     return reply.Ok && ReadOkReply(reply.Body);
 }
 

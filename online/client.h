@@ -70,7 +70,8 @@ public:
     TInfo14 SrvReadInfo(std::string_view nick);
     bool SrvSaveInfo(std::string_view nick, std::string_view pw, const TInfo14& info);
     TSrvResult<TNaxGame> SrvReadGame(std::string_view nick, std::string_view pw);
-    bool SrvSaveGame(std::string_view nick, std::string_view pw, const TNaxGame& game);
+    // `replay`: the round that ends a rated game (online/request.h).
+    bool SrvSaveGame(std::string_view nick, std::string_view pw, const TNaxGame& game, std::string_view replay = {});
     TSrvResult<std::array<TNaxTop10, 10>> SrvReadTopTen();
     TSrvResult<int> SrvReadPlace(double rating);
 

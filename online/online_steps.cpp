@@ -90,7 +90,8 @@ void RatedGameEnd(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int
                     state.Game.Best = lines1;
                 if (gameMode == 3 && state.Game.Best5 < lines1)
                     state.Game.Best5 = lines1;
-                stored = client.SrvSaveGame(state.User.Nick, state.User.Pw, state.Game);
+                // The round goes with the record: the club plays it again and computes the same record.
+                stored = client.SrvSaveGame(state.User.Nick, state.User.Pw, state.Game, state.RoundReplay);
             }
             if (!stored) {
                 state.Game.Best = oldBest;

@@ -46,7 +46,8 @@ bool RatedGameStart(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, i
 void SendGameStatistics(TOnlineClient& client, const std::array<bool, 12>& flags);
 
 // End of a rated round (AccountState 3, ratedGameActive, mode 1 or 3): adds the round's points to the
-// rating and raises the best round, asking "Repeat?" while the record cannot be stored. Clears
+// rating and raises the best round, asking "Repeat?" while the record cannot be stored. The record goes
+// with the round's replay (state.RoundReplay), from which the club computes it again. Clears
 // ratedGameActive. Does nothing when the conditions do not hold.
 void RatedGameEnd(TOnlineClient& client, TOnlineState& state, TOnlineUi& ui, int gameMode, int lines1,
                   bool& ratedGameActive);

@@ -122,17 +122,20 @@ TRequest BuildReadGame(std::string_view nick, std::string_view pw)
                 {{"nick", Str(nick)}, {"pw", Str(pw)}, {Prefixed("best"), "0"}});
 }
 
-TRequest BuildSaveGame(std::string_view nick, std::string_view pw, const TNaxGame& g)
+TRequest BuildSaveGame(std::string_view nick, std::string_view pw, const TNaxGame& g, std::string_view replay)
 {
-    return Make(TService::Account, TBodyForm::Raw,
-                {{"nick", Str(nick)},
-                 {"pw", Str(pw)},
-                 {Prefixed("kon"), Int(g.Kon)},
-                 {Prefixed("best"), Int(g.Best)},
-                 {Prefixed("best5"), Int(g.Best5)},
-                 {Prefixed("rating"), RealToText(g.Rating)},
-                 {Prefixed("R1"), Int(g.R1)},
-                 {Prefixed("R2"), g.R2}});
+    TRequest request = Make(TService::Account, TBodyForm::Raw,
+                            {{"nick", Str(nick)},
+                             {"pw", Str(pw)},
+                             {Prefixed("kon"), Int(g.Kon)},
+                             {Prefixed("best"), Int(g.Best)},
+                             {Prefixed("best5"), Int(g.Best5)},
+                             {Prefixed("rating"), RealToText(g.Rating)},
+                             {Prefixed("R1"), Int(g.R1)},
+                             {Prefixed("R2"), g.R2}});
+    if (!replay.empty())
+        request.Fields.push_back({"replay", Str(replay)});
+    return request;
 }
 
 TRequest BuildReadTopTen()

@@ -52,7 +52,9 @@ TRequest BuildTransferPoints(std::string_view from, std::string_view pw, std::st
 TRequest BuildReadInfo(std::string_view nick);
 TRequest BuildSaveInfo(std::string_view nick, std::string_view pw, const TInfo14& info);
 TRequest BuildReadGame(std::string_view nick, std::string_view pw);
-TRequest BuildSaveGame(std::string_view nick, std::string_view pw, const TNaxGame& game);
+// `replay`, the round's replay as text, ends a rated game: the club computes the record from it and takes it
+// only when it equals what was sent. Empty: the field is left out (the start of a rated game).
+TRequest BuildSaveGame(std::string_view nick, std::string_view pw, const TNaxGame& game, std::string_view replay = {});
 TRequest BuildReadTopTen();
 TRequest BuildReadPlace(double rating);
 

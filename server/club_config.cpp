@@ -310,7 +310,7 @@ const std::vector<TSetting>& Settings()
          "per address: world records written"},
         {"limit_stats", Rate(&C::StatsRate), Shown(&C::StatsRate), "per address: statistics sent"},
         {"records_without_replay", Flag(&C::RecordsWithoutReplay), Shown(&C::RecordsWithoutReplay),
-         "take world records without a replay, unverified (test clubs only)"},
+         "take world records and rated saves without a replay, as sent (test clubs only)"},
         {"limit_seed", Rate(&C::SeedRate), Shown(&C::SeedRate), "per address: seeds issued for rounds"},
         {"seed_lifetime", Number(&C::SeedLifetimeSeconds, 60, 7 * 86400), Shown(&C::SeedLifetimeSeconds),
          "seconds an issued seed can be handed in with its round (the longest round is 6 hours)"},

@@ -46,6 +46,11 @@ std::vector<TRequestShape> MakeShapes()
          R::SaveGame,
          F::Raw,
          {"nick", "pw", Game("kon"), Game("best"), Game("best5"), Game("rating"), Game("R1"), Game("R2")}},
+        // The end of a rated game carries its round: the club computes the record from the replay.
+        {S::Account,
+         R::SaveGameWithReplay,
+         F::Raw,
+         {"nick", "pw", Game("kon"), Game("best"), Game("best5"), Game("rating"), Game("R1"), Game("R2"), "replay"}},
         {S::Account, R::ReadTopTen, F::FieldList, {Game("kon")}},
         {S::Account, R::ReadPlace, F::Raw, {Game("rating")}},
         {S::Records, R::ReadRecords, F::FieldList, {"gid"}},

@@ -25,6 +25,7 @@ enum class TClubRequest {
     SaveInfo,
     ReadGame,
     SaveGame,
+    SaveGameWithReplay,
     ReadTopTen,
     ReadPlace,
     ReadRecords,

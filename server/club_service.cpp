@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "game/replay_player.h"
+#include "game/round_end.h"
 #include "online/photo_rules.h"
+#include "online/rating.h"
 #include "online/records.h"
 #include "online/replay_text.h"
 #include "server/club_photos.h"
@@ -315,7 +317,8 @@ TClubReply TClubService::Dispatch(const TRequestShape& shape, const TFields& f)
     case TClubRequest::ReadInfo: return ReadInfo(f);
     case TClubRequest::SaveInfo: return SaveInfo(f);
     case TClubRequest::ReadGame: return ReadGame(f);
-    case TClubRequest::SaveGame: return SaveGame(f);
+    case TClubRequest::SaveGame:
+    case TClubRequest::SaveGameWithReplay: return SaveGame(f);
     case TClubRequest::ReadTopTen: return ReadTopTen();
     case TClubRequest::ReadPlace: return ReadPlace(f);
     case TClubRequest::ReadRecords: return ReadRecords(f);
@@ -493,7 +496,110 @@ TClubReply TClubService::SaveGame(const TFields& f)
     g.R2 = Checked(f[prefix + "R2"], IsRecordToken(f[prefix + "R2"], 0, 40, true));
     if (!Authenticated(f, f["nick"], f["pw"]))
         return kBadLogin;
-    return FStorage.SaveGame(f["nick"], prefix, g) ? kOk : kBadLogin;
+    // A test club takes chosen values, as it takes chosen scores.
+    if (FRecordsWithoutReplay && f.Values().count("replay") == 0)
+        return FStorage.SaveGame(f["nick"], prefix, g) ? kOk : kBadLogin;
+    return f.Values().count("replay") != 0 ? EndRatedGame(f, g) : StartRatedGame(f, g);
+}
+
+namespace {
+
+TNaxGame AsNaxGame(const TMemberGame& g)
+{
+    TNaxGame n;
+    n.Kon = static_cast<int>(std::clamp<std::int64_t>(g.Kon, 0, kMaxPoints));
+    n.Best = static_cast<int>(g.Best);
+    n.Best5 = static_cast<int>(g.Best5);
+    n.Rating = g.Rating;
+    return n;
+}
+
+// The record the game sent is the one the club computed: the counts exactly, the rating to the digits it
+// travels with.
+bool SameRecord(const TMemberGame& sent, const TMemberGame& computed)
+{
+    const double tolerance = 1e-9 * std::max(1.0, std::fabs(computed.Rating));
+    return sent.Kon == computed.Kon && sent.Best == computed.Best && sent.Best5 == computed.Best5 &&
+           sent.R1 == computed.R1 && sent.R2 == computed.R2 && std::fabs(sent.Rating - computed.Rating) <= tolerance;
+}
+
+std::string_view RatedRefusal(TRatedOutcome outcome)
+{
+    switch (outcome) {
+    case TRatedOutcome::Saved: return {};
+    case TRatedOutcome::UnknownMember: return "auth";
+    case TRatedOutcome::Refused: return "values";
+    case TRatedOutcome::NotOpen: return "rated";
+    case TRatedOutcome::SeedNotIssued: return "seed-unknown";
+    case TRatedOutcome::SeedOtherMode: return "seed-mode";
+    case TRatedOutcome::SeedExpired: return "seed-expired";
+    case TRatedOutcome::SeedBeforeStart: return "seed-early";
+    case TRatedOutcome::SeedUsed: return "seed-used";
+    }
+    return "values";
+}
+
+}  // namespace
+
+TClubReply TClubService::StartRatedGame(const TFields& f, const TMemberGame& sent)
+{
+    // Without its round a save can only be a start: the game enters the average with 0 points. A save that
+    // keeps Kon is the end of a game that lost its round.
+    bool endWithoutRound = false;
+    const TRatedOutcome outcome =
+        FStorage.StartRatedGame(f["nick"], std::string(kClubGamePrefix), WallNow(),
+                                [&](const TMemberGame& stored) -> std::optional<TMemberGame> {
+                                    endWithoutRound = sent.Kon == stored.Kon && stored.Kon > 0;
+                                    TNaxGame n = AsNaxGame(stored);
+                                    if (!RatingAtStart(n))
+                                        return std::nullopt;
+                                    TMemberGame next = stored;
+                                    next.Kon = n.Kon;
+                                    next.Rating = n.Rating;
+                                    return SameRecord(sent, next) ? std::optional(next) : std::nullopt;
+                                });
+    if (outcome == TRatedOutcome::Saved)
+        return kOk;
+    if (outcome == TRatedOutcome::UnknownMember)
+        return kBadLogin;
+    if (outcome == TRatedOutcome::Refused && endWithoutRound)
+        return Refused("replay", "none");
+    return Refused(RatedRefusal(outcome));
+}
+
+TClubReply TClubService::EndRatedGame(const TFields& f, const TMemberGame& sent)
+{
+    const auto replay = ReplayFromText(f["replay"]);
+    if (!replay)
+        return Refused("replay", "not base64url");
+    // Playing the round again is the expensive part, limited as record writes are.
+    Limit(FRecordWrite, f);
+    const TReplayVerdict verdict = VerifyReplay(*replay, 0);
+    if (!verdict.Ok)
+        return Refused("replay", verdict.Reason);
+    if (!IsSeededMode(verdict.Mode))
+        return Refused("replay", "a mode without rating");
+    const int lines = static_cast<int>(verdict.Result.Lines1);
+    const int points = RatedRoundPoints(verdict.Mode, lines);
+    const TRatedOutcome outcome =
+        FStorage.EndRatedGame(f["nick"], std::string(kClubGamePrefix), verdict.Seed, verdict.Mode, WallNow(),
+                              FSeedLifetime, [&](const TMemberGame& stored) -> std::optional<TMemberGame> {
+                                  TNaxGame n = AsNaxGame(stored);
+                                  if (!RatingAtEnd(n, points))
+                                      return std::nullopt;
+                                  TMemberGame next = stored;
+                                  next.Rating = n.Rating;
+                                  if (verdict.Mode == 1)
+                                      next.Best = std::max<std::int64_t>(next.Best, lines);
+                                  else
+                                      next.Best5 = std::max<std::int64_t>(next.Best5, lines);
+                                  return SameRecord(sent, next) ? std::optional(next) : std::nullopt;
+                              });
+    if (outcome == TRatedOutcome::Saved)
+        return kOk;
+    if (outcome == TRatedOutcome::UnknownMember)
+        return kBadLogin;
+    return Refused(RatedRefusal(outcome));
 }
 
 TClubReply TClubService::ReadTopTen()

@@ -82,6 +82,8 @@ private:
     TClubReply SaveInfo(const TFields& f);
     TClubReply ReadGame(const TFields& f);
     TClubReply SaveGame(const TFields& f);
+    TClubReply StartRatedGame(const TFields& f, const TMemberGame& sent);
+    TClubReply EndRatedGame(const TFields& f, const TMemberGame& sent);
     TClubReply ReadTopTen();
     TClubReply ReadPlace(const TFields& f);
     TClubReply ReadRecords(const TFields& f);

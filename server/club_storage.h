@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -50,6 +51,23 @@ struct TMemberGame {
     std::int64_t R1 = 0;
     std::string R2 = "#";
 };
+
+// What became of a rated game's start or end: Saved, or why nothing was stored.
+enum class TRatedOutcome {
+    Saved,
+    UnknownMember,
+    Refused,  // the caller's computation refused the record (the values it was sent differ)
+    NotOpen,  // an end without a start since the last end
+    SeedNotIssued,
+    SeedOtherMode,
+    SeedExpired,
+    SeedBeforeStart,  // the round's seed was issued before the rated game started
+    SeedUsed,         // a rated game already ended with a round on this seed
+};
+
+// From the stored record (zeros when the member never stored one) to the record to store, or nothing to
+// refuse the save.
+using TRatedStep = std::function<std::optional<TMemberGame>(const TMemberGame& stored)>;
 
 struct TRatedMember {
     std::string Nick;
@@ -131,6 +149,17 @@ public:
     // A member's record for a game (zeros when never stored); std::nullopt for an unknown nick.
     virtual std::optional<TMemberGame> ReadGame(const std::string& nick, const std::string& game) = 0;
     virtual bool SaveGame(const std::string& nick, const std::string& game, const TMemberGame& record) = 0;
+    // A rated game starts: `step` turns the stored record into the one to store, and the game is open from
+    // `now` (seconds since the epoch) until its end; a second start leaves the first counted as it is. One
+    // transaction.
+    virtual TRatedOutcome StartRatedGame(const std::string& nick, const std::string& game, std::int64_t now,
+                                         const TRatedStep& step) = 0;
+    // The open rated game ends with a verified round of `mode` on `seed`, which the club must have issued
+    // for that mode within `lifetime` seconds, not before the start, and which no rated game has ended with
+    // yet: `step` turns the stored record into the one to store. One transaction: the seed is spent and the
+    // game closed only with the record.
+    virtual TRatedOutcome EndRatedGame(const std::string& nick, const std::string& game, std::uint64_t seed, int mode,
+                                       std::int64_t now, std::int64_t lifetime, const TRatedStep& step) = 0;
     // The ten best ratings of members who played at least one rated game, best first.
     virtual std::vector<TRatedMember> ReadTopTen(const std::string& game) = 0;
     // 1 + the number of such members with a higher rating.

@@ -150,6 +150,10 @@ std::vector<std::string> SchemaStatements(TSqlDialect dialect)
         // The replay of each verified record (base64url), for watching it and for its award.
         "CREATE TABLE IF NOT EXISTS record_replays (record_id BIGINT PRIMARY KEY, seed BIGINT NOT NULL, "
         "replay TEXT NOT NULL)",
+        // The rated game each member has started and not yet ended, and the seeds rated games ended with.
+        "CREATE TABLE IF NOT EXISTS rated_open (nick TEXT NOT NULL, game TEXT NOT NULL, opened_at BIGINT NOT NULL, "
+        "PRIMARY KEY (nick, game))",
+        "CREATE TABLE IF NOT EXISTS rated_seeds (seed BIGINT PRIMARY KEY)",
         // Points an operator credited from the command line, for the books.
         "CREATE TABLE IF NOT EXISTS point_grants (id " + serial +
             ", nick TEXT NOT NULL, amount BIGINT NOT NULL, granted_at BIGINT NOT NULL)",
@@ -400,6 +404,77 @@ public:
         return saved;
     }
 
+    TRatedOutcome StartRatedGame(const std::string& nick, const std::string& game, std::int64_t now,
+                                 const TRatedStep& step) override
+    {
+        TRatedOutcome outcome = TRatedOutcome::UnknownMember;
+        FDb->Write([&](TSqlSession& s) {
+            std::optional<TMemberGame> stored = LockedGameIn(s, nick, game);
+            if (!stored) {
+                outcome = TRatedOutcome::UnknownMember;
+                return;
+            }
+            const std::optional<TMemberGame> next = step(*stored);
+            if (!next) {
+                outcome = TRatedOutcome::Refused;
+                return;
+            }
+            StoreGameIn(s, nick, game, *next);
+            s.Query(
+                "INSERT INTO rated_open (nick, game, opened_at) VALUES ($1, $2, $3) "
+                "ON CONFLICT (nick, game) DO UPDATE SET opened_at = excluded.opened_at",
+                {nick, game, now});
+            outcome = TRatedOutcome::Saved;
+        });
+        return outcome;
+    }
+
+    TRatedOutcome EndRatedGame(const std::string& nick, const std::string& game, std::uint64_t seed, int mode,
+                               std::int64_t now, std::int64_t lifetime, const TRatedStep& step) override
+    {
+        TRatedOutcome outcome = TRatedOutcome::UnknownMember;
+        FDb->Write([&](TSqlSession& s) {
+            // Every check comes before the first change: a refusal must leave everything as it was.
+            std::optional<TMemberGame> stored = LockedGameIn(s, nick, game);
+            if (!stored) {
+                outcome = TRatedOutcome::UnknownMember;
+                return;
+            }
+            const auto open = s.Query("SELECT opened_at FROM rated_open WHERE nick = $1 AND game = $2", {nick, game});
+            if (open.empty()) {
+                outcome = TRatedOutcome::NotOpen;
+                return;
+            }
+            const auto issued = s.Query("SELECT mode, issued_at FROM round_seeds WHERE seed = $1", {SeedColumn(seed)});
+            if (issued.empty()) {
+                outcome = TRatedOutcome::SeedNotIssued;
+                return;
+            }
+            const std::int64_t issuedAt = SqlInteger(issued.front()[1]);
+            if (SqlInteger(issued.front()[0]) != mode)
+                outcome = TRatedOutcome::SeedOtherMode;
+            else if (issuedAt < now - lifetime)
+                outcome = TRatedOutcome::SeedExpired;
+            else if (issuedAt < SqlInteger(open.front()[0]))
+                outcome = TRatedOutcome::SeedBeforeStart;
+            else if (!s.Query("SELECT 1 FROM rated_seeds WHERE seed = $1", {SeedColumn(seed)}).empty())
+                outcome = TRatedOutcome::SeedUsed;
+            else
+                outcome = TRatedOutcome::Saved;
+            if (outcome != TRatedOutcome::Saved)
+                return;
+            const std::optional<TMemberGame> next = step(*stored);
+            if (!next) {
+                outcome = TRatedOutcome::Refused;
+                return;
+            }
+            StoreGameIn(s, nick, game, *next);
+            s.Query("INSERT INTO rated_seeds (seed) VALUES ($1)", {SeedColumn(seed)});
+            s.Query("DELETE FROM rated_open WHERE nick = $1 AND game = $2", {nick, game});
+        });
+        return outcome;
+    }
+
     std::vector<TRatedMember> ReadTopTen(const std::string& game) override
     {
         std::vector<TRatedMember> top;
@@ -614,6 +689,32 @@ private:
     }
 
     static std::int64_t SeedColumn(std::uint64_t seed) { return static_cast<std::int64_t>(seed); }
+
+    // The member's stored record of `game` (zeros when never stored), the member's row locked for the rest
+    // of the transaction on PostgreSQL; nothing for an unknown member.
+    std::optional<TMemberGame> LockedGameIn(TSqlSession& s, const std::string& nick, const std::string& game)
+    {
+        const std::string lock = FDb->Dialect() == TSqlDialect::PostgreSQL ? " FOR UPDATE" : "";
+        if (s.Query("SELECT 1 FROM members WHERE nick = $1" + lock, {nick}).empty())
+            return std::nullopt;
+        const auto rows = s.Query(
+            "SELECT kon, best, best5, rating, r1, r2 FROM member_games WHERE nick = $1 AND game = $2", {nick, game});
+        if (rows.empty())
+            return TMemberGame{};
+        const TSqlRow& r = rows.front();
+        return TMemberGame{SqlInteger(r[0]), SqlInteger(r[1]), SqlInteger(r[2]),
+                           SqlDouble(r[3]),  SqlInteger(r[4]), r[5].value_or("#")};
+    }
+
+    static void StoreGameIn(TSqlSession& s, const std::string& nick, const std::string& game, const TMemberGame& g)
+    {
+        s.Query(
+            "INSERT INTO member_games (nick, game, kon, best, best5, rating, r1, r2) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (nick, game) DO UPDATE SET "
+            "kon = excluded.kon, best = excluded.best, best5 = excluded.best5, rating = excluded.rating, "
+            "r1 = excluded.r1, r2 = excluded.r2",
+            {nick, game, g.Kon, g.Best, g.Best5, g.Rating, g.R1, g.R2});
+    }
 
     // Within a write, so a seed is taken together with what it admits (or not at all).
     static TSeedOutcome TakeSeedIn(TSqlSession& s, std::uint64_t seed, int mode, std::int64_t now,

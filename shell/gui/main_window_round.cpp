@@ -2,6 +2,7 @@
 // storing and online steps, leaving a game through the menu, and the change of name during a round.
 
 #include <QAction>
+#include <QEventLoop>
 #include <QMenu>
 #include <QTimer>
 
@@ -83,6 +84,18 @@ void TMainWindow::StartRound(bool nextRound)
 
 void TMainWindow::OnStartClicked()
 {
+    // A rated round is checked by the club like a world record, so it needs the club's seed: it waits for
+    // it (the request's own time-outs bound that), painting and taking no input meanwhile.
+    if (Game().RatedGameActive && FRoundSeed.Waiting()) {
+        QEventLoop wait;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &wait, [this, &wait] {
+            if (!FRoundSeed.Waiting())
+                wait.quit();
+        });
+        poll.start(10);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     const std::optional<std::uint64_t> clubSeed =
         HasClub(Game().GameMode) ? FRoundSeed.Take() : std::optional<std::uint64_t>();
     FRoundOnClubSeed = clubSeed.has_value();

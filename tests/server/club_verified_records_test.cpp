@@ -13,6 +13,7 @@
 #include "online/replies.h"
 #include "server/club_service.h"
 #include "server/club_storage.h"
+#include "server/field_rules.h"
 
 namespace zandrel::test {
 namespace {
@@ -111,6 +112,23 @@ protected:
             fields.push_back({"pw", pw});
         }
         return Records(fields, true);
+    }
+
+    // SrvSaveGame for Bob; with `replay`, the end of a rated game.
+    TClubReply SaveGame(std::int64_t kon, std::int64_t best, std::int64_t best5, const std::string& rating,
+                        const std::string& replay = {})
+    {
+        TUtf8Fields fields{{"nick", "Bob"},
+                           {"pw", "pass12"},
+                           {"anyzlkon", std::to_string(kon)},
+                           {"anyzlbest", std::to_string(best)},
+                           {"anyzlbest5", std::to_string(best5)},
+                           {"anyzlrating", rating},
+                           {"anyzlR1", "0"},
+                           {"anyzlR2", "#"}};
+        if (!replay.empty())
+            fields.push_back({"replay", replay});
+        return FService->Handle(TClubServiceKind::Account, BuiltInClientTag(), RawBody(fields), "198.51.100.7");
     }
 
     void AddMember(const std::string& nick, const std::string& pw)
@@ -283,6 +301,68 @@ TEST_F(ClubVerifiedRecords, TheMemberWhoPlayedEarnsTheAwardOfThePlaceOnce)
     const TBytes third = PlayRound(1, Seed(1), SomeKeys());
     ASSERT_TRUE(ReadCountReply(Write(3, ScoreOf(third), ReplayToText(third)).Body).Ok);
     EXPECT_EQ(balance(), before);
+}
+
+// A rated game's record is the club's computation: the start counts the game with 0 points, the end carries
+// its round, which the club plays again for the points; a save whose values differ from the club's, or an
+// end without its round, is refused and the record stays.
+TEST_F(ClubVerifiedRecords, TheClubComputesTheRatedRecordFromTheRound)
+{
+    AddMember("Bob", "pass12");
+    auto stored = [this] { return FStorage->ReadGame("Bob", "anyzl").value_or(TMemberGame{}); };
+    EXPECT_EQ(SaveGame(2, 0, 0, "1").Body, "no:values") << "a start that counts two games";
+    EXPECT_EQ(SaveGame(1, 0, 0, "1").Body, "ok");  // a new member's start: Kon 1, rating 1
+
+    const TBytes round = PlayRound(1, Seed(1), SomeKeys());
+    const std::int64_t lines = ScoreOf(round);
+    const std::string text = ReplayToText(round);
+    const std::string rating = std::to_string(lines + 1);  // the average of one game plus one game
+    TBytes tampered = round;
+    tampered[20] ^= 0x01;
+    const TBytes notIssued = PlayRound(1, 12345, SomeKeys());
+    struct TCase {
+        const char* Name;
+        std::int64_t Kon, Best;
+        std::string Rating, Replay, Reason;
+    };
+    const TCase refused[] = {
+        {"the end without its round", 1, lines, rating, "", "no:replay none"},
+        {"a rating one higher", 1, lines, std::to_string(lines + 2), text, "no:values"},
+        {"a best round one higher", 1, lines + 1, rating, text, "no:values"},
+        {"another count of games", 2, lines, rating, text, "no:values"},
+        {"a tampered round", 1, lines, rating, ReplayToText(tampered), "no:replay"},
+        {"a seed the club never issued", 1, ScoreOf(notIssued), std::to_string(ScoreOf(notIssued) + 1),
+         ReplayToText(notIssued), "no:seed-unknown"},
+    };
+    for (const TCase& c : refused) {
+        const TClubReply reply = SaveGame(c.Kon, c.Best, 0, c.Rating, c.Replay);
+        EXPECT_EQ(reply.Status, 403) << c.Name;
+        EXPECT_EQ(reply.Body.rfind(c.Reason, 0), 0u) << c.Name << ": " << reply.Body;
+        EXPECT_EQ(reply.Body.find("ok"), std::string::npos) << c.Name;
+        const TMemberGame g = stored();
+        EXPECT_EQ(g.Kon, 1) << c.Name;
+        EXPECT_EQ(g.Best, 0) << c.Name;
+        EXPECT_DOUBLE_EQ(g.Rating, 1.0) << c.Name;
+    }
+    ASSERT_EQ(SaveGame(1, lines, 0, rating, text).Body, "ok");
+    EXPECT_EQ(stored().Best, lines);
+    EXPECT_DOUBLE_EQ(stored().Rating, static_cast<double>(lines + 1));
+    // Ended once: the same round again finds no open game; after the next start it is a round from before.
+    EXPECT_EQ(SaveGame(1, lines, 0, rating, text).Body, "no:rated");
+    WallNow += 10;
+    const double next = ((2 - 1) * (static_cast<double>(lines + 1) - (2 - 1))) / 2 + 2;
+    ASSERT_EQ(SaveGame(2, lines, 0, RatingText(next)).Body, "ok");
+    EXPECT_EQ(SaveGame(2, lines, 0, RatingText(next + lines / 2.0), text).Body, "no:seed-early");
+    EXPECT_EQ(stored().Kon, 2);
+    EXPECT_DOUBLE_EQ(stored().Rating, next);
+
+    // Mode 3: three points a line, into the best round of mode 3.
+    const TBytes shared = PlayRound(3, Seed(3), SomeKeys());
+    const std::int64_t lines3 = ScoreOf(shared);
+    const double end3 = next + 3.0 * lines3 / 2;
+    ASSERT_EQ(SaveGame(2, lines, lines3, RatingText(end3), ReplayToText(shared)).Body, "ok");
+    EXPECT_EQ(stored().Best5, lines3);
+    EXPECT_NEAR(stored().Rating, end3, 1e-9);
 }
 
 TEST_F(ClubVerifiedRecords, ASeedExpiresAfterItsLifetime)

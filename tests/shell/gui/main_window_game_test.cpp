@@ -556,11 +556,14 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     f.OwnGameScreen()->ExitToMenuButton->click();
     ASSERT_TRUE(f.MenuShown());
 
+    // The club played the round again and refused the rated result too: the member was asked to repeat,
+    // gave up, and the game stays counted with 0 points.
     record = SharedOnlineClient().SrvReadGame("Rater", "pw12");
     ASSERT_TRUE(record.Ok);
     EXPECT_EQ(record.Value.Kon, 1);
-    EXPECT_DOUBLE_EQ(record.Value.Rating, 121.0) << "a new member's first game: its points plus one game";
-    EXPECT_EQ(record.Value.Best, 120);
+    EXPECT_DOUBLE_EQ(record.Value.Rating, 1.0);
+    EXPECT_EQ(record.Value.Best, 0);
+    EXPECT_EQ(Modals.Opened["QMessageBox"], 1) << "Repeat? asked once, answered No";
     EXPECT_FALSE(f.Game().RatedGameActive);
     EXPECT_EQ(Online.AccountState, kSignedIn) << "the next round is unrated until ticked again";
     EXPECT_EQ(f.MenuScreen()->ImAc->toolTip(), QStringLiteral("You are logged in to your account!"));
@@ -631,7 +634,8 @@ TEST_F(FormGame, ARoundPlayedInTheWindowOnTheClubsSeedEntersTheWorldRecords)
     };
 
     int lines = 0;
-    for (int round = 0; round < 14 && lines < 100; ++round) {
+    int rounds = 0;
+    for (; rounds < 14 && lines < 100; ++rounds) {
         const int slot = SlotOf(1, "Ann");
         if (slot == 0)
             f.MenuScreen()->OnNewPlayer1Clicked();
@@ -641,6 +645,7 @@ TEST_F(FormGame, ARoundPlayedInTheWindowOnTheClubsSeedEntersTheWorldRecords)
         WaitForSeed(f);
         f.OwnGameScreen()->StartButton->click();
         ASSERT_TRUE(f.RoundOnClubSeed());
+        ASSERT_TRUE(f.Game().RatedGameActive);
         PlayInWindow(f, 100);
         ASSERT_TRUE(f.Game().RoundOver);
         ASSERT_TRUE(f.Recorder().Ended());
@@ -657,6 +662,14 @@ TEST_F(FormGame, ARoundPlayedInTheWindowOnTheClubsSeedEntersTheWorldRecords)
     EXPECT_EQ(records.Value[0].Score, lines);
     EXPECT_EQ(records.Value[0].City, "Riga");
     EXPECT_EQ(SharedOnlineClient().SrvCountRecords(kRecordsMode1).Value, 1);
+
+    // Every rated round was played again by the club and counted; none was refused.
+    EXPECT_EQ(Modals.Opened["QMessageBox"], 0);
+    const auto game = SharedOnlineClient().SrvReadGame("Rater", "pw12");
+    ASSERT_TRUE(game.Ok);
+    EXPECT_EQ(game.Value.Kon, rounds);
+    EXPECT_EQ(game.Value.Best, lines);
+    EXPECT_GT(game.Value.Rating, lines / double(rounds));
 
     // The rated member who played it earned the award of first place, credited by the club with the record.
     EXPECT_EQ(attention, QStringList{QStringLiteral("You get 25 Naxs!!!")});
