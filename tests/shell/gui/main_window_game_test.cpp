@@ -16,10 +16,14 @@
 #include "club/gui/club_windows.h"
 #include "club/gui/player_dialog.h"
 #include "game/gui/game_screen.h"
+#include "game/replay_player.h"
 #include "online/gui/account_window.h"
 #include "online/gui/online_session.h"
 #include "online/gui/submit_record.h"
+#include "online/gui/watch_record.h"
+#include "online/gui/world_top_ten.h"
 #include "online/user_file.h"
+#include "online/world_records_view.h"
 #include "shell/gui/menu_screen.h"
 #include "shell/gui/picture_box.h"
 #include "shell/options.h"
@@ -682,6 +686,29 @@ TEST_F(FormGame, ARoundPlayedInTheWindowOnTheClubsSeedEntersTheWorldRecords)
             .Ok);
     EXPECT_EQ(SharedOnlineClient().SrvReadPoints("Rater").Value, 25);
     EXPECT_EQ(SharedOnlineClient().SrvCountRecords(kRecordsMode1).Value, 1);
+
+    // The record is watched back from the menu's world top ten: fetched from the club and played to the
+    // round's own lines.
+    WorldTableMode = 1;
+    int watchedLines = -1;
+    bool watchedToTheEnd = false;
+    QStringList viewerMessages;
+    Modals.Handlers["zandrel::TWorldTopTenWindow"] = [&](QDialog& d) {
+        auto& viewer = static_cast<TWorldTopTenWindow&>(d);
+        viewer.ShowMessage = [&](const QString& m) { viewerMessages << m; };
+        viewer.OpenWatch = [&](const TReplay& replay, const TNaxRecord& record) {
+            TWatchRecordWindow watch(replay, QString::fromStdString(record.Nick));
+            while (watch.StepOnce()) {}
+            watchedToTheEnd = watch.Player().State().RoundOver;
+            watchedLines = watch.Player().State().Lines1;
+        };
+        viewer.OnTableMouseDown(300, WorldRowTop(1) + 8);
+    };
+    f.MenuScreen()->ImWTClick();
+    EXPECT_EQ(Modals.Opened["zandrel::TWorldTopTenWindow"], 1);
+    EXPECT_TRUE(viewerMessages.empty()) << viewerMessages.join(' ').toStdString();
+    EXPECT_TRUE(watchedToTheEnd);
+    EXPECT_EQ(watchedLines, lines);
 }
 
 // Without the club the round is played on a local seed, as always; its result stays local, so even a
