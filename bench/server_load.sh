@@ -166,7 +166,8 @@ measure() {  # storage label, database options...
   local started=$SECONDS
   start_club "$data" "${@:2}" || return
   echo "$label: $records records counted at start in $((SECONDS - started)) s" >>"$work/notes"
-  for i in 0 1 2 3 4 5 6 7; do post /account "nick=bench$i&labelnaxsave=0&R04=100&pw=bench-pass" >/dev/null; done
+  # One sign-in each fills the sign-in cache, so the repeat sign-ins below are repeats.
+  for i in 0 1 2 3 4 5 6 7; do post /account "nick=bench$i&pw=bench-pass&label0=0" >/dev/null; done
   local url="http://127.0.0.1:$club_port"
   results+=("$label|points read|$(run_wrk points "$url/account")")
   results+=("$label|record write, empty table|$(run_wrk record_empty "$url/records")")

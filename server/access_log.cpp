@@ -36,18 +36,27 @@ TAccessLog::TAccessLog(const std::string& where)
 {
     if (where == "off")
         return;
-    if (where == "-") {
+    if (where != "-") {
+        FFd = ::open(where.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (FFd < 0)
+            throw std::runtime_error("cannot open the access log " + where + ": " + std::strerror(errno));
+        FOwned = true;
+    } else {
         FFd = STDERR_FILENO;
-        return;
     }
-    FFd = ::open(where.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (FFd < 0)
-        throw std::runtime_error("cannot open the access log " + where + ": " + std::strerror(errno));
-    FOwned = true;
+    FFlusher = std::thread([this] { Flush(); });
 }
 
 TAccessLog::~TAccessLog()
 {
+    if (FFlusher.joinable()) {
+        {
+            std::lock_guard lock(FMutex);
+            FStopping = true;
+        }
+        FWake.notify_one();
+        FFlusher.join();
+    }
     if (FOwned)
         ::close(FFd);
 }
@@ -58,9 +67,45 @@ void TAccessLog::Write(const THttpLogEntry& entry)
         return;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const std::string line = AccessLogLine(entry, std::chrono::duration_cast<std::chrono::microseconds>(now).count());
-    // One write per line, with O_APPEND, keeps lines of different threads whole.
-    const ssize_t written = ::write(FFd, line.data(), line.size());
-    (void)written;
+    bool full = false;
+    {
+        std::lock_guard lock(FMutex);
+        FWaiting += line;
+        full = FWaiting.size() >= kFlushBytes;
+    }
+    if (full)
+        FWake.notify_one();
+}
+
+void TAccessLog::Flush()
+{
+    std::string text;
+    std::unique_lock lock(FMutex);
+    for (;;) {
+        FWake.wait_for(lock, kFlushInterval, [&] { return FStopping || FWaiting.size() >= kFlushBytes; });
+        const bool last = FStopping;
+        text.clear();
+        text.swap(FWaiting);
+        lock.unlock();
+        WriteOut(text);
+        lock.lock();
+        if (last && FWaiting.empty())
+            return;
+    }
+}
+
+void TAccessLog::WriteOut(const std::string& text)
+{
+    // Whole lines in one write each time, with O_APPEND: other processes' lines never land inside one.
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(FFd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;  // a full disk or a closed standard error: the lines are lost, the service goes on
+        done += static_cast<std::size_t>(written);
+    }
 }
 
 std::string AccessLogLine(const THttpLogEntry& entry, long long unixMicroseconds)

@@ -128,9 +128,10 @@ public:
         if (FLog->Enabled())
             logger = [log = FLog.get()](const THttpLogEntry& entry) { log->Write(entry); };
         FServer = std::make_unique<THttpServer>(
-            HttpLimits(config), [this](const THttpRequest& request) { return Route(request); }, std::move(logger),
-            kFailure);
-        FServer->SetQuickHandler([this](const THttpRequest& request) { return QuickRoute(request); });
+            HttpLimits(config), [this](const THttpRequest& request, const THttpReply& reply) { Route(request, reply); },
+            std::move(logger), kFailure);
+        FServer->SetQuickHandler(
+            [this](const THttpRequest& request, const THttpReply& reply) { return QuickRoute(request, reply); });
     }
 
     int Bind()
@@ -152,15 +153,31 @@ public:
 
 private:
     // One handler per kind of request; every answer the server gives by itself is a failure to the game.
+    void Route(const THttpRequest& request, const THttpReply& reply)
+    {
+        if (const auto kind = ServiceOf(request)) {
+            FService->HandleLater(*kind, request.UserAgent, request.Body, request.ClientAddress,
+                                  [reply](const TClubReply& answer) { reply(ServiceResponse(answer)); });
+            return;
+        }
+        reply(Route(request));
+    }
+
+    std::optional<TClubServiceKind> ServiceOf(const THttpRequest& request) const
+    {
+        if (request.Method != "POST")
+            return std::nullopt;
+        const std::string path = request.Target.substr(0, request.Target.find('?'));
+        for (const auto& [servicePath, kind] : FServices)
+            if (path == *servicePath)
+                return kind;
+        return std::nullopt;
+    }
+
     THttpResponse Route(const THttpRequest& request)
     {
         const std::string path = request.Target.substr(0, request.Target.find('?'));
         const bool get = request.Method == "GET";
-        if (request.Method == "POST") {
-            for (const auto& [servicePath, kind] : FServices)
-                if (path == *servicePath)
-                    return Service(kind, request);
-        }
         if (get && path == FConfig.DirectoryPath)
             return Reply(200, FDirectory, "text/plain; charset=utf-8");
         if (get && path == FConfig.HealthPath) {
@@ -174,14 +191,11 @@ private:
         return Reply(IsKnownPath(path) ? 405 : 404, kFailure);
     }
 
-    std::optional<THttpResponse> QuickRoute(const THttpRequest& request)
+    bool QuickRoute(const THttpRequest& request, const THttpReply& reply)
     {
-        if (request.Method != "POST" || request.Target != FConfig.AccountPath)
-            return std::nullopt;
-        const auto reply = FService->HandleFromMemory(TClubServiceKind::Account, request.UserAgent, request.Body);
-        if (!reply)
-            return std::nullopt;
-        return Reply(reply->Status, reply->Body);
+        const auto kind = ServiceOf(request);
+        return kind && FService->HandleQuickly(*kind, request.UserAgent, request.Body, request.ClientAddress,
+                                               [reply](const TClubReply& answer) { reply(ServiceResponse(answer)); });
     }
 
     bool IsKnownPath(const std::string& path) const
@@ -190,9 +204,8 @@ private:
                path == FConfig.RecordsPath || path == FConfig.StatsPath || path.rfind(FConfig.PicturesPath, 0) == 0;
     }
 
-    THttpResponse Service(TClubServiceKind kind, const THttpRequest& request)
+    static THttpResponse ServiceResponse(const TClubReply& reply)
     {
-        const TClubReply reply = FService->Handle(kind, request.UserAgent, request.Body, request.ClientAddress);
         THttpResponse response = Reply(reply.Status, reply.Body);
         if (reply.RetryAfterSeconds > 0)
             response.Headers.emplace_back("Retry-After", std::to_string(reply.RetryAfterSeconds));

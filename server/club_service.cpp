@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "game/replay_player.h"
@@ -202,71 +204,122 @@ void TClubService::Limit(TRateLimiter& limiter, const TFields& f)
         throw TBusy{limiter.Wait(f.AddressKey(), now)};
 }
 
-TClubReply TClubService::Handle(TClubServiceKind service, std::string_view userAgent, std::string_view body,
-                                std::string_view clientAddress)
+namespace {
+
+// The reply to a request that went wrong on the way (TBadField, TBusy, a storage fault).
+TClubReply FailureReply(std::exception_ptr error)
 {
     try {
-        if (userAgent != FClientTag)
-            return kNotTheGame;
-        const auto decoded = DecodeFormBody(body);
-        if (!decoded)
-            return kMalformed;
-        std::vector<std::string> names;
-        for (const TBodyField& field : *decoded)
-            names.push_back(field.Name);
-        const TRequestShape* shape = RecogniseRequest(service, names);
-        if (shape == nullptr)
-            return kMalformed;
-        std::map<std::string, std::string> values;
-        for (const TBodyField& field : *decoded) {
-            auto value = shape->Form == TClubBodyForm::Raw ? RawFormValue(field.Value) : FieldListValue(field.Value);
-            if (!value)
-                return kMalformed;
-            values.emplace(field.Name, std::move(*value));
-        }
-        return Dispatch(*shape, TFields(std::move(values), clientAddress));
+        std::rethrow_exception(error);
     } catch (const TBadField&) {
         return kMalformed;
     } catch (const TBusy& busy) {
         TClubReply reply = kBusy;
         reply.RetryAfterSeconds = std::max(1, static_cast<int>(std::ceil(busy.WaitSeconds)));
         return reply;
-    } catch (const std::exception&) {
-        return kStorageFault;
     } catch (...) {
         return kStorageFault;
     }
 }
 
-std::optional<TClubReply> TClubService::HandleFromMemory(TClubServiceKind service, std::string_view userAgent,
-                                                         std::string_view body)
+// The reply to a record write once the storage is done with it.
+TClubReply WrittenReply(const TRecordWritten& written, std::exception_ptr error)
 {
-    try {
-        if (service != TClubServiceKind::Account || userAgent != FClientTag)
-            return std::nullopt;
-        const auto decoded = DecodeFormBody(body);
-        if (!decoded)
-            return std::nullopt;
-        std::vector<std::string> names;
-        for (const TBodyField& field : *decoded)
-            names.push_back(field.Name);
-        const TRequestShape* shape = RecogniseRequest(service, names);
-        if (shape == nullptr || shape->Request != TClubRequest::ReadPoints)
-            return std::nullopt;
-        for (const TBodyField& field : *decoded) {
-            if (field.Name != "nick")
-                continue;
-            // The first nick is the one Handle reads.
-            const auto nick = FieldListValue(field.Value);
-            if (!nick || !IsAccountNick(*nick))
-                return std::nullopt;
-            const auto points = FStorage.PointsInMemory(*nick);
-            return points ? std::optional(Number(*points)) : std::nullopt;
-        }
-    } catch (const std::exception&) {
-        // Handle answers it, with the reply it gives to whatever went wrong.
+    if (error)
+        return kStorageFault;
+    if (written.Seed != TSeedOutcome::Taken)
+        return Refused(SeedRefusal(written.Seed));
+    return Number(written.Place);
+}
+
+}  // namespace
+
+const TRequestShape* TClubService::Parse(TClubServiceKind service, std::string_view body,
+                                         std::map<std::string, std::string>& values) const
+{
+    const auto decoded = DecodeFormBody(body);
+    if (!decoded)
+        return nullptr;
+    std::vector<std::string> names;
+    for (const TBodyField& field : *decoded)
+        names.push_back(field.Name);
+    const TRequestShape* shape = RecogniseRequest(service, names);
+    if (shape == nullptr)
+        return nullptr;
+    for (const TBodyField& field : *decoded) {
+        auto value = shape->Form == TClubBodyForm::Raw ? RawFormValue(field.Value) : FieldListValue(field.Value);
+        if (!value)
+            return nullptr;
+        // The first of a repeated name counts.
+        values.emplace(field.Name, std::move(*value));
     }
-    return std::nullopt;
+    return shape;
+}
+
+TClubReply TClubService::Handle(TClubServiceKind service, std::string_view userAgent, std::string_view body,
+                                std::string_view clientAddress)
+{
+    // Shared: the writer may still be inside set_value when this thread wakes and returns.
+    auto answer = std::make_shared<std::promise<TClubReply>>();
+    std::future<TClubReply> reply = answer->get_future();
+    HandleLater(service, userAgent, body, clientAddress, [answer](const TClubReply& r) { answer->set_value(r); });
+    return reply.get();
+}
+
+void TClubService::HandleLater(TClubServiceKind service, std::string_view userAgent, std::string_view body,
+                               std::string_view clientAddress, const TClubReplyTo& reply)
+{
+    std::optional<TClubReply> now;
+    try {
+        std::map<std::string, std::string> values;
+        if (userAgent != FClientTag)
+            now = kNotTheGame;
+        else if (const TRequestShape* shape = Parse(service, body, values))
+            now = Dispatch(*shape, TFields(std::move(values), clientAddress), reply);
+        else
+            now = kMalformed;
+    } catch (...) {
+        // Nothing throws once the reply has been handed to the storage.
+        now = FailureReply(std::current_exception());
+    }
+    if (now)
+        reply(*now);
+}
+
+bool TClubService::HandleQuickly(TClubServiceKind service, std::string_view userAgent, std::string_view body,
+                                 std::string_view clientAddress, const TClubReplyTo& reply)
+{
+    if (service == TClubServiceKind::Stats || userAgent != FClientTag)
+        return false;
+    std::map<std::string, std::string> values;
+    const TRequestShape* shape = nullptr;
+    try {
+        shape = Parse(service, body, values);
+    } catch (const std::exception&) {
+        return false;  // HandleLater answers it, with the reply it gives to whatever went wrong
+    }
+    if (shape == nullptr)
+        return false;
+    if (shape->Request == TClubRequest::ReadPoints) {
+        const std::string& nick = values["nick"];
+        if (!IsAccountNick(nick))
+            return false;
+        return FStorage.ReadPointsLater(nick, [reply](std::optional<std::int64_t> points, std::exception_ptr error) {
+            reply(error ? kStorageFault : points ? Number(*points) : kNotFound);
+        });
+    }
+    if (shape->Request == TClubRequest::WriteRecordWithoutReplay) {
+        std::optional<TClubReply> now;
+        try {
+            now = WriteRecordWithoutReplay(TFields(std::move(values), clientAddress), reply);
+        } catch (...) {
+            now = FailureReply(std::current_exception());
+        }
+        if (now)
+            reply(*now);
+        return true;
+    }
+    return false;
 }
 
 TClubReply TClubService::SavePhoto(std::string_view userAgent, const std::string& nick, std::string_view body,
@@ -305,7 +358,8 @@ TClubReply TClubService::SavePhoto(std::string_view userAgent, const std::string
     }
 }
 
-TClubReply TClubService::Dispatch(const TRequestShape& shape, const TFields& f)
+std::optional<TClubReply> TClubService::Dispatch(const TRequestShape& shape, const TFields& f,
+                                                 const TClubReplyTo& reply)
 {
     switch (shape.Request) {
     case TClubRequest::CreateAccount: return CreateAccount(f);
@@ -324,8 +378,8 @@ TClubReply TClubService::Dispatch(const TRequestShape& shape, const TFields& f)
     case TClubRequest::ReadRecords: return ReadRecords(f);
     case TClubRequest::CountRecords: return CountRecords(f);
     case TClubRequest::WriteRecord:
-    case TClubRequest::WriteAwardedRecord: return WriteRecord(f);
-    case TClubRequest::WriteRecordWithoutReplay: return WriteRecordWithoutReplay(f);
+    case TClubRequest::WriteAwardedRecord: return WriteRecord(f, reply);
+    case TClubRequest::WriteRecordWithoutReplay: return WriteRecordWithoutReplay(f, reply);
     case TClubRequest::NewSeed: return NewSeed(f);
     case TClubRequest::ReadReplay: return ReadReplay(f);
     case TClubRequest::ReadStats: return ReadStats(f);
@@ -673,7 +727,7 @@ TWorldRecord RecordOf(const std::map<std::string, std::string>& f)
 
 }  // namespace
 
-TClubReply TClubService::WriteRecord(const TFields& f)
+std::optional<TClubReply> TClubService::WriteRecord(const TFields& f, const TClubReplyTo& reply)
 {
     const TWorldRecord r = RecordOf(f.Values());
     const std::string& replayText = f["replay"];
@@ -694,22 +748,23 @@ TClubReply TClubService::WriteRecord(const TFields& f)
         return Refused("replay", verdict.Reason);
     if (static_cast<std::int64_t>(verdict.Result.Lines1) != r.Score)
         return Refused("score");
-    std::int64_t place = 0;
-    std::int64_t points = 0;
-    const TSeedOutcome seed = FStorage.WriteVerifiedRecord(r, replayText, verdict.Seed, mode, WallNow(), FSeedLifetime,
-                                                           awarded ? f["member"] : std::string(), place, points);
-    if (seed != TSeedOutcome::Taken)
-        return Refused(SeedRefusal(seed));
-    return Number(place);
+    TVerifiedRecordWrite write{
+        r, replayText, verdict.Seed, mode, WallNow(), FSeedLifetime, awarded ? f["member"] : std::string()};
+    FStorage.WriteVerifiedRecordLater(
+        std::move(write),
+        [reply](const TRecordWritten& written, std::exception_ptr error) { reply(WrittenReply(written, error)); });
+    return std::nullopt;
 }
 
-TClubReply TClubService::WriteRecordWithoutReplay(const TFields& f)
+std::optional<TClubReply> TClubService::WriteRecordWithoutReplay(const TFields& f, const TClubReplyTo& reply)
 {
     if (!FRecordsWithoutReplay)
         return Refused("replay", "none");
     const TWorldRecord r = RecordOf(f.Values());
     Limit(FRecordWrite, f);
-    return Number(FStorage.WriteRecord(r));
+    FStorage.WriteRecordLater(
+        r, [reply](const TRecordWritten& written, std::exception_ptr error) { reply(WrittenReply(written, error)); });
+    return std::nullopt;
 }
 
 TClubReply TClubService::NewSeed(const TFields& f)

@@ -4,6 +4,7 @@
 // server only hands over the body and the User-Agent.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ struct TClubReply {
     std::string Body;           // Windows-1251
     int RetryAfterSeconds = 0;  // with 429: when the client may try again
 };
+
+// Given a request's reply: once, on whichever thread finished the request.
+using TClubReplyTo = std::function<void(const TClubReply&)>;
 
 // Abuse limits and the sign-in cache (all off by default).
 struct TClubGuardSettings {
@@ -49,11 +53,16 @@ public:
     // the limits are kept by.
     TClubReply Handle(TClubServiceKind service, std::string_view userAgent, std::string_view body,
                       std::string_view clientAddress = {});
-
-    // The reply when it can be given without waiting on anything (a points read the storage knows in
-    // memory); std::nullopt: the request goes to Handle. Never throws, never blocks.
-    std::optional<TClubReply> HandleFromMemory(TClubServiceKind service, std::string_view userAgent,
-                                               std::string_view body);
+    // Handle without waiting for a record write: `reply` is told at once, or for a record write by the
+    // storage's writer once the write has committed, so the calling thread is free meanwhile.
+    void HandleLater(TClubServiceKind service, std::string_view userAgent, std::string_view body,
+                     std::string_view clientAddress, const TClubReplyTo& reply);
+    // For a thread that must never block: true when the request was taken (a points read is answered from
+    // memory or handed to the storage's reader, a record write without a replay is checked and handed to
+    // the storage's writer), and `reply` told or handed on as by HandleLater; false: it goes to
+    // HandleLater.
+    bool HandleQuickly(TClubServiceKind service, std::string_view userAgent, std::string_view body,
+                       std::string_view clientAddress, const TClubReplyTo& reply);
 
     // A member's new photo, for the member `nick` that the picture's own address names: `body` is the field
     // list "pw=<password>&photo=<the JPEG in base64url>". Written to <picturesDir>/<nick>.jpg only when pw
@@ -70,7 +79,11 @@ public:
 
 private:
     class TFields;
-    TClubReply Dispatch(const TRequestShape& shape, const TFields& fields);
+    // The request's shape with its values in `values`; nullptr when it is malformed.
+    const TRequestShape* Parse(TClubServiceKind service, std::string_view body,
+                               std::map<std::string, std::string>& values) const;
+    // The reply, or std::nullopt when `reply` was handed to the storage (a record write).
+    std::optional<TClubReply> Dispatch(const TRequestShape& shape, const TFields& f, const TClubReplyTo& reply);
 
     TClubReply CreateAccount(const TFields& f);
     TClubReply Login(const TFields& f);
@@ -88,8 +101,8 @@ private:
     TClubReply ReadPlace(const TFields& f);
     TClubReply ReadRecords(const TFields& f);
     TClubReply CountRecords(const TFields& f);
-    TClubReply WriteRecord(const TFields& f);
-    TClubReply WriteRecordWithoutReplay(const TFields& f);
+    std::optional<TClubReply> WriteRecord(const TFields& f, const TClubReplyTo& reply);
+    std::optional<TClubReply> WriteRecordWithoutReplay(const TFields& f, const TClubReplyTo& reply);
     TClubReply NewSeed(const TFields& f);
     TClubReply ReadReplay(const TFields& f);
     TClubReply ReadStats(const TFields& f);

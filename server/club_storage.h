@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,6 +120,29 @@ enum class TSeedOutcome { Taken, NotIssued, OtherMode, Expired, Used };
 enum class TPointsOutcome { Done, UnknownNick, OutOfRange };
 enum class TTransferOutcome { Done, UnknownSender, UnknownReceiver, TooLittle, OutOfRange };
 
+// A verified round's record, with what WriteVerifiedRecord takes beside it.
+struct TVerifiedRecordWrite {
+    TWorldRecord Record;
+    std::string ReplayText;
+    std::uint64_t Seed = 0;
+    int Mode = 0;
+    std::int64_t Now = 0;
+    std::int64_t Lifetime = 0;
+    std::string AwardNick;
+};
+
+// What became of a record write: its place, and for a verified one its seed's outcome and the points
+// awarded (as WriteVerifiedRecord gives them).
+struct TRecordWritten {
+    TSeedOutcome Seed = TSeedOutcome::Taken;
+    std::int64_t Place = 0;
+    std::int64_t Awarded = 0;
+};
+
+// Told once, after the write's transaction committed (error empty) or after it failed and changed nothing
+// (error set). Runs on the storage's writer, so it must be quick and must never wait on the storage.
+using TRecordWriteDone = std::function<void(const TRecordWritten& written, std::exception_ptr error)>;
+
 class TClubStorage {
 public:
     virtual ~TClubStorage() = default;
@@ -133,6 +157,11 @@ public:
     // The balance when it is known without asking the database (so without blocking); std::nullopt means
     // ask ReadPoints. Never a balance older than the last write this storage acknowledged.
     virtual std::optional<std::int64_t> PointsInMemory(const std::string&) { return std::nullopt; }
+    // ReadPoints without blocking the caller: true when `done` was told at once (a balance known in memory)
+    // or will be told by the storage's own reader; false when this storage cannot (the caller uses
+    // ReadPoints).
+    using TPointsReadDone = std::function<void(std::optional<std::int64_t> points, std::exception_ptr error)>;
+    virtual bool ReadPointsLater(const std::string&, TPointsReadDone) { return false; }
     // Adds a signed amount; OutOfRange (and no change) when the balance would leave 0..kMaxPoints.
     virtual TPointsOutcome AddPoints(const std::string& nick, std::int64_t amount) = 0;
     // Moves amount > 0 from one member to another in one transaction: both balances change or neither.
@@ -176,6 +205,11 @@ public:
                                              std::uint64_t seed, int mode, std::int64_t now, std::int64_t lifetime,
                                              const std::string& awardNick, std::int64_t& place,
                                              std::int64_t& awarded) = 0;
+    // WriteRecord and WriteVerifiedRecord without waiting for them: the write is queued, and `done` is told
+    // once it has committed or failed. Throws (and never tells `done`) only when the write could not be
+    // queued.
+    virtual void WriteRecordLater(const TWorldRecord& record, TRecordWriteDone done) = 0;
+    virtual void WriteVerifiedRecordLater(TVerifiedRecordWrite write, TRecordWriteDone done) = 0;
     virtual std::vector<TWorldRecord> ReadRecords(std::int64_t gid, int limit) = 0;
     // The replay kept with a verified record (base64url text); std::nullopt for an unknown record or one
     // written without a replay.

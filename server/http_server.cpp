@@ -15,6 +15,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/http/file_body.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -116,6 +117,79 @@ private:
     int FOpen = 0;
 };
 
+// Replies handed on by a handler and not yet given or dropped: the server outlives them.
+class TOutstandingReplies {
+public:
+    void Add()
+    {
+        std::lock_guard lock(FMutex);
+        ++FCount;
+    }
+
+    void Remove()
+    {
+        std::lock_guard lock(FMutex);
+        if (--FCount == 0)
+            FNone.notify_all();
+    }
+
+    void WaitForNone()
+    {
+        std::unique_lock lock(FMutex);
+        FNone.wait(lock, [&] { return FCount == 0; });
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FNone;
+    long FCount = 0;
+};
+
+// Replies given on threads outside the network context (a record writer tells a whole transaction's
+// replies at once). One task on the network context hands out all that are waiting, instead of a
+// wake-up of a network thread for each: on a virtual machine a wake-up costs more than a reply.
+class TForeignReplies {
+public:
+    explicit TForeignReplies(net::io_context& io) : FIo(io) {}
+
+    void Give(std::function<void()> send)
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FWaiting.push_back(std::move(send));
+            if (FPosted)
+                return;
+            FPosted = true;
+        }
+        net::post(FIo, [this] { HandOut(); });
+    }
+
+    // Drops what is waiting (the network context has stopped): the connections close unanswered.
+    void Drop()
+    {
+        std::lock_guard lock(FMutex);
+        FWaiting.clear();
+    }
+
+private:
+    void HandOut()
+    {
+        std::vector<std::function<void()>> sends;
+        {
+            std::lock_guard lock(FMutex);
+            sends.swap(FWaiting);
+            FPosted = false;
+        }
+        for (auto& send : sends)
+            send();
+    }
+
+    net::io_context& FIo;
+    std::mutex FMutex;
+    std::vector<std::function<void()>> FWaiting;
+    bool FPosted = false;
+};
+
 struct TShared {
     THttpLimits Limits;
     THttpHandler Handler;
@@ -124,12 +198,14 @@ struct TShared {
     std::string FailureBody;
     TConnectionCount Connections;
     std::atomic<bool> Stopping{false};
+    TOutstandingReplies Outstanding;
+    TForeignReplies ForeignReplies;
     net::thread_pool Workers;
 
-    TShared(THttpLimits limits, THttpHandler handler, THttpLogger logger, std::string failureBody)
+    TShared(THttpLimits limits, THttpHandler handler, THttpLogger logger, std::string failureBody, net::io_context& io)
         : Limits(std::move(limits)), Handler(std::move(handler)), Logger(std::move(logger)),
           FailureBody(std::move(failureBody)), Connections(Limits.MaxConnections, Limits.MaxConnectionsPerAddress),
-          Workers(static_cast<std::size_t>(Limits.Workers < 1 ? 1 : Limits.Workers))
+          ForeignReplies(io), Workers(static_cast<std::size_t>(Limits.Workers < 1 ? 1 : Limits.Workers))
     {}
 };
 
@@ -278,32 +354,71 @@ private:
         FVersion = message.version();
         FKeepAlive = message.keep_alive() && ++FServed < Limits().KeepAliveMax;
         FStream.expires_never();
+        const THttpReply reply = ReplyOnce();
         if (FShared.Quick) {
-            // A thread hop each way costs more than a reply from memory.
-            std::optional<THttpResponse> quick;
+            // A thread hop each way costs more than a reply from memory or a hand-over to a writer.
+            bool taken = false;
             try {
-                quick = FShared.Quick(request);
+                taken = FShared.Quick(request, reply);
             } catch (...) {
                 // the workers answer it
             }
-            if (quick) {
-                Send(std::move(*quick));
+            if (taken)
                 return;
-            }
         }
-        net::post(FShared.Workers, [self = shared_from_this(), request = std::move(request)] {
+        net::post(FShared.Workers, [self = shared_from_this(), request = std::move(request), reply] {
             if (self->FShared.Stopping)
                 return;  // never begun, so never acknowledged
-            THttpResponse response;
             try {
-                response = self->FShared.Handler(request);
+                self->FShared.Handler(request, reply);
             } catch (...) {
-                response = {500, "text/plain", self->FShared.FailureBody, {}, {}};
+                reply({500, "text/plain", self->FShared.FailureBody, {}, {}});
             }
-            // Back on the connection's own strand: the stream is not shared between threads.
-            net::post(self->FStream.get_executor(),
-                      [self, response = std::move(response)]() mutable { self->Send(std::move(response)); });
         });
+    }
+
+    // The reply of the request being handled, given on the connection's own strand (the stream is not
+    // shared between threads): at once when given there, posted to it from any other thread.
+    THttpReply ReplyOnce()
+    {
+        struct TPending {
+            std::shared_ptr<TSession> Session;
+            TShared& Shared;
+            std::atomic<bool> Given{false};
+
+            TPending(std::shared_ptr<TSession> session) : Session(std::move(session)), Shared(Session->FShared)
+            {
+                Shared.Outstanding.Add();
+            }
+            ~TPending()
+            {
+                // The session may end here, and it still uses the shared state: it goes first.
+                Session.reset();
+                Shared.Outstanding.Remove();
+            }
+        };
+        auto pending = std::make_shared<TPending>(shared_from_this());
+        return [pending](THttpResponse response) {
+            if (pending->Given.exchange(true))
+                return;
+            auto self = pending->Session;
+            if (self->OnOwnStrand()) {
+                self->Send(std::move(response));
+                return;
+            }
+            self->FShared.ForeignReplies.Give([self, response = std::move(response)]() mutable {
+                // On a network thread, outside any strand: the connection's strand runs it at once.
+                net::dispatch(self->FStream.get_executor(),
+                              [self, response = std::move(response)]() mutable { self->Send(std::move(response)); });
+            });
+        };
+    }
+
+    bool OnOwnStrand()
+    {
+        const auto executor = FStream.get_executor();
+        const auto* strand = executor.target<net::strand<net::io_context::executor_type>>();
+        return strand && strand->running_in_this_thread();
     }
 
     void Refuse(int status)
@@ -454,8 +569,9 @@ std::string ClientAddressOf(const std::string& peer, const std::string& forwarde
 class THttpServer::TImpl {
 public:
     TImpl(THttpLimits limits, THttpHandler handler, THttpLogger logger, std::string failureBody)
-        : FShared(std::move(limits), std::move(handler), std::move(logger), std::move(failureBody)), FAcceptor(FIo),
-          FRetry(FIo)
+        // FShared only keeps a reference to the network context, which is built next.
+        : FShared(std::move(limits), std::move(handler), std::move(logger), std::move(failureBody), FIo),
+          FAcceptor(FIo), FRetry(FIo)
     {}
 
     ~TImpl()
@@ -468,6 +584,9 @@ public:
         // The network context outlives the workers, whose last act is to hand a reply to it.
         FShared.Stopping = true;
         FShared.Workers.join();
+        // A reply handed on (to a record writer) posts to the network context: it must still be here.
+        FShared.Outstanding.WaitForNone();
+        FShared.ForeignReplies.Drop();
     }
 
     int Bind(const std::string& host, int port)

@@ -4,7 +4,7 @@
 // Every request head has a deadline from its first byte, header lines are capped in number and size, the
 // body is capped for every transfer encoding while it arrives, connections are capped per address and
 // in total. The handler runs on a pool of workers and only ever sees a complete request: a worker never
-// waits for a client.
+// waits for a client, and need not wait for its reply either (it may hand the reply on).
 
 #include <cstddef>
 #include <functional>
@@ -67,11 +67,16 @@ struct THttpLogEntry {
     long long Microseconds = 0;
 };
 
-using THttpHandler = std::function<THttpResponse(const THttpRequest&)>;
+// Gives one request its reply: once, from any thread, at once or later (the first call counts). Copies
+// stand for the same request; when the last one goes without a reply, the connection closes unanswered.
+using THttpReply = std::function<void(THttpResponse)>;
+// Runs on a worker. It may reply before it returns or hand `reply` on to whatever finishes the request (a
+// write that waits for a commit elsewhere), so the worker does not wait with it.
+using THttpHandler = std::function<void(const THttpRequest&, const THttpReply& reply)>;
 using THttpLogger = std::function<void(const THttpLogEntry&)>;
-// Runs on a network thread, so it must never block: a reply it can give at once, or std::nullopt to hand
-// the request to the workers.
-using THttpQuickHandler = std::function<std::optional<THttpResponse>(const THttpRequest&)>;
+// Runs on a network thread, so it must never block: true when it took the request (it replied, or handed
+// `reply` on), false to hand the request to the workers.
+using THttpQuickHandler = std::function<bool(const THttpRequest&, const THttpReply& reply)>;
 
 // The client a request comes from: the peer, unless the peer is a trusted proxy, in which case the last
 // address of X-Forwarded-For that is not itself a trusted proxy (the ones before it are the client's own
@@ -96,6 +101,7 @@ public:
     void Serve();
     // Safe from any thread and before Serve; requests being handled finish first.
     void Stop();
+    // Destroying the server waits until every reply handed on has been given or dropped.
 
 private:
     class TImpl;

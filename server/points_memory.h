@@ -64,6 +64,10 @@ public:
 
     TSqlDialect Dialect() const override { return FInner->Dialect(); }
     void Read(const std::function<void(TSqlSession&)>& work) override { FInner->Read(work); }
+    bool QueryLater(std::string sql, std::vector<TSqlParam> params, TRowsDone done) override
+    {
+        return FInner->QueryLater(std::move(sql), std::move(params), std::move(done));
+    }
 
     void Write(const std::function<void(TSqlSession&)>& work) override
     {

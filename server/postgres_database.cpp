@@ -4,11 +4,16 @@
 
 #include <libpq-fe.h>
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <regex>
+#include <thread>
 
 #include "server/club_storage.h"
 #include "server/sql_database.h"
@@ -24,6 +29,45 @@ class TPostgresError : public TStorageError {
 public:
     TPostgresError(const std::string& message, std::string state) : TStorageError(message), State(std::move(state)) {}
     std::string State;
+};
+
+// Parameters as the text libpq sends; nullptr for NULL.
+class TParamTexts {
+public:
+    explicit TParamTexts(const std::vector<TSqlParam>& params) : FTexts(params.size()), FValues(params.size(), nullptr)
+    {
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+                FTexts[i] = std::to_string(*n);
+            } else if (const auto* d = std::get_if<double>(&params[i])) {
+                char buffer[40];
+                std::snprintf(buffer, sizeof buffer, "%.17g", *d);
+                FTexts[i] = buffer;
+            } else if (const auto* s = std::get_if<std::string>(&params[i])) {
+                FTexts[i] = *s;
+            } else {
+                continue;  // NULL
+            }
+            FValues[i] = FTexts[i].c_str();
+        }
+    }
+
+    int Count() const { return static_cast<int>(FValues.size()); }
+    const char* const* Values() const { return FValues.data(); }
+
+private:
+    std::vector<std::string> FTexts;
+    std::vector<const char*> FValues;
+};
+
+// A read sent in a pipeline, with what came of it.
+struct TPipelinedRead {
+    std::string Sql;
+    std::vector<TSqlParam> Params;
+    TRowsDone Done;
+    std::vector<TSqlRow> Rows;
+    std::exception_ptr Error;
+    bool Aborted = false;  // not run: an earlier statement of its pipeline failed
 };
 
 class TPostgresConnection : public TSqlSession {
@@ -61,25 +105,64 @@ public:
     std::vector<TSqlRow> Query(const std::string& sql, const std::vector<TSqlParam>& params) override
     {
         const std::string& name = Prepared(sql, static_cast<int>(params.size()));
-        std::vector<std::string> texts(params.size());
-        std::vector<const char*> values(params.size(), nullptr);
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
-                texts[i] = std::to_string(*n);
-            } else if (const auto* d = std::get_if<double>(&params[i])) {
-                char buffer[40];
-                std::snprintf(buffer, sizeof buffer, "%.17g", *d);
-                texts[i] = buffer;
-            } else if (const auto* s = std::get_if<std::string>(&params[i])) {
-                texts[i] = *s;
-            } else {
-                continue;  // NULL
-            }
-            values[i] = texts[i].c_str();
-        }
-        PGresult* result =
-            PQexecPrepared(FConn, name.c_str(), static_cast<int>(params.size()), values.data(), nullptr, nullptr, 0);
+        const TParamTexts values(params);
+        PGresult* result = PQexecPrepared(FConn, name.c_str(), values.Count(), values.Values(), nullptr, nullptr, 0);
         Check(result);
+        std::vector<TSqlRow> rows = RowsOf(result);
+        PQclear(result);
+        return rows;
+    }
+
+    // Reads sent together and answered together: one round trip, one wake-up of the database's process,
+    // for all of them. Each gets its rows or its error; after a failed one the rest are Aborted (the
+    // database skips them). Throws when the connection fails as a whole.
+    void Pipeline(std::vector<TPipelinedRead>& reads)
+    {
+        // Prepared first: a statement prepared inside the pipeline would need its own result read.
+        std::vector<const std::string*> names;
+        for (TPipelinedRead& read : reads)
+            names.push_back(&Prepared(read.Sql, static_cast<int>(read.Params.size())));
+        if (PQenterPipelineMode(FConn) != 1)
+            throw TStorageError("PostgreSQL: cannot begin a pipeline");
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            const TParamTexts values(reads[i].Params);
+            if (PQsendQueryPrepared(FConn, names[i]->c_str(), values.Count(), values.Values(), nullptr, nullptr, 0) !=
+                1)
+                throw TStorageError(std::string("PostgreSQL: ") + PQerrorMessage(FConn));
+        }
+        if (PQpipelineSync(FConn) != 1)
+            throw TStorageError(std::string("PostgreSQL: ") + PQerrorMessage(FConn));
+        for (TPipelinedRead& read : reads) {
+            PGresult* result = PQgetResult(FConn);
+            if (result == nullptr)
+                throw TStorageError(std::string("PostgreSQL: ") + PQerrorMessage(FConn));
+            if (PQresultStatus(result) == PGRES_PIPELINE_ABORTED) {
+                read.Aborted = true;
+                PQclear(result);
+            } else if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+                read.Rows = RowsOf(result);
+                PQclear(result);
+            } else {
+                try {
+                    Check(result);  // throws, and clears it
+                } catch (...) {
+                    read.Error = std::current_exception();
+                }
+            }
+            // Each statement's results end with a null.
+            while (PGresult* more = PQgetResult(FConn))
+                PQclear(more);
+        }
+        PGresult* sync = PQgetResult(FConn);
+        const bool synced = sync != nullptr && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+        if (!synced || PQexitPipelineMode(FConn) != 1)
+            throw TStorageError("PostgreSQL: a pipeline did not end");
+    }
+
+private:
+    static std::vector<TSqlRow> RowsOf(PGresult* result)
+    {
         std::vector<TSqlRow> rows;
         const int rowCount = PQntuples(result);
         const int columns = PQnfields(result);
@@ -91,11 +174,9 @@ public:
                     row[c] = std::string(PQgetvalue(result, r, c), static_cast<std::size_t>(PQgetlength(result, r, c)));
             rows.push_back(std::move(row));
         }
-        PQclear(result);
         return rows;
     }
 
-private:
     const std::string& Prepared(const std::string& sql, int paramCount)
     {
         if (auto found = FStatements.find(sql); found != FStatements.end())
@@ -125,6 +206,95 @@ private:
     std::map<std::string, std::string> FStatements;
 };
 
+// Reads handed over without waiting, sent by one thread on a connection of its own: whatever is queued
+// while one pipeline is out goes in the next, so with many clients one round trip answers many reads and
+// no request thread waits for the database.
+class TPostgresReader {
+public:
+    explicit TPostgresReader(std::string url) : FUrl(std::move(url)), FThread([this] { Run(); }) {}
+
+    ~TPostgresReader()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FStopping = true;
+        }
+        FWake.notify_one();
+        FThread.join();
+    }
+
+    void Submit(std::string sql, std::vector<TSqlParam> params, TRowsDone done)
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FQueue.push_back({std::move(sql), std::move(params), std::move(done), {}, nullptr, false});
+        }
+        FWake.notify_one();
+    }
+
+private:
+    static constexpr std::size_t kMaxPipeline = 256;
+
+    void Run()
+    {
+        pthread_setname_np(pthread_self(), "pg-reader");
+        std::vector<TPipelinedRead> batch;
+        for (;;) {
+            {
+                std::unique_lock lock(FMutex);
+                FWake.wait(lock, [&] { return !FQueue.empty() || FStopping; });
+                if (FQueue.empty())
+                    return;
+                const std::size_t count = std::min(FQueue.size(), kMaxPipeline);
+                batch.assign(std::make_move_iterator(FQueue.begin()), std::make_move_iterator(FQueue.begin() + count));
+                FQueue.erase(FQueue.begin(), FQueue.begin() + count);
+            }
+            Read(batch);
+            for (TPipelinedRead& read : batch) {
+                try {
+                    read.Done(std::move(read.Rows), read.Error);
+                } catch (...) {
+                    // One client's reply going wrong is no reason to leave the others unanswered.
+                }
+            }
+            batch.clear();
+        }
+    }
+
+    void Read(std::vector<TPipelinedRead>& batch) noexcept
+    {
+        try {
+            if (!FConnection || FConnection->Broken())
+                FConnection = std::make_unique<TPostgresConnection>(FUrl);
+            FConnection->Pipeline(batch);
+        } catch (...) {
+            // The connection failed as a whole (or could not be opened): it is opened afresh next time.
+            FConnection.reset();
+            for (TPipelinedRead& read : batch)
+                read.Error = std::current_exception();
+            return;
+        }
+        // A read skipped after another one's failure is not at fault: it runs alone.
+        for (TPipelinedRead& read : batch) {
+            if (!read.Aborted)
+                continue;
+            try {
+                read.Rows = FConnection->Query(read.Sql, read.Params);
+            } catch (...) {
+                read.Error = std::current_exception();
+            }
+        }
+    }
+
+    std::string FUrl;
+    std::unique_ptr<TPostgresConnection> FConnection;  // only the thread uses it
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<TPipelinedRead> FQueue;
+    bool FStopping = false;
+    std::thread FThread;  // last: starts once the rest is ready
+};
+
 class TPostgresDatabase : public TSqlDatabase {
 public:
     TPostgresDatabase(std::string url, int connections)
@@ -133,9 +303,16 @@ public:
         // Connect once now, so a wrong URL or a database that is down is reported at start.
         GiveBack(std::make_unique<TPostgresConnection>(FUrl));
         FOpen = 1;
+        FReader = std::make_unique<TPostgresReader>(FUrl);
     }
 
     TSqlDialect Dialect() const override { return TSqlDialect::PostgreSQL; }
+
+    bool QueryLater(std::string sql, std::vector<TSqlParam> params, TRowsDone done) override
+    {
+        FReader->Submit(std::move(sql), std::move(params), std::move(done));
+        return true;
+    }
 
     void Read(const std::function<void(TSqlSession&)>& work) override
     {
@@ -232,6 +409,7 @@ private:
     std::condition_variable FFree;
     std::vector<std::unique_ptr<TPostgresConnection>> FIdle;
     int FOpen = 0;
+    std::unique_ptr<TPostgresReader> FReader;
 };
 
 }  // namespace

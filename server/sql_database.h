@@ -4,6 +4,7 @@
 // the SQL text.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,12 +26,19 @@ public:
     virtual std::vector<TSqlRow> Query(const std::string& sql, const std::vector<TSqlParam>& params = {}) = 0;
 };
 
+// The rows of a statement, or what went wrong.
+using TRowsDone = std::function<void(std::vector<TSqlRow> rows, std::exception_ptr error)>;
+
 class TSqlDatabase {
 public:
     virtual ~TSqlDatabase() = default;
     virtual TSqlDialect Dialect() const = 0;
     // Statements that only read, each committed on its own.
     virtual void Read(const std::function<void(TSqlSession&)>& work) = 0;
+    // One statement that only reads, without waiting for it: `done` is told on the database's own reader
+    // thread, which sends the statements queued meanwhile together, one round trip for all. False when
+    // this database reads in the process anyway (the caller uses Read).
+    virtual bool QueryLater(std::string sql, std::vector<TSqlParam> params, TRowsDone done) { return false; }
     // One transaction: everything `work` does is committed together or not at all. `work` may run more
     // than once (a conflict with another server process is retried), so it must set its results afresh.
     virtual void Write(const std::function<void(TSqlSession&)>& work) = 0;

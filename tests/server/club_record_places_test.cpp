@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -153,6 +155,55 @@ TEST_P(ClubRecordPlaces, ConcurrentWritesGetThePlacesOfTheirTurn)
     }
     EXPECT_EQ(table.size(), count);
     EXPECT_EQ(storage->CountRecords(81), static_cast<std::int64_t>(count));
+}
+
+// Writes handed over without waiting go many to a transaction. Equal scores, so each write's place is its
+// turn: every write is told its own place, only once its record can be read (committed), and a write
+// the database refuses (PostgreSQL takes no bytes that are not UTF-8) fails alone.
+TEST_P(ClubRecordPlaces, WritesHandedOverTogetherAreEachToldTheirOwnOutcome)
+{
+    auto storage = Open();
+    constexpr int kWrites = 60;
+    const bool refusals = GetParam() == kPostgres;
+    struct TTold {
+        int Times = 0;
+        std::int64_t Place = 0;
+        bool Failed = false;
+        std::int64_t Readable = 0;  // the records a reader saw when this write was told
+    };
+    std::mutex mutex;
+    std::condition_variable allTold;
+    std::vector<TTold> told(kWrites);
+    int count = 0;
+    for (int i = 0; i < kWrites; ++i) {
+        TWorldRecord r = Record(103, 500);
+        r.Nick = refusals && i % 7 == 3 ? "\xff\xfe" : "w" + std::to_string(i);
+        storage->WriteRecordLater(r, [&, i](const TRecordWritten& written, std::exception_ptr error) {
+            const std::int64_t readable = storage->CountRecords(103);
+            std::lock_guard lock(mutex);
+            told[i].Times += 1;
+            told[i].Place = written.Place;
+            told[i].Failed = error != nullptr;
+            told[i].Readable = readable;
+            if (++count == kWrites)
+                allTold.notify_all();
+        });
+    }
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(allTold.wait_for(lock, std::chrono::seconds(60), [&] { return count == kWrites; }));
+    }
+    std::int64_t turn = 0;
+    for (int i = 0; i < kWrites; ++i) {
+        EXPECT_EQ(told[i].Times, 1) << i;
+        const bool refused = refusals && i % 7 == 3;
+        EXPECT_EQ(told[i].Failed, refused) << i;
+        if (refused)
+            continue;
+        EXPECT_EQ(told[i].Place, ++turn) << i;
+        EXPECT_GE(told[i].Readable, told[i].Place) << i << " was told before its commit";
+    }
+    EXPECT_EQ(storage->CountRecords(103), turn);
 }
 
 TEST_P(ClubRecordPlaces, RecordsWrittenBeforeTheCountsExistedAreCountedAtTheNextStart)

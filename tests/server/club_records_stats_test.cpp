@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <thread>
 
 #include "club_test_support.h"
 
@@ -90,6 +92,50 @@ TEST_P(ClubRecordsAndStats, RecordWritesOutsideTheRulesAreRefused)
     }
     EXPECT_EQ(Count("3").Body, "$0$");
     EXPECT_EQ(Records("7").Status, 400);
+}
+
+// Writes from many connections are answered by the storage's writer, many to a transaction: each
+// connection must get the place of its own record, as the table's order gives it.
+TEST_P(ClubRecordsAndStats, ConcurrentWritesAreEachAnsweredWithTheirOwnPlace)
+{
+    constexpr int kThreads = 8;
+    constexpr int kWrites = 25;
+    std::vector<std::map<std::string, std::string>> answered(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            auto client = Club->Client();  // one connection, kept alive
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string nick = "T" + std::to_string(t) + "n" + std::to_string(i);
+                const TTestReply reply = TTestClub::PostWith(*client, "/records",
+                                                             RawBody({{"gid", "81"},
+                                                                      {"nick", nick},
+                                                                      {"city", "Tver"},
+                                                                      {"country", "1-001"},
+                                                                      {"score", std::to_string((t * 7 + i * 3) % 11)},
+                                                                      {"R7", "M"},
+                                                                      {"R8", "3.1"},
+                                                                      {"R9", "#"},
+                                                                      {"R10", "#*"}}));
+                answered[t][nick] = reply.Status == 200 ? reply.Body : "status " + std::to_string(reply.Status);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    auto storage = OpenClubStorage(Club->Config.DatabaseUrl, (Club->DataDir / "club.sqlite3").string(), 1);
+    const auto table = storage->ReadRecords(81, 10000);
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(kThreads * kWrites));
+    std::map<std::string, std::string> expected;
+    for (const TWorldRecord& mine : table) {
+        std::int64_t place = 1;
+        for (const TWorldRecord& other : table)
+            place += other.Rid < mine.Rid && other.Score >= mine.Score ? 1 : 0;
+        expected[mine.Nick] = "$" + std::to_string(place) + "$";
+    }
+    for (const auto& replies : answered)
+        for (const auto& [nick, reply] : replies)
+            EXPECT_EQ(reply, expected[nick]) << nick;
 }
 
 TEST_P(ClubRecordsAndStats, StatisticsAddUpAndKeepTheLastLike)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -85,6 +87,49 @@ TEST_P(ClubStorageFaults, AFailedRecordWriteTakesNoOtherWriteWithIt)
     EXPECT_EQ(*taken.begin(), 1);
     EXPECT_EQ(*taken.rbegin(), kStored);
     EXPECT_EQ(storage->CountRecords(81), kStored);
+}
+
+// PostgreSQL answers reads handed over together in one pipeline, where a statement the database refuses
+// makes it skip the rest: the refused reads fail alone, every other one gets its own balance.
+TEST_P(ClubStorageFaults, AReadRefusedInAPipelineFailsAlone)
+{
+    if (GetParam() == kSqlite)
+        GTEST_SKIP() << "SQLite reads in the process";
+    auto storage = OpenStorage(2);
+    constexpr int kMembers = 5;
+    for (int m = 0; m < kMembers; ++m) {
+        TMemberRecord member;
+        member.Nick = "M" + std::to_string(m);
+        member.PasswordHash = "x";
+        ASSERT_EQ(storage->CreateMember(member), TCreateOutcome::Created);
+        std::int64_t balance = 0;
+        ASSERT_EQ(storage->GrantPoints(member.Nick, 10 + m, 0, balance), TPointsOutcome::Done);
+    }
+    constexpr int kReads = 80;
+    std::mutex mutex;
+    std::condition_variable allTold;
+    std::vector<std::string> told(kReads);
+    int count = 0;
+    for (int i = 0; i < kReads; ++i) {
+        // Every ninth nick is refused; every eleventh is nobody's.
+        const std::string nick = i % 9 == 4 ? kNotUtf8 : i % 11 == 5 ? "Nobody" : "M" + std::to_string(i % kMembers);
+        const bool taken =
+            storage->ReadPointsLater(nick, [&, i](std::optional<std::int64_t> points, std::exception_ptr error) {
+                std::lock_guard lock(mutex);
+                told[i] += error ? "error;" : points ? std::to_string(*points) + ";" : "none;";
+                if (++count == kReads)
+                    allTold.notify_all();
+            });
+        ASSERT_TRUE(taken);
+    }
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(allTold.wait_for(lock, std::chrono::seconds(60), [&] { return count == kReads; }));
+    for (int i = 0; i < kReads; ++i) {
+        const std::string expected = i % 9 == 4    ? "error;"
+                                     : i % 11 == 5 ? "none;"
+                                                   : std::to_string(10 + i % kMembers) + ";";
+        EXPECT_EQ(told[i], expected) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, ClubStorageFaults, ::testing::Values(kSqlite, kPostgres), StorageName);
