@@ -1,7 +1,9 @@
 #pragma once
-// The transport of every server request: synchronous HTTP GET and POST on libcurl. A request never
-// throws and never waits without bound: it has a connect time-out and a total time-out, and every failure
-// (no connection, time-out, HTTP error status, a reply too large) comes back as a flag and a reason.
+// The transport of every server request: synchronous HTTP GET and POST on libcurl, which lives in a module
+// loaded with the first request (net/http_transport.h); a module that cannot be loaded fails the request
+// with the reason, like any other failure. A request never throws and never waits without bound: it has a connect
+// time-out and a total time-out, and every failure (no connection, time-out, HTTP error status, a reply too large)
+// comes back as a flag and a reason.
 //
 // One client keeps its cookies and its open connection from request to request, like the shared client
 // the main window owns. Requests on one client run one at a time (a second caller waits for the first);
@@ -16,20 +18,9 @@
 #include <string_view>
 
 #include "net/form_encoding.h"
+#include "net/http_transport.h"
 
 namespace zandrel {
-
-struct TNetResult {
-    bool Ok = false;
-    std::string Error;  // why it failed; empty on success
-    long Status = 0;    // HTTP status (also set when the status itself was the failure)
-    std::string Body;   // the reply's bytes as received (Windows-1251 for the services)
-};
-
-struct TNetTimeouts {
-    std::chrono::milliseconds Connect{5000};
-    std::chrono::milliseconds Total{20000};
-};
 
 inline constexpr std::size_t kDefaultMaxReplyBytes = 16u << 20;
 
@@ -58,11 +49,10 @@ public:
     TNetResult PostBody(const std::string& url, std::string_view body);
 
 private:
-    struct Handle;
     TNetResult Perform(const std::string& url, const std::string* body);
 
     std::mutex FMutex;
-    std::unique_ptr<Handle> FHandle;
+    std::unique_ptr<IHttpConnection> FConnection;  // made by the first request
     std::string FUserAgent;
     TNetTimeouts FTimeouts;
     std::chrono::milliseconds FReadTimeout{0};
@@ -83,8 +73,5 @@ public:
 private:
     const std::atomic<bool>* FPrevious;
 };
-
-// Initialises libcurl once for the whole program; every client calls it itself.
-void EnsureCurlInitialised();
 
 }  // namespace zandrel
