@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -244,7 +245,12 @@ void SetMusicPlaying(bool on)
 {
     const QString& file = Glue().MusicFile;
     if (!on) {
+        // Every start loads the tune afresh, so a stopped one is freed at once: the synthesizer and the
+        // sound font (some 14 MB, most of it in thousands of small blocks that only a trim hands back to
+        // the system) are the largest part of the program's memory while the tune plays.
         StopMusic();
+        ReleaseMusic();
+        malloc_trim(0);
         PauseOutputWhenSilent();
         return;
     }
