@@ -75,11 +75,18 @@ TGameScreen::TGameScreen(QWidget* parent) : QWidget(parent)
         PlayResourceSound(QString::fromUtf8(name.data(), static_cast<int>(name.size())), wait, SoundOn);
     };
     FHost.PlayMoveClick = [] { zandrel::PlayMoveClick(); };
-    FBackground = ResourceImage(QStringLiteral("BG")).convertToFormat(QImage::Format_RGB32);
     HideGameControls();
 }
 
 TGameScreen::~TGameScreen() = default;
+
+const QImage& TGameScreen::Background()
+{
+    // Decoded by the first panel drawn, not with the window: a game that never starts a round does without.
+    if (FBackground.isNull())
+        FBackground = ResourceImage(QStringLiteral("BG")).convertToFormat(QImage::Format_RGB32);
+    return FBackground;
+}
 
 TGamePicture* TGameScreen::Well(TWellPicture picture) const
 {
@@ -186,7 +193,7 @@ void TGameScreen::DrawEmptyScreen(const TGameState& state)
         static const QImage castle3 = GreenKeyed(ResourceImage(QStringLiteral("ImageZamok3")));
         QImage& canvas = ImageZamok->Canvas();
         QPainter painter(&canvas);
-        painter.drawImage(QPoint(0, 0), FBackground, QRect(ImageZamok->pos(), kDecorationSize));
+        painter.drawImage(QPoint(0, 0), Background(), QRect(ImageZamok->pos(), kDecorationSize));
         painter.drawImage(QPoint(0, 0), state.GameMode == 1 ? castle1 : castle3, QRect(QPoint(0, 0), kDecorationSize));
         ImageZamok->Changed(canvas.rect());
     }
@@ -226,10 +233,10 @@ void TGameScreen::DrawPreview(TNextPicture picture, TPieceType type)
 void TGameScreen::DrawLevelPanels(const TGameState& state)
 {
     PlacePanels(state.GameMode);
-    DrawLevelPanel(ImageLev1->Canvas(), FBackground, ImageLev1->pos(), state.Level, state.Lines1);
+    DrawLevelPanel(ImageLev1->Canvas(), Background(), ImageLev1->pos(), state.Level, state.Lines1);
     ImageLev1->Changed(ImageLev1->Canvas().rect());
     if (state.GameMode == 2) {
-        DrawLevelPanel(ImageLev2->Canvas(), FBackground, ImageLev2->pos(), state.Level, state.Lines2);
+        DrawLevelPanel(ImageLev2->Canvas(), Background(), ImageLev2->pos(), state.Level, state.Lines2);
         ImageLev2->Changed(ImageLev2->Canvas().rect());
     }
 }
@@ -237,9 +244,9 @@ void TGameScreen::DrawLevelPanels(const TGameState& state)
 void TGameScreen::DrawInfoPanels(const TGameState& state)
 {
     PlacePanels(state.GameMode);
-    DrawInfoBackdrop(ImageInfo1->Canvas(), FBackground, ImageInfo1->pos());
+    DrawInfoBackdrop(ImageInfo1->Canvas(), Background(), ImageInfo1->pos());
     if (state.GameMode == 2) {
-        DrawInfoBackdrop(ImageInfo2->Canvas(), FBackground, ImageInfo2->pos());
+        DrawInfoBackdrop(ImageInfo2->Canvas(), Background(), ImageInfo2->pos());
         // `ImageInfo1` is player 2's (left), `ImageInfo2` player 1's (right).
         int outcome2 = state.Wins2 >= kMatchWins ? 1 : state.Wins1 >= kMatchWins ? 2 : 0;
         int outcome1 = outcome2 == 0 ? 0 : 3 - outcome2;

@@ -47,7 +47,7 @@ public:
     // The main window lends the online club's `AccountState` for the lamp.
     void SetHost(THost host);
     // The game background "BG"; the level and info panels cut their backdrop from it. Loaded from the
-    // resources until the window hands over its own copy.
+    // resources when first needed, unless the window has handed over its own copy by then.
     void SetBackground(const QImage& background) { FBackground = background; }
 
     // --- TGameScreenSlot.
@@ -112,6 +112,7 @@ private:
     TGamePicture* Well(TWellPicture picture) const;
     TGamePicture* Next(TNextPicture picture) const;
     void PlacePanels(int mode);
+    const QImage& Background();
 
     THost FHost;
     QImage FBackground;

@@ -140,8 +140,19 @@ void TTitleScreen::AnimateTitle(const std::string& title)
     FAnimation.Step();
 }
 
+void TTitleScreen::ReleasePictures()
+{
+    FCanvas = QImage();
+    FBase = QImage();
+    FPictures.clear();
+    FPainted = false;
+    FPictureDrawn = false;
+}
+
 void TTitleScreen::paintEvent(QPaintEvent* event)
 {
+    if (FCanvas.isNull())
+        return;
     QPainter p(this);
     for (const QRect& r : event->region())
         DrawPicturePart(p, r.topLeft(), FCanvas, r);

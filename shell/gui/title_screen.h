@@ -24,6 +24,9 @@ public:
     // One tick: the letters (redrawn only when their colours moved), the six pictures at their points,
     // then the animation's step.
     void AnimateTitle(const std::string& title);
+    // Frees the pictures once the title has gone for good (it shows once, at the start); it paints and
+    // animates nothing after that.
+    void ReleasePictures();
 
     const QImage& Canvas() const { return FCanvas; }
     const TTitleAnimation& Animation() const { return FAnimation; }
