@@ -600,6 +600,7 @@ void TMainWindow::OnTitleClicked()
     FTitleShown = false;
     FMenuShown = true;
     ShowMainMenu();
+    FTitle->ReleasePictures();
     TickTimer->start();
     // A click before the title's first paint came through must not leave the menu without its tune.
     if (MusicOn)
@@ -706,6 +707,9 @@ void TMainWindow::OnTickTimer()
     if (FTitleShown)
         AnimateTitle();
     FRecorder.Tick(*FCore);
+    // On the menu the tick moves nothing: it rests until a round starts it again.
+    if (FMenuShown && !Game().GameRunning)
+        TickTimer->stop();
 }
 
 bool TMainWindow::OnGameKey(TGameKey key)

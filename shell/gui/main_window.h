@@ -95,7 +95,8 @@ public:
     QAction* KeysItem = nullptr;          // the key settings
     QAction* HelpItem = nullptr;          // F1
     QAction* AboutItem = nullptr;         // F2
-    // `TickTimer`: title animation (10 ms), idle on the menu (165 ms), the game tick during a round.
+    // `TickTimer`: title animation (10 ms), idle on the menu (165 ms; its first tick there stops it), the game
+    // tick during a round.
     // `MusicTimer`: 1 s, restarts the menu music. `QuietTimer`: 55 ms, the landing sound's quiet period.
     QTimer* TickTimer = nullptr;
     QTimer* MusicTimer = nullptr;
