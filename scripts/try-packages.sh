@@ -55,11 +55,17 @@ in_root sh -c 'kill $(cat /tmp/club.pid)'
 echo "== the game"
 cat >"$root/tmp/play.sh" <<'PLAY'
 #!/bin/sh
-# started by xvfb-run as the player: waits for the game's window, shows it, and closes the game
+# started by xvfb-run as the player: waits for the game's window, shows it, waits for the network
+# module that the start's request to the service directory loads, and closes the game
 zandrel &
+game=$!
 for i in $(seq 150); do xwininfo -root -tree | grep -q Zandrel && break; sleep 0.2; done
 xwininfo -root -tree | grep -m1 Zandrel
-kill $!
+for i in $(seq 150); do grep -q zandrel-http.so /proc/$game/maps && break; sleep 0.2; done
+module=$(grep -o '/[^ ]*/zandrel-http.so' /proc/$game/maps | head -n 1)
+kill $game
+[ -n "$module" ] || { echo "the game did not load its network module"; exit 1; }
+echo "network module: $module"
 PLAY
 chmod 755 "$root/tmp/play.sh"
 in_root useradd -m player
