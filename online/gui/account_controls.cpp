@@ -9,6 +9,8 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 
+#include <vector>
+
 #include "online/account_rules.h"
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
@@ -226,11 +228,30 @@ void TAccountComboBox::DrawItem(QPainter& canvas, int index, const QRect& rect, 
     canvas.restore();
 }
 
+namespace {
+
+// The style keeps each painted box in the pixmap cache under a key that holds the identity of the
+// palette, and every box has a palette of its own: each account window opened left new pictures there
+// that no box would ask for again (about 120 KB an opening, until the cache's 10 MB were full). Boxes of
+// equal colours paint with one palette, so a new window finds the pictures of the last one.
+const QPalette& SharedPalette(const QPalette& palette)
+{
+    static std::vector<QPalette> palettes;
+    for (const QPalette& known : palettes)
+        if (known == palette)
+            return known;
+    palettes.push_back(palette);
+    return palettes.back();
+}
+
+}  // namespace
+
 void TAccountComboBox::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);
+    option.palette = SharedPalette(option.palette);
     option.currentText.clear();
     option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);

@@ -9,9 +9,11 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QProxyStyle>
 #include <QTabBar>
 
 #include <filesystem>
+#include <vector>
 
 #include "gui_test_support.h"
 #include "online/gui/account_controls.h"
@@ -560,6 +562,41 @@ TEST_F(AccountWindowOffline, SpeaksRussianWhenTheProgramDoes)
     // closing frees the flag pictures
     w->ButtonOk->click();
     EXPECT_TRUE(w->FlagBitmaps().empty());
+}
+
+// The palette each combo box is painted with, and its colour.
+class TPaletteSpy : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control == CC_ComboBox) {
+            Keys.push_back(option->palette.cacheKey());
+            Bases.push_back(option->palette.color(QPalette::Base));
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable std::vector<qint64> Keys;
+    mutable std::vector<QColor> Bases;
+};
+
+// The style caches a painted box under its palette's identity: with a palette per box, every account
+// window ever opened left its boxes' pictures in the cache.
+TEST(AccountComboBoxTest, BoxesOfEqualColoursPaintWithOnePaletteInTheirColour)
+{
+    TPaletteSpy spy;
+    auto paint = [&spy](const QColor& colour) {
+        QWidget window;
+        TAccountComboBox box(&window, 20, colour, Qt::red);
+        box.setStyle(&spy);
+        box.resize(170, 26);
+        box.grab();
+        EXPECT_EQ(spy.Bases.back(), colour);
+        return spy.Keys.back();
+    };
+    const qint64 first = paint(QColor(255, 255, 192));
+    EXPECT_EQ(paint(QColor(255, 255, 192)), first) << "a second window's box painted with a palette of its own";
+    EXPECT_NE(paint(Qt::blue), first);
 }
 
 }  // namespace
