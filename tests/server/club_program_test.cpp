@@ -1,5 +1,5 @@
 // The zandrel-club program itself: it says where it listens, serves, and stops cleanly on SIGTERM; a
-// port already served is refused at once.
+// port already served is refused at once; a kill loses no acknowledged write.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -9,11 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <thread>
+
+#include "server/club_storage.h"
 
 extern char** environ;
 
@@ -150,6 +154,66 @@ TEST(ClubProgram, ListensServesAndStopsCleanlyOnSigterm)
     kill(club.Pid, SIGTERM);
     EXPECT_EQ(WaitForExit(club.Pid, std::chrono::seconds(30)), 0);
     fclose(club.Output);
+    std::filesystem::remove_all(data);
+}
+
+// A record write is acknowledged only once its transaction has committed: killed at any moment while
+// writes stream in, the program leaves every acknowledged record in its file.
+TEST(ClubProgram, AcknowledgedRecordWritesSurviveAKill)
+{
+    const auto data = std::filesystem::temp_directory_path() / ("zandrel-club-kill-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    const std::string tag = "zandrel-kill-test";
+    TProgram club =
+        StartProgram({"--listen", "127.0.0.1:0", "--data", data.string(), "--client-tag", tag,
+                      "--records-without-replay", "1", "--limit-record-write", "off", "--access-log", "off"});
+    ASSERT_GT(club.Pid, 0);
+    const std::string line = ReadLine(club.Output);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(listening on http://127\.0\.0\.1:(\d+)\n)"))) << line;
+    const int port = std::stoi(match[1]);
+
+    constexpr int kThreads = 4;
+    std::atomic<int> acknowledged{0};
+    std::vector<std::vector<std::string>> mine(kThreads);
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&, t] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(10);
+            // Until the kill cuts the connection.
+            for (int i = 0; i < 100000; ++i) {
+                const std::string nick = "K" + std::to_string(t) + "n" + std::to_string(i);
+                const auto reply =
+                    client.Post("/records", {{"User-Agent", tag}},
+                                "gid=81&nick=" + nick + "&city=Tver&country=1-001&score=" + std::to_string(i % 50) +
+                                    "&R7=M&R8=3.1&R9=%23&R10=%23*",
+                                "application/x-www-form-urlencoded");
+                if (!reply || reply->status != 200)
+                    return;
+                mine[t].push_back(nick);
+                ++acknowledged;
+            }
+        });
+    while (acknowledged < 200)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(club.Pid, SIGKILL);
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(WaitForExit(club.Pid, std::chrono::seconds(30)), 128 + SIGKILL);
+    std::fclose(club.Output);
+
+    std::set<std::string> stored;
+    {
+        auto storage = OpenClubStorage("", (data / "club.sqlite3").string(), 1);
+        for (const TWorldRecord& record : storage->ReadRecords(81, 1000000))
+            stored.insert(record.Nick);
+    }
+    std::size_t lost = 0;
+    for (const auto& nicks : mine)
+        for (const std::string& nick : nicks)
+            lost += stored.count(nick) ? 0 : 1;
+    EXPECT_EQ(lost, 0u) << "of " << acknowledged << " acknowledged writes";
     std::filesystem::remove_all(data);
 }
 
