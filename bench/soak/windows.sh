@@ -14,34 +14,8 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 [[ -x "$build/zandrel" && -x "$build/zandrel-club" ]] || { echo "no $build/zandrel or zandrel-club: build them first"; exit 0; }
 command -v xdotool >/dev/null || { echo "xdotool is missing: scripts/install-deps.sh --tools"; exit 0; }
 
-work=$(mktemp -d)
-display=:$(( 50 + RANDOM % 20 ))
-pids=()
-game=""
-cleanup() {
-  [[ -n "$game" ]] && kill "$game" 2>/dev/null
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkdir -p "$work/game" "$work/bin" "$work/club" "$work/run"
-chmod 700 "$work/run"
-cp -r "$build"/zandrel "$build"/Zandrel.* "$build"/rules_*.html "$build"/zandrel.css "$work/game/" 2>/dev/null
-cp -r "$build/help" "$work/game/" 2>/dev/null
-printf '#!/bin/sh\necho "$@" >> %s/browser.log\n' "$work" > "$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-club="http://127.0.0.1:$port"
-"$build/zandrel-club" --listen "127.0.0.1:$port" --data "$work/club" --public-url "$club" >"$work/club.log" 2>&1 &
-pids+=($!)
-printf 'directory_url = %s/directory\naccount_url = %s/account\nrecords_url = %s/records\nstats_url = %s/stats\npictures_url = %s/pictures/\n' \
-  "$club" "$club" "$club" "$club" "$club" > "$work/game/zandrel-settings.ini"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-sleep 2
-export DISPLAY=$display PATH="$work/bin:$PATH" SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$work/run
+source "$top/bench/soak/game_harness.sh"
+soak_game_setup "$build" 50
 
 "$work/game/zandrel" >"$work/game.out" 2>"$work/game.err" &
 game=$!
