@@ -349,12 +349,8 @@ TClubReply TClubService::SavePhoto(std::string_view userAgent, const std::string
         if (!Authenticated(TFields({}, clientAddress), nick, *pw))
             return kBadLogin;
         return WritePhotoFile(picturesDir, nick, bytes) ? kOk : kStorageFault;
-    } catch (const TBusy& busy) {
-        TClubReply reply = kBusy;
-        reply.RetryAfterSeconds = std::max(1, static_cast<int>(std::ceil(busy.WaitSeconds)));
-        return reply;
     } catch (...) {
-        return kStorageFault;
+        return FailureReply(std::current_exception());
     }
 }
 

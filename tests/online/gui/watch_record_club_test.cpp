@@ -12,6 +12,7 @@
 #include "online/gui/world_top_ten.h"
 #include "online/replay_text.h"
 #include "online/world_records_view.h"
+#include "tests/game/staircase_round.h"
 #include "tests/online/gui/account_test_club.h"
 #include "ui/gui/sound.h"
 #include "ui/program_state.h"
@@ -41,15 +42,7 @@ TEST(WatchRecordOnClub, ARecordWrittenWithItsRoundIsWatchedBackToTheSameLines)
     core.State().GameMode = 1;
     core.StartRound(false);
     recorder.Begin(core, seed.Value);
-    int drops = 0;
-    for (int tick = 0; tick < 5000 && !recorder.Ended(); ++tick) {
-        const int target = (drops * 3) % 8 + 1;
-        for (int k = 0; k < 8 && core.State().Piece1.X != target; ++k)
-            recorder.Key(core, core.State().Piece1.X > target ? TGameKey::Left1 : TGameKey::Right1);
-        if (recorder.Key(core, TGameKey::Drop1))
-            ++drops;
-        recorder.Tick(core);
-    }
+    test::PlayStaircaseRound(recorder, core);
     ASSERT_TRUE(recorder.Ended());
     const int lines = core.State().Lines1;
 

@@ -13,6 +13,7 @@
 #include "gui_test_support.h"
 #include "online/gui/world_top_ten.h"
 #include "online/replay_text.h"
+#include "tests/game/staircase_round.h"
 #include "tests/online/gui/record_windows_fixture.h"
 #include "ui/gui/super_button.h"
 
@@ -29,15 +30,7 @@ struct LiveRound {
         core.State().GameMode = 1;
         core.StartRound(false);
         recorder.Begin(core, 107);
-        int drops = 0;
-        for (int tick = 0; tick < 5000 && !recorder.Ended(); ++tick) {
-            const int target = (drops * 3) % 8 + 1;
-            for (int k = 0; k < 8 && core.State().Piece1.X != target; ++k)
-                recorder.Key(core, core.State().Piece1.X > target ? TGameKey::Left1 : TGameKey::Right1);
-            if (recorder.Key(core, TGameKey::Drop1))
-                ++drops;
-            recorder.Tick(core);
-        }
+        test::PlayStaircaseRound(recorder, core);
         EXPECT_TRUE(recorder.Ended());
         EXPECT_GT(core.State().Lines1, 0);
     }
