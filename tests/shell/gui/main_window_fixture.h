@@ -25,6 +25,8 @@
 #include "online/online_state.h"
 #include "online/user_file.h"
 #include "shell/gui/main_window.h"
+#include "shell/options.h"
+#include "tests/club/club_fixture.h"
 #include "tests/online/gui/club_server.h"
 #include "ui/codec.h"
 #include "ui/gui/resources.h"
@@ -165,6 +167,21 @@ protected:
             Sounds << name;
             return QByteArray();
         });
+    }
+
+    // A whole options file (so that the start consults the club's service directory) pointing at the club of
+    // `Settings`, with Ann's passport; `adjust` sets what a test needs besides.
+    void WriteClubOptions(const std::function<void(TOptionValues&)>& adjust)
+    {
+        TOptionValues options;
+        adjust(options);
+        options.RecordsEndpoint = Settings.RecordsEndpoint;
+        options.StatsEndpoint = Settings.StatsEndpoint;
+        options.PassportNick = "Ann";
+        options.PassportCountry = "1-020";
+        options.PassportCity = "Riga";
+        options.PassportSex = "W";
+        WriteBytes(FDir / std::string(kOptionsFileName), BuildOptionsText(options));
     }
 
     // The member "Rater" (password "pw12") on the club at `Settings`, remembered in the user file.

@@ -490,16 +490,7 @@ TEST_F(FormGame, ARatedRoundFromStartToEndUpdatesTheRatingOnTheClub)
     ASSERT_TRUE(club.Ok()) << club.Problem();
     const std::string base = club.BaseUrl();
     Settings = test::ClubAt(base);
-    // A whole options file, so that start-up consults the club's service directory.
-    TOptionValues options;
-    options.UniqueStartSent = false;
-    options.RecordsEndpoint = Settings.RecordsEndpoint;
-    options.StatsEndpoint = Settings.StatsEndpoint;
-    options.PassportNick = "Ann";
-    options.PassportCountry = "1-020";
-    options.PassportCity = "Riga";
-    options.PassportSex = "W";
-    test::WriteBytes(FDir / std::string(kOptionsFileName), BuildOptionsText(options));
+    WriteClubOptions([](TOptionValues& options) { options.UniqueStartSent = false; });
     ASSERT_TRUE(CreateMember());
     const int pointsBefore = SharedOnlineClient().SrvReadPoints("Rater").Value;
 
@@ -599,17 +590,8 @@ TEST_F(FormGame, ARoundPlayedInTheWindowOnTheClubsSeedEntersTheWorldRecords)
     testing::ClubServer club(true);
     ASSERT_TRUE(club.Ok()) << club.Problem();
     Settings = test::ClubAt(club.BaseUrl());
-    TOptionValues options;
     // Silent: the level-up sound would hold the game for a second each time.
-    options.SoundOn = false;
-    options.MusicOn = false;
-    options.RecordsEndpoint = Settings.RecordsEndpoint;
-    options.StatsEndpoint = Settings.StatsEndpoint;
-    options.PassportNick = "Ann";
-    options.PassportCountry = "1-020";
-    options.PassportCity = "Riga";
-    options.PassportSex = "W";
-    test::WriteBytes(FDir / std::string(kOptionsFileName), BuildOptionsText(options));
+    WriteClubOptions([](TOptionValues& options) { options.SoundOn = options.MusicOn = false; });
     // A member signed in from the user file, playing rated.
     ASSERT_TRUE(CreateMember());
     TMainWindow& f = Start();

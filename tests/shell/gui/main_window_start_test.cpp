@@ -73,16 +73,10 @@ protected:
     // A whole options file, so that the start consults the directory for the addresses too.
     void WriteWholeOptions()
     {
-        TOptionValues options;
-        options.SoundOn = options.MusicOn = false;
-        options.UniqueStartSent = false;
-        options.RecordsEndpoint = Settings.RecordsEndpoint;
-        options.StatsEndpoint = Settings.StatsEndpoint;
-        options.PassportNick = "Ann";
-        options.PassportCountry = "1-020";
-        options.PassportCity = "Riga";
-        options.PassportSex = "W";
-        test::WriteBytes(FDir / std::string(kOptionsFileName), BuildOptionsText(options));
+        WriteClubOptions([](TOptionValues& options) {
+            options.SoundOn = options.MusicOn = false;
+            options.UniqueStartSent = false;
+        });
     }
 
     // A click on the title as the window system delivers one: through the event queue.
