@@ -232,6 +232,14 @@ TClubReply WrittenReply(const TRecordWritten& written, std::exception_ptr error)
     return Number(written.Place);
 }
 
+// A signed-in member's user record.
+TClubReply MemberReply(const TMemberRecord& m)
+{
+    const std::string record = Joined({m.City, m.Country1, m.Country2, m.Sex, m.EMail, m.DateR, m.R01, m.R02, m.R03,
+                                       Decimal(m.R04), Decimal(m.R05), Decimal(m.R06)});
+    return Text(Enclosed('$', record, '$'));
+}
+
 }  // namespace
 
 const TRequestShape* TClubService::Parse(TClubServiceKind service, std::string_view body,
@@ -306,6 +314,16 @@ bool TClubService::HandleQuickly(TClubServiceKind service, std::string_view user
             return false;
         return FStorage.ReadPointsLater(nick, [reply](std::optional<std::int64_t> points, std::exception_ptr error) {
             reply(error ? kStorageFault : points ? Number(*points) : kNotFound);
+        });
+    }
+    if (shape->Request == TClubRequest::Login) {
+        const std::string& nick = values["nick"];
+        const std::string& pw = values["pw"];
+        // Only a repeat sign-in: any other costs a hash, and its limits, on a worker.
+        if (!IsAccountNick(nick) || !IsPassword(pw, 1) || !FCache.Knows(nick, pw, Now()))
+            return false;
+        return FStorage.ReadMemberLater(nick, [reply](std::optional<TMemberRecord> m, std::exception_ptr error) {
+            reply(error ? kStorageFault : m ? MemberReply(*m) : kBadLogin);
         });
     }
     if (shape->Request == TClubRequest::WriteRecordWithoutReplay) {
@@ -447,9 +465,7 @@ TClubReply TClubService::Login(const TFields& f)
     const auto m = FStorage.ReadMember(nick);
     if (!m || !Authenticated(f, nick, pw, &m->PasswordHash))
         return kBadLogin;
-    const std::string record = Joined({m->City, m->Country1, m->Country2, m->Sex, m->EMail, m->DateR, m->R01, m->R02,
-                                       m->R03, Decimal(m->R04), Decimal(m->R05), Decimal(m->R06)});
-    return Text(Enclosed('$', record, '$'));
+    return MemberReply(*m);
 }
 
 TClubReply TClubService::CountMembers()

@@ -150,6 +150,10 @@ public:
     // Stores a new member with 0 points whatever R04 says; NickTaken when the nick exists.
     virtual TCreateOutcome CreateMember(const TMemberRecord& member) = 0;
     virtual std::optional<TMemberRecord> ReadMember(const std::string& nick) = 0;
+    // ReadMember without blocking the caller: true when `done` will be told by the storage's own reader
+    // (on its thread); false when this storage cannot (the caller uses ReadMember).
+    using TMemberReadDone = std::function<void(std::optional<TMemberRecord> member, std::exception_ptr error)>;
+    virtual bool ReadMemberLater(const std::string&, TMemberReadDone) { return false; }
     virtual std::optional<std::string> PasswordHash(const std::string& nick) = 0;
     virtual std::int64_t CountMembers() = 0;
 

@@ -92,7 +92,7 @@ public:
     TPostgresConnection(const TPostgresConnection&) = delete;
     TPostgresConnection& operator=(const TPostgresConnection&) = delete;
 
-    bool Broken() const { return PQstatus(FConn) != CONNECTION_OK; }
+    bool Broken() const { return FLost || PQstatus(FConn) != CONNECTION_OK; }
 
     // A statement without parameters, not prepared (transaction control, schema).
     void Command(const std::string& sql)
@@ -104,6 +104,13 @@ public:
 
     std::vector<TSqlRow> Query(const std::string& sql, const std::vector<TSqlParam>& params) override
     {
+        if (FSending) {
+            // Inside a transaction: sent after what is waiting, all of it answered in one round trip.
+            std::vector<TSqlRow> rows;
+            QueryAhead(sql, params, [&rows](std::vector<TSqlRow> got) { rows = std::move(got); });
+            Sync();
+            return rows;
+        }
         const std::string& name = Prepared(sql, static_cast<int>(params.size()));
         const TParamTexts values(params);
         PGresult* result = PQexecPrepared(FConn, name.c_str(), values.Count(), values.Values(), nullptr, nullptr, 0);
@@ -111,6 +118,87 @@ public:
         std::vector<TSqlRow> rows = RowsOf(result);
         PQclear(result);
         return rows;
+    }
+
+    void QueryAhead(const std::string& sql, const std::vector<TSqlParam>& params, TRowsLater done) override
+    {
+        StartSending();
+        std::string name;
+        if (auto found = FStatements.find(sql); found != FStatements.end()) {
+            name = found->second;
+        } else {
+            name = "s" + std::to_string(FStatements.size() + 1);
+            if (PQsendPrepare(FConn, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr) != 1)
+                SendFailed();
+            FStatements.emplace(sql, name);
+            FSent.push_back({nullptr, sql});
+        }
+        const TParamTexts values(params);
+        if (PQsendQueryPrepared(FConn, name.c_str(), values.Count(), values.Values(), nullptr, nullptr, 0) != 1)
+            SendFailed();
+        FSent.push_back({std::move(done), {}});
+    }
+
+    // Transaction control, sent like QueryAhead (not prepared: it has no parameters to bind).
+    void CommandAhead(const char* sql)
+    {
+        StartSending();
+        if (PQsendQueryParams(FConn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+            SendFailed();
+        FSent.push_back({nullptr, {}});
+    }
+
+    // Waits for the answers to everything sent and hands each its rows. After a statement fails the
+    // database skips the rest; the first failure is thrown once all are in.
+    void Sync()
+    {
+        if (!FSending)
+            return;
+        if (PQpipelineSync(FConn) != 1)
+            SendFailed();
+        std::exception_ptr failure;
+        std::vector<TSent> sent = std::move(FSent);
+        FSent.clear();
+        for (TSent& statement : sent) {
+            PGresult* result = PQgetResult(FConn);
+            if (result == nullptr)
+                SendFailed();
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                try {
+                    if (statement.Done && !failure)
+                        statement.Done(RowsOf(result));
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                PQclear(result);
+            } else {
+                // A statement prepared here and not run is prepared again next time.
+                if (!statement.Prepared.empty())
+                    FStatements.erase(statement.Prepared);
+                if (status == PGRES_PIPELINE_ABORTED) {
+                    PQclear(result);
+                } else {
+                    try {
+                        Check(result);  // throws, and clears it
+                    } catch (...) {
+                        if (!failure)
+                            failure = std::current_exception();
+                    }
+                }
+            }
+            // Each statement's results end with a null.
+            while (PGresult* more = PQgetResult(FConn))
+                PQclear(more);
+        }
+        PGresult* sync = PQgetResult(FConn);
+        const bool synced = sync != nullptr && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+        if (!synced || PQexitPipelineMode(FConn) != 1)
+            SendFailed();
+        FSending = false;
+        if (failure)
+            std::rethrow_exception(failure);
     }
 
     // Reads sent together and answered together: one round trip, one wake-up of the database's process,
@@ -161,6 +249,29 @@ public:
     }
 
 private:
+    // A statement sent and not yet answered: who wants its rows, or (a statement prepared on the way) the
+    // SQL whose name it was given.
+    struct TSent {
+        TRowsLater Done;
+        std::string Prepared;
+    };
+
+    void StartSending()
+    {
+        if (FSending)
+            return;
+        if (PQenterPipelineMode(FConn) != 1)
+            SendFailed();
+        FSending = true;
+    }
+
+    // The connection is left in a state nobody can tell: it is closed when given back.
+    [[noreturn]] void SendFailed()
+    {
+        FLost = true;
+        throw TStorageError(std::string("PostgreSQL: ") + PQerrorMessage(FConn));
+    }
+
     static std::vector<TSqlRow> RowsOf(PGresult* result)
     {
         std::vector<TSqlRow> rows;
@@ -204,6 +315,9 @@ private:
 
     PGconn* FConn = nullptr;
     std::map<std::string, std::string> FStatements;
+    std::vector<TSent> FSent;
+    bool FSending = false;  // in pipeline mode: statements are sent, and answered at the next Sync
+    bool FLost = false;
 };
 
 // Reads handed over without waiting, sent by one thread on a connection of its own: whatever is queued
@@ -331,9 +445,12 @@ public:
         auto connection = Take();
         for (int attempt = 1;; ++attempt) {
             try {
-                connection->Command("BEGIN");
+                // BEGIN goes with the transaction's first statement, COMMIT with whatever was sent ahead:
+                // a transaction of statements sent ahead is one round trip.
+                connection->CommandAhead("BEGIN");
                 work(*connection);
-                connection->Command("COMMIT");
+                connection->CommandAhead("COMMIT");
+                connection->Sync();
                 break;
             } catch (const TPostgresError& error) {
                 RollBack(*connection);
@@ -365,6 +482,11 @@ public:
 private:
     static void RollBack(TPostgresConnection& connection)
     {
+        try {
+            connection.Sync();  // what is still out (a failure before the last sync)
+        } catch (...) {}
+        if (connection.Broken())
+            return;
         try {
             connection.Command("ROLLBACK");
         } catch (...) {

@@ -8,8 +8,8 @@
 
 namespace zandrel {
 
-TRecordWriter::TRecordWriter(TSqlDatabase& db, TOpening opening)
-    : FDb(db), FOpening(std::move(opening)), FThread([this] { Run(); })
+TRecordWriter::TRecordWriter(TSqlDatabase& db, TOpening opening, TClosing closing)
+    : FDb(db), FOpening(std::move(opening)), FClosing(std::move(closing)), FThread([this] { Run(); })
 {}
 
 TRecordWriter::~TRecordWriter()
@@ -80,7 +80,7 @@ void TRecordWriter::Write(std::vector<TWrite>& batch) noexcept
             gids.push_back(write.Gid);
         std::sort(gids.begin(), gids.end());
         gids.erase(std::unique(gids.begin(), gids.end()), gids.end());
-        FDb.Write([&](TSqlSession& s) {
+        Transaction([&](TSqlSession& s) {
             FOpening(s, gids);
             for (TWrite& write : batch)
                 write.Item(s);
@@ -94,7 +94,7 @@ void TRecordWriter::Write(std::vector<TWrite>& batch) noexcept
     }
     for (TWrite& write : batch) {
         try {
-            FDb.Write([&](TSqlSession& s) {
+            Transaction([&](TSqlSession& s) {
                 FOpening(s, {write.Gid});
                 write.Item(s);
             });
@@ -102,6 +102,19 @@ void TRecordWriter::Write(std::vector<TWrite>& batch) noexcept
             write.Error = std::current_exception();
         }
     }
+}
+
+void TRecordWriter::Transaction(const std::function<void(TSqlSession&)>& work)
+{
+    try {
+        FDb.Write(work);
+    } catch (...) {
+        if (FClosing)
+            FClosing(false);
+        throw;
+    }
+    if (FClosing)
+        FClosing(true);
 }
 
 }  // namespace zandrel

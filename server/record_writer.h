@@ -29,8 +29,10 @@ public:
     using TDone = std::function<void(std::exception_ptr error)>;
     // Runs first in each transaction with the tables its writes go to, ascending (the tables' locks).
     using TOpening = std::function<void(TSqlSession&, const std::vector<std::int64_t>& gids)>;
+    // Told after each transaction whether it committed (false: rolled back, or its commit failed).
+    using TClosing = std::function<void(bool committed)>;
 
-    TRecordWriter(TSqlDatabase& db, TOpening opening);
+    TRecordWriter(TSqlDatabase& db, TOpening opening, TClosing closing = nullptr);
     // Writes what is queued, then stops.
     ~TRecordWriter();
 
@@ -55,9 +57,12 @@ private:
 
     void Run();
     void Write(std::vector<TWrite>& batch) noexcept;
+    // One transaction, with FClosing told how it ended; throws what it threw.
+    void Transaction(const std::function<void(TSqlSession&)>& work);
 
     TSqlDatabase& FDb;
     TOpening FOpening;
+    TClosing FClosing;
     std::mutex FMutex;
     std::condition_variable FWake;
     std::deque<TWrite> FQueue;

@@ -93,6 +93,73 @@ std::string CountUpsert()
     return sql + " ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + 1";
 }
 
+// SQLite: the place counts of the tables written so far, held in memory by the record writer, so a
+// record's place takes a few map lookups instead of six range scans of the counts table (which grow with
+// the table). The table's counts are still written with every record: they are what a restart (or another
+// process) reads. Only the writer thread uses this, inside its transactions.
+class TPlaceMemory {
+public:
+    // At the start of each transaction: when another connection (another process on the file, an operator's
+    // tool) committed since the last look, what is held may be behind the table, so it is read again.
+    void Opening(TSqlSession& s)
+    {
+        const std::int64_t version = SqlInteger(s.Query("PRAGMA data_version").at(0)[0]);
+        if (version != FVersion)
+            FTables.clear();
+        FVersion = version;
+    }
+
+    // A rolled back transaction leaves the table as it was before it, and this ahead of it.
+    void Closing(bool committed)
+    {
+        if (!committed)
+            FTables.clear();
+    }
+
+    // The records placed above a new one of `score`: the higher scores and the equal ones written earlier.
+    std::int64_t Better(TSqlSession& s, std::int64_t gid, std::int64_t score)
+    {
+        const TLevels& levels = Table(s, gid);
+        std::int64_t better = 0;
+        for (int level = 0; level < kPlaceLevels; ++level) {
+            const std::int64_t own = score / LevelDivisor(level);
+            const std::int64_t end = level + 1 < kPlaceLevels ? (score / LevelDivisor(level + 1) + 1) * kPlaceFanOut
+                                                              : std::numeric_limits<std::int64_t>::max();
+            const auto& counts = levels[static_cast<std::size_t>(level)];
+            for (auto it = counts.lower_bound(level ? own + 1 : own); it != counts.end() && it->first < end; ++it)
+                better += it->second;
+        }
+        return better;
+    }
+
+    // A record of `score` was written in the running transaction.
+    void Add(TSqlSession& s, std::int64_t gid, std::int64_t score)
+    {
+        TLevels& levels = Table(s, gid);
+        for (int level = 0; level < kPlaceLevels; ++level)
+            ++levels[static_cast<std::size_t>(level)][score / LevelDivisor(level)];
+    }
+
+private:
+    using TLevels = std::array<std::map<std::int64_t, std::int64_t>, kPlaceLevels>;
+
+    TLevels& Table(TSqlSession& s, std::int64_t gid)
+    {
+        if (auto found = FTables.find(gid); found != FTables.end())
+            return found->second;
+        TLevels levels;
+        for (const TSqlRow& row : s.Query("SELECT lvl, bucket, n FROM record_counts WHERE gid = $1", {gid})) {
+            const std::int64_t level = SqlInteger(row[0]);
+            if (level >= 0 && level < kPlaceLevels)
+                levels[static_cast<std::size_t>(level)][SqlInteger(row[1])] = SqlInteger(row[2]);
+        }
+        return FTables.emplace(gid, std::move(levels)).first->second;
+    }
+
+    std::map<std::int64_t, TLevels> FTables;
+    std::int64_t FVersion = -1;
+};
+
 constexpr const char* kRecordColumns = "gid, score, nick, country, city, r07, r08, r09, r10";
 
 // PostgreSQL: the place, the insert and the counts in one statement, one round trip. Its parts share one
@@ -176,15 +243,25 @@ class TSqlClubStorage : public TClubStorage {
 public:
     explicit TSqlClubStorage(std::unique_ptr<TSqlDatabase> database)
         : FPoints(database->Dialect() == TSqlDialect::SQLite ? std::make_unique<TPointsMemory>() : nullptr),
+          FPlaces(database->Dialect() == TSqlDialect::SQLite ? std::make_unique<TPlaceMemory>() : nullptr),
           FDb(Watched(std::move(database), FPoints.get())),
-          FRecordWrites(*FDb, [pg = FDb->Dialect() == TSqlDialect::PostgreSQL](TSqlSession& s,
-                                                                               const std::vector<std::int64_t>& gids) {
-              // Other server processes on the database take turns on the same locks, taken
-              // in the same (ascending) order, so two batches never wait on each other.
-              if (pg)
+          FRecordWrites(
+              *FDb,
+              [this](TSqlSession& s, const std::vector<std::int64_t>& gids) {
+                  if (FPlaces) {
+                      FPlaces->Opening(s);
+                      return;
+                  }
+                  // Other server processes on the database take turns on the same locks, taken
+                  // in the same (ascending) order, so two batches never wait on each other.
                   for (const std::int64_t gid : gids)
-                      s.Query("SELECT pg_advisory_xact_lock(871701, CAST($1 AS INTEGER))", {gid});
-          })
+                      s.QueryAhead("SELECT pg_advisory_xact_lock(871701, CAST($1 AS INTEGER))", {gid},
+                                   [](std::vector<TSqlRow>) {});
+              },
+              [this](bool committed) {
+                  if (FPlaces)
+                      FPlaces->Closing(committed);
+              })
     {
         if (FDb->Dialect() == TSqlDialect::SQLite)
             DropCountsKeptByRowid();
@@ -209,31 +286,25 @@ public:
     std::optional<TMemberRecord> ReadMember(const std::string& nick) override
     {
         std::optional<TMemberRecord> member;
-        FDb->Read([&](TSqlSession& s) {
-            const auto rows = s.Query(
-                "SELECT nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02, "
-                "r03, points, r05, r06 FROM members WHERE nick = $1",
-                {nick});
-            member.reset();
-            if (rows.empty())
-                return;
-            const TSqlRow& r = rows.front();
-            member = TMemberRecord{*r[0],
-                                   *r[1],
-                                   *r[2],
-                                   *r[3],
-                                   *r[4],
-                                   *r[5],
-                                   *r[6],
-                                   *r[7],
-                                   *r[8],
-                                   *r[9],
-                                   *r[10],
-                                   SqlInteger(r[11]),
-                                   SqlInteger(r[12]),
-                                   SqlInteger(r[13])};
-        });
+        FDb->Read([&](TSqlSession& s) { member = MemberOf(s.Query(kMemberQuery, {nick})); });
         return member;
+    }
+
+    bool ReadMemberLater(const std::string& nick, TMemberReadDone done) override
+    {
+        return FDb->QueryLater(kMemberQuery, {nick},
+                               [done = std::move(done)](std::vector<TSqlRow> rows, std::exception_ptr error) {
+                                   std::optional<TMemberRecord> member;
+                                   try {
+                                       if (error)
+                                           std::rethrow_exception(error);
+                                       member = MemberOf(rows);
+                                   } catch (...) {
+                                       done(std::nullopt, std::current_exception());
+                                       return;
+                                   }
+                                   done(std::move(member), nullptr);
+                               });
     }
 
     std::optional<std::string> PasswordHash(const std::string& nick) override
@@ -269,26 +340,29 @@ public:
     bool ReadPointsLater(const std::string& nick, TPointsReadDone done) override
     {
         if (FPoints) {
-            const auto known = FPoints->Find(nick);
-            if (!known)
-                return false;
-            done(known, nullptr);
-            return true;
+            if (const auto known = FPoints->Find(nick)) {
+                done(known, nullptr);
+                return true;
+            }
         }
-        return FDb->QueryLater("SELECT points FROM members WHERE nick = $1", {nick},
-                               [done = std::move(done)](std::vector<TSqlRow> rows, std::exception_ptr error) {
-                                   std::optional<std::int64_t> points;
-                                   try {
-                                       if (error)
-                                           std::rethrow_exception(error);
-                                       if (!rows.empty())
-                                           points = SqlInteger(rows.front()[0]);
-                                   } catch (...) {
-                                       done(std::nullopt, std::current_exception());
-                                       return;
-                                   }
-                                   done(points, nullptr);
-                               });
+        const std::uint64_t readAt = FPoints ? FPoints->Generation() : 0;
+        return FDb->QueryLater(
+            "SELECT points FROM members WHERE nick = $1", {nick},
+            [this, nick, readAt, done = std::move(done)](std::vector<TSqlRow> rows, std::exception_ptr error) {
+                std::optional<std::int64_t> points;
+                try {
+                    if (error)
+                        std::rethrow_exception(error);
+                    if (!rows.empty())
+                        points = SqlInteger(rows.front()[0]);
+                } catch (...) {
+                    done(std::nullopt, std::current_exception());
+                    return;
+                }
+                if (FPoints && points)
+                    FPoints->Remember(nick, *points, readAt);
+                done(points, nullptr);
+            });
     }
 
     TPointsOutcome AddPoints(const std::string& nick, std::int64_t amount) override
@@ -535,7 +609,7 @@ public:
     std::int64_t WriteRecord(const TWorldRecord& r) override
     {
         std::int64_t place = 0;
-        FRecordWrites.Commit(r.Gid, [&](TSqlSession& s) { place = WriteRecordIn(s, r).first; });
+        FRecordWrites.Commit(r.Gid, [&](TSqlSession& s) { WriteRecordAhead(s, r, place); });
         return place;
     }
 
@@ -545,7 +619,7 @@ public:
     {
         const TVerifiedRecordWrite write{r, replayText, seed, mode, now, lifetime, awardNick};
         TRecordWritten written;
-        FRecordWrites.Commit(r.Gid, [&](TSqlSession& s) { written = WriteVerifiedIn(s, write); });
+        FRecordWrites.Commit(r.Gid, [&](TSqlSession& s) { WriteVerifiedIn(s, write, written); });
         place = written.Place;
         awarded = written.Awarded;
         return written.Seed;
@@ -555,7 +629,7 @@ public:
     {
         auto written = std::make_shared<TRecordWritten>();
         FRecordWrites.Submit(
-            r.Gid, [this, r, written](TSqlSession& s) { written->Place = WriteRecordIn(s, r).first; },
+            r.Gid, [this, r, written](TSqlSession& s) { WriteRecordAhead(s, r, written->Place); },
             [written, done = std::move(done)](std::exception_ptr error) { done(*written, error); });
     }
 
@@ -564,7 +638,7 @@ public:
         auto written = std::make_shared<TRecordWritten>();
         const std::int64_t gid = write.Record.Gid;
         FRecordWrites.Submit(
-            gid, [this, write = std::move(write), written](TSqlSession& s) { *written = WriteVerifiedIn(s, write); },
+            gid, [this, write = std::move(write), written](TSqlSession& s) { WriteVerifiedIn(s, write, *written); },
             [written, done = std::move(done)](std::exception_ptr error) { done(*written, error); });
     }
 
@@ -684,6 +758,31 @@ public:
     }
 
 private:
+    static constexpr const char* kMemberQuery =
+        "SELECT nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02, r03, points, r05, r06 "
+        "FROM members WHERE nick = $1";
+
+    static std::optional<TMemberRecord> MemberOf(const std::vector<TSqlRow>& rows)
+    {
+        if (rows.empty())
+            return std::nullopt;
+        const TSqlRow& r = rows.front();
+        return TMemberRecord{*r[0],
+                             *r[1],
+                             *r[2],
+                             *r[3],
+                             *r[4],
+                             *r[5],
+                             *r[6],
+                             *r[7],
+                             *r[8],
+                             *r[9],
+                             *r[10],
+                             SqlInteger(r[11]),
+                             SqlInteger(r[12]),
+                             SqlInteger(r[13])};
+    }
+
     // Counts kept the older way (in a table with row ids) go; the schema counts them afresh from the
     // records, once.
     void DropCountsKeptByRowid()
@@ -703,58 +802,76 @@ private:
     }
 
     // Takes the seed and, when it was Taken, stores the record with its replay and credits its award. Runs
-    // within a transaction of FRecordWrites.
-    TRecordWritten WriteVerifiedIn(TSqlSession& s, const TVerifiedRecordWrite& w)
+    // within a transaction of FRecordWrites; `written` is complete once the transaction has committed.
+    void WriteVerifiedIn(TSqlSession& s, const TVerifiedRecordWrite& w, TRecordWritten& written)
     {
-        TRecordWritten written;
+        written = TRecordWritten{};
         written.Seed = TakeSeedIn(s, w.Seed, w.Mode, w.Now, w.Lifetime);
         if (written.Seed != TSeedOutcome::Taken)
-            return written;
+            return;
         const auto [place, id] = WriteRecordIn(s, w.Record);
         written.Place = place;
-        s.Query("INSERT INTO record_replays (record_id, seed, replay) VALUES ($1, $2, $3)",
-                {id, SeedColumn(w.Seed), w.ReplayText});
+        s.QueryAhead("INSERT INTO record_replays (record_id, seed, replay) VALUES ($1, $2, $3)",
+                     {id, SeedColumn(w.Seed), w.ReplayText}, [](std::vector<TSqlRow>) {});
         // The seed is taken once, so a round's place earns its award once.
         const std::int64_t points = ClubPointsForPlace(static_cast<int>(std::min<std::int64_t>(place, 1000)));
         if (w.AwardNick.empty() || points <= 0)
-            return written;
-        const auto credited =
-            s.Query("UPDATE members SET points = points + $2 WHERE nick = $1 AND points <= $3 - $2 RETURNING points",
-                    {w.AwardNick, points, kMaxPoints});
-        if (!credited.empty())
-            written.Awarded = points;
-        return written;
+            return;
+        s.QueryAhead("UPDATE members SET points = points + $2 WHERE nick = $1 AND points <= $3 - $2 RETURNING points",
+                     {w.AwardNick, points, kMaxPoints}, [&written, points](std::vector<TSqlRow> credited) {
+                         if (!credited.empty())
+                             written.Awarded = points;
+                     });
+    }
+
+    // A record without a replay: its place is in `place` once the transaction has committed. On PostgreSQL
+    // it is sent with the rest of its transaction, so a batch of them is one round trip.
+    void WriteRecordAhead(TSqlSession& s, const TWorldRecord& r, std::int64_t& place)
+    {
+        if (FDb->Dialect() == TSqlDialect::PostgreSQL) {
+            static const std::string statement = RecordStatement();
+            s.QueryAhead(statement, RecordParams(r, true),
+                         [&place](std::vector<TSqlRow> rows) { place = 1 + SqlInteger(rows.at(0)[0]); });
+            return;
+        }
+        place = WriteRecordIn(s, r).first;
+    }
+
+    // $1 gid, then for each level the score's range and (with `ends`) the end of its parent range; on
+    // PostgreSQL then the record's own columns.
+    std::vector<TSqlParam> RecordParams(const TWorldRecord& r, bool ends) const
+    {
+        std::vector<TSqlParam> params{r.Gid};
+        for (int level = 0; level < kPlaceLevels; ++level) {
+            params.emplace_back(r.Score / LevelDivisor(level));
+            if (ends)
+                params.emplace_back(level + 1 < kPlaceLevels ? (r.Score / LevelDivisor(level + 1) + 1) * kPlaceFanOut
+                                                             : std::numeric_limits<std::int64_t>::max());
+        }
+        if (ends && FDb->Dialect() == TSqlDialect::PostgreSQL) {
+            params.emplace_back(r.Score);
+            for (const std::string* column : {&r.Nick, &r.Country, &r.City, &r.R07, &r.R08, &r.R09, &r.R10})
+                params.emplace_back(*column);
+        }
+        return params;
     }
 
     // The record's place and id. Runs within a transaction of FRecordWrites, which holds the table's turn.
     std::pair<std::int64_t, std::int64_t> WriteRecordIn(TSqlSession& s, const TWorldRecord& r)
     {
-        std::vector<TSqlParam> params{r.Gid};
-        std::vector<TSqlParam> buckets{r.Gid};
-        for (int level = 0; level < kPlaceLevels; ++level) {
-            const std::int64_t own = r.Score / LevelDivisor(level);
-            const std::int64_t end = level + 1 < kPlaceLevels ? (r.Score / LevelDivisor(level + 1) + 1) * kPlaceFanOut
-                                                              : std::numeric_limits<std::int64_t>::max();
-            params.emplace_back(own);
-            params.emplace_back(end);
-            buckets.emplace_back(own);
-        }
         if (FDb->Dialect() == TSqlDialect::PostgreSQL) {
             static const std::string statement = RecordStatement();
-            params.emplace_back(r.Score);
-            for (const std::string* column : {&r.Nick, &r.Country, &r.City, &r.R07, &r.R08, &r.R09, &r.R10})
-                params.emplace_back(*column);
-            const auto row = s.Query(statement, params).at(0);
+            const auto row = s.Query(statement, RecordParams(r, true)).at(0);
             return {1 + SqlInteger(row[0]), SqlInteger(row[1])};
         }
-        // SQLite runs in this process: three statements cost no more than one.
-        static const std::string placeQuery = PlaceQuery();
+        // SQLite runs in this process: two statements cost no more than one.
         static const std::string countUpsert = CountUpsert();
-        const std::int64_t place = 1 + SqlInteger(s.Query(placeQuery, params).at(0)[0]);
+        const std::int64_t place = 1 + FPlaces->Better(s, r.Gid, r.Score);
         const auto id = s.Query(std::string("INSERT INTO world_records (") + kRecordColumns +
                                     ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
                                 {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
-        s.Query(countUpsert, buckets);
+        s.Query(countUpsert, RecordParams(r, false));
+        FPlaces->Add(s, r.Gid, r.Score);
         return {place, SqlInteger(id.at(0)[0])};
     }
 
@@ -817,6 +934,8 @@ private:
 
     // Only with SQLite: other server processes may write a PostgreSQL database.
     std::unique_ptr<TPointsMemory> FPoints;
+    // Only with SQLite, and only used by FRecordWrites' thread.
+    std::unique_ptr<TPlaceMemory> FPlaces;
     std::unique_ptr<TSqlDatabase> FDb;
     // Last: its thread writes what is queued before the database goes.
     TRecordWriter FRecordWrites;

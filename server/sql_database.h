@@ -24,6 +24,14 @@ public:
     virtual ~TSqlSession() = default;
     // Runs one statement and returns its rows (a statement with RETURNING returns rows too).
     virtual std::vector<TSqlRow> Query(const std::string& sql, const std::vector<TSqlParam>& params = {}) = 0;
+    // A statement whose rows are wanted later, within a transaction: `done` gets them before the
+    // transaction commits (or the transaction fails). A database in this process runs it at once; one
+    // across the network sends it with what follows (the next Query, the COMMIT), one round trip for all.
+    using TRowsLater = std::function<void(std::vector<TSqlRow> rows)>;
+    virtual void QueryAhead(const std::string& sql, const std::vector<TSqlParam>& params, TRowsLater done)
+    {
+        done(Query(sql, params));
+    }
 };
 
 // The rows of a statement, or what went wrong.

@@ -2,11 +2,15 @@
 // for the writer; writes go one at a time through a single connection guarded in the process, because
 // writers queued on SQLite's own busy lock wait far longer (and less fairly) than on a mutex.
 
+#include <pthread.h>
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "server/club_storage.h"
 #include "server/sql_database.h"
@@ -126,11 +130,116 @@ private:
     std::map<std::string, sqlite3_stmt*> FStatements;
 };
 
+// Reads handed over without waiting, run by one thread on a connection of its own: a network thread
+// hands a read over instead of a worker taking it, so with many clients one wake-up of this thread (and
+// one of a network thread for the replies) serves every read queued meanwhile, not two thread hops each.
+class TSqliteReader {
+public:
+    explicit TSqliteReader(std::string file) : FFile(std::move(file)), FThread([this] { Run(); }) {}
+
+    ~TSqliteReader()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FStopping = true;
+        }
+        FWake.notify_one();
+        FThread.join();
+    }
+
+    TSqliteReader(const TSqliteReader&) = delete;
+    TSqliteReader& operator=(const TSqliteReader&) = delete;
+
+    void Submit(std::string sql, std::vector<TSqlParam> params, TRowsDone done)
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FQueue.push_back({std::move(sql), std::move(params), std::move(done)});
+        }
+        FWake.notify_one();
+    }
+
+private:
+    struct TRead {
+        std::string Sql;
+        std::vector<TSqlParam> Params;
+        TRowsDone Done;
+    };
+
+    void Run()
+    {
+        pthread_setname_np(pthread_self(), "sqlite-reader");
+        std::deque<TRead> batch;
+        for (;;) {
+            {
+                std::unique_lock lock(FMutex);
+                FWake.wait(lock, [&] { return !FQueue.empty() || FStopping; });
+                if (FQueue.empty())
+                    return;
+                batch.swap(FQueue);
+            }
+            // The batch's reads share one read transaction: the file's lock is taken and let go once for
+            // all of them, and each still sees every write committed before it was handed over.
+            bool shared = false;
+            try {
+                if (!FConnection)
+                    FConnection = std::make_unique<TSqliteConnection>(FFile);
+                if (batch.size() > 1) {
+                    FConnection->Query("BEGIN", {});
+                    shared = true;
+                }
+            } catch (...) {
+                // each read tries on its own below
+            }
+            for (TRead& read : batch) {
+                std::vector<TSqlRow> rows;
+                std::exception_ptr error;
+                try {
+                    if (!FConnection)
+                        FConnection = std::make_unique<TSqliteConnection>(FFile);
+                    rows = FConnection->Query(read.Sql, read.Params);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                try {
+                    read.Done(std::move(rows), error);
+                } catch (...) {
+                    // One client's reply going wrong is no reason to leave the others unanswered.
+                }
+            }
+            if (shared) {
+                try {
+                    FConnection->Query("COMMIT", {});
+                } catch (...) {
+                    FConnection.reset();  // opened afresh for the next batch
+                }
+            }
+            batch.clear();
+        }
+    }
+
+    std::string FFile;
+    std::unique_ptr<TSqliteConnection> FConnection;  // only the thread uses it
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<TRead> FQueue;
+    bool FStopping = false;
+    std::thread FThread;  // last: starts once the rest is ready
+};
+
 class TSqliteDatabase : public TSqlDatabase {
 public:
-    explicit TSqliteDatabase(std::string file) : FFile(std::move(file)), FWriter(FFile) {}
+    explicit TSqliteDatabase(std::string file)
+        : FFile(std::move(file)), FWriter(FFile), FReader(std::make_unique<TSqliteReader>(FFile))
+    {}
 
     TSqlDialect Dialect() const override { return TSqlDialect::SQLite; }
+
+    bool QueryLater(std::string sql, std::vector<TSqlParam> params, TRowsDone done) override
+    {
+        FReader->Submit(std::move(sql), std::move(params), std::move(done));
+        return true;
+    }
 
     void Read(const std::function<void(TSqlSession&)>& work) override
     {
@@ -194,6 +303,7 @@ private:
     TSqliteConnection FWriter;
     std::mutex FPoolMutex;
     std::vector<std::unique_ptr<TSqliteConnection>> FReaders;
+    std::unique_ptr<TSqliteReader> FReader;
 };
 
 }  // namespace

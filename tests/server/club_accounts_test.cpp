@@ -65,6 +65,8 @@ TEST_P(ClubAccounts, CreatesOnceAndSignsInOnlyWithTheRightPassword)
         EXPECT_EQ(reply.Status, 403) << r.nick << " / " << r.pw;
         EXPECT_EQ(reply.Body, "no:auth") << r.nick << " / " << r.pw;
     }
+    // Again, now answered by the sign-in cache: the same record.
+    EXPECT_EQ(Login("Anna", "pass12").Body, login.Body);
 
     EXPECT_EQ(Account({{"label1", "0"}}, true).Body, "$2$");
 }

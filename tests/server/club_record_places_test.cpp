@@ -159,12 +159,22 @@ TEST_P(ClubRecordPlaces, ConcurrentWritesGetThePlacesOfTheirTurn)
 
 // Writes handed over without waiting go many to a transaction. Equal scores, so each write's place is its
 // turn: every write is told its own place, only once its record can be read (committed), and a write
-// the database refuses (PostgreSQL takes no bytes that are not UTF-8) fails alone.
+// the database refuses (PostgreSQL takes no bytes that are not UTF-8; SQLite is given a trigger that
+// refuses them) fails alone, its transaction's other writes counted once.
 TEST_P(ClubRecordPlaces, WritesHandedOverTogetherAreEachToldTheirOwnOutcome)
 {
     auto storage = Open();
     constexpr int kWrites = 60;
-    const bool refusals = GetParam() == kPostgres;
+    if (GetParam() == kSqlite) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((Dir / "club.sqlite3").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse_bytes BEFORE INSERT ON world_records WHEN NEW.nick = "
+                               "CAST(x'fffe' AS TEXT) BEGIN SELECT RAISE(ABORT, 'not UTF-8'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
     struct TTold {
         int Times = 0;
         std::int64_t Place = 0;
@@ -177,7 +187,7 @@ TEST_P(ClubRecordPlaces, WritesHandedOverTogetherAreEachToldTheirOwnOutcome)
     int count = 0;
     for (int i = 0; i < kWrites; ++i) {
         TWorldRecord r = Record(103, 500);
-        r.Nick = refusals && i % 7 == 3 ? "\xff\xfe" : "w" + std::to_string(i);
+        r.Nick = i % 7 == 3 ? "\xff\xfe" : "w" + std::to_string(i);
         storage->WriteRecordLater(r, [&, i](const TRecordWritten& written, std::exception_ptr error) {
             const std::int64_t readable = storage->CountRecords(103);
             std::lock_guard lock(mutex);
@@ -196,7 +206,7 @@ TEST_P(ClubRecordPlaces, WritesHandedOverTogetherAreEachToldTheirOwnOutcome)
     std::int64_t turn = 0;
     for (int i = 0; i < kWrites; ++i) {
         EXPECT_EQ(told[i].Times, 1) << i;
-        const bool refused = refusals && i % 7 == 3;
+        const bool refused = i % 7 == 3;
         EXPECT_EQ(told[i].Failed, refused) << i;
         if (refused)
             continue;
@@ -225,6 +235,22 @@ TEST_P(ClubRecordPlaces, RecordsWrittenBeforeTheCountsExistedAreCountedAtTheNext
     EXPECT_EQ(storage->CountRecords(3), 6);
     EXPECT_EQ(storage->WriteRecord(Record(3, 70)), CountedPlace(scores, 70));
     EXPECT_EQ(storage->WriteRecord(Record(3, 4097)), 2);
+}
+
+// Another server on the same database (or an operator's tool) writes records too: each write is placed
+// among all of them, whichever process wrote the others.
+TEST_P(ClubRecordPlaces, RecordsWrittenByAnotherProcessAreCounted)
+{
+    auto one = Open();
+    auto other = Open();
+    std::vector<std::int64_t> written;
+    std::mt19937 random(5);
+    for (int i = 0; i < 40; ++i) {
+        const std::int64_t score = std::uniform_int_distribution<std::int64_t>(0, 300)(random);
+        TClubStorage& writer = (i / 3) % 2 ? *other : *one;
+        EXPECT_EQ(writer.WriteRecord(Record(3, score)), CountedPlace(written, score)) << i;
+        written.push_back(score);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, ClubRecordPlaces, ::testing::Values(kSqlite, kPostgres), StorageName);

@@ -89,12 +89,11 @@ TEST_P(ClubStorageFaults, AFailedRecordWriteTakesNoOtherWriteWithIt)
     EXPECT_EQ(storage->CountRecords(81), kStored);
 }
 
-// PostgreSQL answers reads handed over together in one pipeline, where a statement the database refuses
-// makes it skip the rest: the refused reads fail alone, every other one gets its own balance.
+// Reads handed over together are answered together (PostgreSQL: in one pipeline, where a statement the
+// database refuses makes it skip the rest): the refused reads fail alone, every other one gets its own
+// balance. SQLite refuses none: that nick is nobody's there.
 TEST_P(ClubStorageFaults, AReadRefusedInAPipelineFailsAlone)
 {
-    if (GetParam() == kSqlite)
-        GTEST_SKIP() << "SQLite reads in the process";
     auto storage = OpenStorage(2);
     constexpr int kMembers = 5;
     for (int m = 0; m < kMembers; ++m) {
@@ -125,7 +124,7 @@ TEST_P(ClubStorageFaults, AReadRefusedInAPipelineFailsAlone)
     std::unique_lock lock(mutex);
     ASSERT_TRUE(allTold.wait_for(lock, std::chrono::seconds(60), [&] { return count == kReads; }));
     for (int i = 0; i < kReads; ++i) {
-        const std::string expected = i % 9 == 4    ? "error;"
+        const std::string expected = i % 9 == 4    ? (GetParam() == kPostgres ? "error;" : "none;")
                                      : i % 11 == 5 ? "none;"
                                                    : std::to_string(10 + i % kMembers) + ";";
         EXPECT_EQ(told[i], expected) << i;
