@@ -9,7 +9,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -28,6 +27,12 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
 using TClock = std::chrono::steady_clock;
+// A connection belongs to one network thread's own context for its whole life, so its handlers run one at
+// a time without a strand, and its executor is not type-erased: a strand per connection on one shared
+// context cost a fifth of a points read's processor time in locks and reference counts.
+using TExecutor = net::io_context::executor_type;
+using TSocket = net::basic_stream_socket<tcp, TExecutor>;
+using TStream = beast::basic_stream<tcp, TExecutor>;
 
 namespace {
 
@@ -199,22 +204,30 @@ struct TShared {
     TConnectionCount Connections;
     std::atomic<bool> Stopping{false};
     TOutstandingReplies Outstanding;
-    TForeignReplies ForeignReplies;
     net::thread_pool Workers;
 
-    TShared(THttpLimits limits, THttpHandler handler, THttpLogger logger, std::string failureBody, net::io_context& io)
+    TShared(THttpLimits limits, THttpHandler handler, THttpLogger logger, std::string failureBody)
         : Limits(std::move(limits)), Handler(std::move(handler)), Logger(std::move(logger)),
           FailureBody(std::move(failureBody)), Connections(Limits.MaxConnections, Limits.MaxConnectionsPerAddress),
-          ForeignReplies(io), Workers(static_cast<std::size_t>(Limits.Workers < 1 ? 1 : Limits.Workers))
+          Workers(static_cast<std::size_t>(Limits.Workers < 1 ? 1 : Limits.Workers))
     {}
+};
+
+// One network thread: its context (run by that thread alone) and the replies other threads give to its
+// connections.
+struct TNetThread {
+    net::io_context Io{1};
+    TForeignReplies ForeignReplies{Io};
+    // Keeps run() going while the thread has no connection.
+    net::executor_work_guard<TExecutor> Busy{Io.get_executor()};
 };
 
 class TSession : public std::enable_shared_from_this<TSession> {
 public:
     // admitted: false for a connection over a limit, which only gets a refusal.
-    TSession(TShared& shared, tcp::socket socket, std::string peer, bool admitted)
-        : FShared(shared), FStream(std::move(socket)), FPeer(std::move(peer)), FClient(FPeer), FAdmitted(admitted),
-          FBuffer(shared.Limits.MaxHeaderBytes + shared.Limits.MaxBodyBytes + 16384)
+    TSession(TShared& shared, TNetThread& thread, TSocket socket, std::string peer, bool admitted)
+        : FShared(shared), FThread(thread), FStream(std::move(socket)), FPeer(std::move(peer)), FClient(FPeer),
+          FAdmitted(admitted), FBuffer(shared.Limits.MaxHeaderBytes + shared.Limits.MaxBodyBytes + 16384)
     {}
 
     ~TSession()
@@ -377,8 +390,8 @@ private:
         });
     }
 
-    // The reply of the request being handled, given on the connection's own strand (the stream is not
-    // shared between threads): at once when given there, posted to it from any other thread.
+    // The reply of the request being handled, given on the connection's own network thread (the stream is
+    // not shared between threads): at once when given there, handed to it from any other thread.
     THttpReply ReplyOnce()
     {
         struct TPending {
@@ -402,23 +415,13 @@ private:
             if (pending->Given.exchange(true))
                 return;
             auto self = pending->Session;
-            if (self->OnOwnStrand()) {
+            if (self->FStream.get_executor().running_in_this_thread()) {
                 self->Send(std::move(response));
                 return;
             }
-            self->FShared.ForeignReplies.Give([self, response = std::move(response)]() mutable {
-                // On a network thread, outside any strand: the connection's strand runs it at once.
-                net::dispatch(self->FStream.get_executor(),
-                              [self, response = std::move(response)]() mutable { self->Send(std::move(response)); });
-            });
+            self->FThread.ForeignReplies.Give(
+                [self, response = std::move(response)]() mutable { self->Send(std::move(response)); });
         };
-    }
-
-    bool OnOwnStrand()
-    {
-        const auto executor = FStream.get_executor();
-        const auto* strand = executor.target<net::strand<net::io_context::executor_type>>();
-        return strand && strand->running_in_this_thread();
     }
 
     void Refuse(int status)
@@ -521,7 +524,8 @@ private:
     }
 
     TShared& FShared;
-    beast::tcp_stream FStream;
+    TNetThread& FThread;
+    TStream FStream;
     const std::string FPeer;
     std::string FClient;
     const bool FAdmitted;
@@ -569,9 +573,8 @@ std::string ClientAddressOf(const std::string& peer, const std::string& forwarde
 class THttpServer::TImpl {
 public:
     TImpl(THttpLimits limits, THttpHandler handler, THttpLogger logger, std::string failureBody)
-        // FShared only keeps a reference to the network context, which is built next.
-        : FShared(std::move(limits), std::move(handler), std::move(logger), std::move(failureBody), FIo),
-          FAcceptor(FIo), FRetry(FIo)
+        : FShared(std::move(limits), std::move(handler), std::move(logger), std::move(failureBody)),
+          FNet(MakeNetThreads(FShared.Limits.IoThreads)), FAcceptor(FNet.front()->Io), FRetry(FNet.front()->Io)
     {}
 
     ~TImpl()
@@ -584,15 +587,16 @@ public:
         // The network context outlives the workers, whose last act is to hand a reply to it.
         FShared.Stopping = true;
         FShared.Workers.join();
-        // A reply handed on (to a record writer) posts to the network context: it must still be here.
+        // A reply handed on (to a record writer) posts to a network context: it must still be here.
         FShared.Outstanding.WaitForNone();
-        FShared.ForeignReplies.Drop();
+        for (auto& net : FNet)
+            net->ForeignReplies.Drop();
     }
 
     int Bind(const std::string& host, int port)
     {
         try {
-            tcp::resolver resolver(FIo);
+            tcp::resolver resolver(FNet.front()->Io);
             const auto endpoints =
                 resolver.resolve(host == "*" ? "0.0.0.0" : host, std::to_string(port), tcp::resolver::passive);
             const tcp::endpoint endpoint = *endpoints.begin();
@@ -612,9 +616,12 @@ public:
     void Serve()
     {
         Accept();
-        for (int i = 1; i < FShared.Limits.IoThreads; ++i)
-            FThreads.emplace_back([this] { FIo.run(); });
-        FIo.run();
+        for (std::size_t i = 1; i < FNet.size(); ++i)
+            FThreads.emplace_back([this, i] { FNet[i]->Io.run(); });
+        FNet.front()->Io.run();
+        // One thread's context stopping (a stop, or a fault) ends serving: the others stop with it.
+        for (auto& net : FNet)
+            net->Io.stop();
     }
 
     void SetQuickHandler(THttpQuickHandler quick) { FShared.Quick = std::move(quick); }
@@ -622,14 +629,25 @@ public:
     void Stop()
     {
         FShared.Stopping = true;
-        // Stopping the context before it runs makes run() return at once, so an early stop is not lost.
-        FIo.stop();
+        // Stopping a context before it runs makes run() return at once, so an early stop is not lost.
+        for (auto& net : FNet)
+            net->Io.stop();
     }
 
 private:
+    static std::vector<std::unique_ptr<TNetThread>> MakeNetThreads(int count)
+    {
+        std::vector<std::unique_ptr<TNetThread>> threads;
+        for (int i = 0; i < std::max(1, count); ++i)
+            threads.push_back(std::make_unique<TNetThread>());
+        return threads;
+    }
+
     void Accept()
     {
-        FAcceptor.async_accept(net::make_strand(FIo), [this](beast::error_code error, tcp::socket socket) {
+        // Connections go to the network threads in turn.
+        TNetThread& thread = *FNet[FNextThread++ % FNet.size()];
+        FAcceptor.async_accept(thread.Io, [this, &thread](beast::error_code error, TSocket socket) {
             if (error == net::error::operation_aborted)
                 return;
             if (error) {
@@ -647,15 +665,20 @@ private:
             std::string peer = AddressText(remote.address());
             const bool exempt = Contains(FShared.Limits.TrustedProxies, peer);
             const bool admitted = FShared.Connections.Admit(peer, exempt);
-            std::make_shared<TSession>(FShared, std::move(socket), std::move(peer), admitted)->Start();
+            // Started on its own thread, which may be another one than the acceptor's.
+            net::post(
+                thread.Io, [this, &thread, socket = std::move(socket), peer = std::move(peer), admitted]() mutable {
+                    std::make_shared<TSession>(FShared, thread, std::move(socket), std::move(peer), admitted)->Start();
+                });
             Accept();
         });
     }
 
     TShared FShared;
-    net::io_context FIo;
+    std::vector<std::unique_ptr<TNetThread>> FNet;
     tcp::acceptor FAcceptor;
     net::steady_timer FRetry;
+    std::size_t FNextThread = 0;
     std::vector<std::thread> FThreads;
 };
 
