@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "audio/music.h"
 
@@ -21,14 +23,14 @@ constexpr int kChunkFrames = 1024;
 constexpr int kWaitSlackMs = 2000;
 
 struct TMixerState {
-    bool Open = false;
+    bool Open = false;        // the program has an output, resting or not
+    bool DeviceOpen = false;  // the mixer's device is open (false while the output rests)
     bool SubsystemUp = false;
     std::string Error;
     Mix_Chunk* Effect = nullptr;
     Mix_Chunk* Click = nullptr;
     int EffectLengthMs = 0;
-    SDL_AudioDeviceID Device = 0;  // 0 when the mixer's device could not be told apart
-    bool Paused = false;
+    std::optional<Uint64> SilentSince;  // when the output was first found silent
 };
 
 TMixerState& State()
@@ -47,28 +49,36 @@ Mix_Chunk* Decode(const void* data, std::size_t size)
     return Mix_LoadWAV_RW(rw, 1);
 }
 
+// The output's format is fixed (the device must take it as asked), so a chunk's length needs no device.
 int ChunkLengthMs(const Mix_Chunk* chunk)
 {
-    int frequency = 0;
-    int channels = 0;
-    Uint16 format = 0;
-    if (chunk == nullptr || Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0)
+    constexpr int kBytesPerFrame = 2 * kOutputChannels;
+    if (chunk == nullptr)
         return 0;
-    const int bytesPerFrame = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
-    if (bytesPerFrame <= 0)
-        return 0;
-    const long long frames = chunk->alen / bytesPerFrame;
-    return static_cast<int>(frames * 1000 / frequency);
+    return static_cast<int>(static_cast<long long>(chunk->alen / kBytesPerFrame) * 1000 / kOutputFrequency);
 }
 
-// SDL_mixer 2.6 keeps the id of the device it opened to itself. It is the one device of the program that
-// is open and running right after the mixer opened it.
-SDL_AudioDeviceID FindMixerDevice()
+bool OpenDevice(TMixerState& s)
 {
-    for (SDL_AudioDeviceID id = 1; id <= 64; ++id)
-        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING)
-            return id;
-    return 0;
+    // No changes allowed: SDL converts to whatever the device takes, so our side is always 44.1 kHz S16,
+    // and chunks decoded for one opening play unchanged on the next.
+    if (Mix_OpenAudioDevice(kOutputFrequency, AUDIO_S16SYS, kOutputChannels, kChunkFrames, nullptr, 0) != 0) {
+        s.Error = Mix_GetError();
+        return false;
+    }
+    Mix_AllocateChannels(1 + kClickChannels);
+    Mix_ReserveChannels(1);  // "any free channel" must never pick the effect channel
+    Mix_GroupChannels(1, kClickChannels, kClickGroup);
+    s.DeviceOpen = true;
+    s.SilentSince.reset();
+    return true;
+}
+
+void CloseDevice(TMixerState& s)
+{
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    s.DeviceOpen = false;
 }
 
 }  // namespace
@@ -86,20 +96,15 @@ bool OpenAudioOutput()
         return false;
     }
     s.SubsystemUp = true;
-    Mix_Init(MIX_INIT_MID);  // MIDI alone; a missing back end shows when the tune fails to load
-    // No changes allowed: SDL converts to whatever the device takes, so our side is always 44.1 kHz S16.
-    if (Mix_OpenAudioDevice(kOutputFrequency, AUDIO_S16SYS, kOutputChannels, kChunkFrames, nullptr, 0) != 0) {
-        s.Error = Mix_GetError();
+    // MIDI for the tune played live, Ogg Vorbis for the tune rendered at build time; a missing back end
+    // shows when the tune fails to load.
+    Mix_Init(MIX_INIT_MID | MIX_INIT_OGG);
+    if (!OpenDevice(s)) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         s.SubsystemUp = false;
         return false;
     }
-    Mix_AllocateChannels(1 + kClickChannels);
-    Mix_ReserveChannels(1);  // "any free channel" must never pick the effect channel
-    Mix_GroupChannels(1, kClickChannels, kClickGroup);
-    s.Device = FindMixerDevice();
-    s.Paused = false;
     s.Open = true;
     s.Error.clear();
     return true;
@@ -110,7 +115,8 @@ void CloseAudioOutput()
     TMixerState& s = State();
     if (s.Open) {
         ReleaseMusic();
-        Mix_HaltChannel(-1);
+        if (s.DeviceOpen)
+            CloseDevice(s);
         if (s.Effect != nullptr)
             Mix_FreeChunk(s.Effect);
         if (s.Click != nullptr)
@@ -118,11 +124,8 @@ void CloseAudioOutput()
         s.Effect = nullptr;
         s.Click = nullptr;
         s.EffectLengthMs = 0;
-        Mix_CloseAudio();
         Mix_Quit();
         s.Open = false;
-        s.Device = 0;
-        s.Paused = false;
     }
     if (s.SubsystemUp) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -140,39 +143,51 @@ std::string AudioError()
     return State().Error;
 }
 
-bool PauseOutputWhenSilent()
+bool RestOutputWhenSilent(int afterSilentMs)
 {
     TMixerState& s = State();
-    if (!s.Open || s.Device == 0)
+    if (!s.Open)
         return false;
-    if (s.Paused)
+    if (!s.DeviceOpen)
         return true;
-    if (Mix_Playing(-1) != 0 || Mix_PlayingMusic() != 0)
+    if (Mix_Playing(-1) != 0 || Mix_PlayingMusic() != 0) {
+        s.SilentSince.reset();
         return false;
-    SDL_PauseAudioDevice(s.Device, 1);
-    s.Paused = true;
+    }
+    const Uint64 now = SDL_GetTicks64();
+    if (!s.SilentSince)
+        s.SilentSince = now;
+    if (now - *s.SilentSince < static_cast<Uint64>(std::max(afterSilentMs, 0)))
+        return false;
+    // A stopped tune is loaded afresh at its next start anyway, and the last effect has ended: neither
+    // needs to outlive the device. The click stays decoded, ready for the next move.
+    ReleaseMusic();
+    CloseDevice(s);
+    if (s.Effect != nullptr)
+        Mix_FreeChunk(s.Effect);
+    s.Effect = nullptr;
     return true;
 }
 
-void WakeAudioOutput()
+bool WakeAudioOutput()
 {
     TMixerState& s = State();
-    if (s.Open && s.Paused) {
-        SDL_PauseAudioDevice(s.Device, 0);
-        s.Paused = false;
-    }
+    if (!s.Open)
+        return false;
+    s.SilentSince.reset();
+    return s.DeviceOpen || OpenDevice(s);
 }
 
-bool AudioOutputPaused()
+bool AudioOutputResting()
 {
     const TMixerState& s = State();
-    return s.Open && s.Device != 0 && SDL_GetAudioDeviceStatus(s.Device) == SDL_AUDIO_PAUSED;
+    return s.Open && !s.DeviceOpen;
 }
 
 bool PlayEffect(const void* data, std::size_t size, bool wait)
 {
     TMixerState& s = State();
-    if (!s.Open)
+    if (!WakeAudioOutput())  // decoding converts to the open device's format
         return false;
     Mix_Chunk* chunk = Decode(data, size);
     if (chunk == nullptr) {
@@ -185,7 +200,6 @@ bool PlayEffect(const void* data, std::size_t size, bool wait)
         Mix_FreeChunk(s.Effect);
     s.Effect = chunk;
     s.EffectLengthMs = ChunkLengthMs(chunk);
-    WakeAudioOutput();
     if (Mix_PlayChannel(kEffectChannel, chunk, 0) < 0) {
         s.Error = Mix_GetError();
         return false;
@@ -200,7 +214,7 @@ bool PlayEffect(const void* data, std::size_t size, bool wait)
 
 bool EffectPlaying()
 {
-    return State().Open && Mix_Playing(kEffectChannel) != 0;
+    return State().DeviceOpen && Mix_Playing(kEffectChannel) != 0;
 }
 
 int EffectLengthMs()
@@ -210,14 +224,14 @@ int EffectLengthMs()
 
 void StopEffect()
 {
-    if (State().Open)
+    if (State().DeviceOpen)
         Mix_HaltChannel(kEffectChannel);
 }
 
 bool SetClickSound(const void* data, std::size_t size)
 {
     TMixerState& s = State();
-    if (!s.Open || data == nullptr || size == 0)
+    if (data == nullptr || size == 0 || !WakeAudioOutput())
         return false;
     Mix_Chunk* chunk = Decode(data, size);  // decoding copies the samples out of the image
     if (chunk == nullptr) {
@@ -236,7 +250,7 @@ bool SetClickSound(const void* data, std::size_t size)
 bool PlayClick()
 {
     TMixerState& s = State();
-    if (!s.Open || s.Click == nullptr)
+    if (s.Click == nullptr || !WakeAudioOutput())
         return false;
     int channel = Mix_GroupAvailable(kClickGroup);
     if (channel < 0) {
@@ -245,13 +259,12 @@ bool PlayClick()
             return false;
         Mix_HaltChannel(channel);
     }
-    WakeAudioOutput();
     return Mix_PlayChannel(channel, s.Click, 0) >= 0;
 }
 
 bool ClickPlaying()
 {
-    if (!State().Open)
+    if (!State().DeviceOpen)
         return false;
     for (int c = 1; c <= kClickChannels; ++c)
         if (Mix_Playing(c) != 0)

@@ -23,11 +23,16 @@ void CloseAudioOutput();
 bool AudioOutputOpen();
 std::string AudioError();
 
-// With no effect, click or tune playing, pauses the device so that no silence is mixed; true when the
-// output is paused afterwards. Playing anything (below or in music.h) wakes it again first.
-bool PauseOutputWhenSilent();
-void WakeAudioOutput();
-bool AudioOutputPaused();
+// While nothing plays, the output rests: the device is closed, so no audio thread runs and the program
+// sleeps (SDL's own pause only stops the mixing; its thread goes on handing silence to the system every
+// buffer). Once the output has been found silent for `afterSilentMs` (counted from the first call that
+// found it so), this closes the device; true when the output rests afterwards. Playing anything (below or
+// in music.h) opens the device again first, in a few milliseconds; the decoded click and effect are kept.
+inline constexpr int kRestAfterSilentMs = 750;
+bool RestOutputWhenSilent(int afterSilentMs = kRestAfterSilentMs);
+// Opens the device of a resting output again; false when it cannot (AudioError() says why).
+bool WakeAudioOutput();
+bool AudioOutputResting();
 
 // Decodes the WAV image (data, size) and plays it on the effect channel, cutting any effect still
 // playing. With wait true it returns when the sound has ended (the calling thread is blocked; a GUI

@@ -44,16 +44,22 @@ void ChooseSoundFont()
         Mix_SetSoundFonts(s.SoundFont.c_str());
 }
 
+enum class TTuneKind { Unknown, Midi, Ogg };
+
 // SDL_mixer takes any file named .mid for MIDI and then plays silence; only a real MIDI file (or one
-// wrapped in RIFF as RMID) counts as playable.
-bool LooksLikeMidi(const std::string& path)
+// wrapped in RIFF as RMID) or an Ogg stream counts as playable.
+TTuneKind KindOf(const std::string& path)
 {
     char head[12] = {};
     std::ifstream f(path, std::ios::binary);
     if (!f.read(head, sizeof head))
-        return false;
+        return TTuneKind::Unknown;
     const std::string h(head, sizeof head);
-    return h.compare(0, 4, "MThd") == 0 || (h.compare(0, 4, "RIFF") == 0 && h.compare(8, 4, "RMID") == 0);
+    if (h.compare(0, 4, "MThd") == 0 || (h.compare(0, 4, "RIFF") == 0 && h.compare(8, 4, "RMID") == 0))
+        return TTuneKind::Midi;
+    if (h.compare(0, 4, "OggS") == 0)
+        return TTuneKind::Ogg;
+    return TTuneKind::Unknown;
 }
 
 }  // namespace
@@ -88,16 +94,20 @@ bool PlayMusicFile(const std::string& path, bool loop)
     TMusicState& s = State();
     if (!AudioOutputOpen() || path.empty())
         return false;
-    ChooseSoundFont();
     // SDL_mixer 2.6 cannot seek a FluidSynth tune, and playing a stopped one resumes it in mid-bar with
     // the held notes gone. A fresh load is the only way back to the first bar.
     ReleaseMusic();
-    if (!LooksLikeMidi(path))
+    const TTuneKind kind = KindOf(path);
+    if (kind == TTuneKind::Unknown)
+        return false;
+    if (kind == TTuneKind::Midi)
+        ChooseSoundFont();
+    // Loading builds the decoder for the open device's rate.
+    if (!WakeAudioOutput())
         return false;
     s.Music = Mix_LoadMUS(path.c_str());
     if (s.Music == nullptr)
         return false;
-    WakeAudioOutput();
     return Mix_PlayMusic(s.Music, loop ? -1 : 1) == 0;
 }
 

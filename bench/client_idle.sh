@@ -8,7 +8,8 @@
 # which mixes in real time like a sound card. Prints figures, never fails.
 #   bench/client_idle.sh <builddir>     (a release build holding zandrel and bench/zandrel-qt-hello)
 # BENCH_IDLE_RUNS (default 3), BENCH_IDLE_SECONDS (5), BENCH_IDLE_SHOTS=<dir> keeps a screenshot of each
-# screen of the last run (PNG with ImageMagick, else xwd), to compare before and after a change.
+# screen of the last run (PNG with ImageMagick, else xwd), to compare before and after a change;
+# BENCH_IDLE_THREADS=1 prints each thread's share of every window to stderr.
 set -uo pipefail
 build=${1:-build/release}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,14 +54,41 @@ trap 'exit 1' INT TERM
 results="$work/results.tsv"
 : >"$results"
 
-# Processor time of every thread of a process, in nanoseconds (schedstat counts finer than the 10 ms
-# ticks of /proc/<pid>/stat, which matters at a few tenths of a percent).
-cpu_ns() {
-  local sum=0 t
-  for t in /proc/"$1"/task/*/schedstat; do
-    read -r ns _ <"$t" 2>/dev/null && sum=$((sum + ns))
-  done
-  echo "$sum"
+# Processor time of a process over `seconds`, in nanoseconds, from its threads' schedstat (finer than the
+# 10 ms ticks of /proc/<pid>/stat, which matters at a few tenths of a percent). The threads are read every
+# 50 ms, so a thread that ends within the window (the audio thread, when the output rests) still counts
+# with what it used up to its last reading, and one that starts within it counts whole. With
+# BENCH_IDLE_THREADS=1 each thread's share goes to stderr too.
+cpu_window() {  # pid xpid seconds -> "<program ns> <X ns> <window ns>"
+  python3 - "$@" <<'PY'
+import glob, os, sys, time
+pid, xpid, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+def read(p):
+    out = {}
+    for path in glob.glob(f"/proc/{p}/task/*/schedstat"):
+        try:
+            ns = int(open(path).read().split()[0])
+            name = open(path.replace("schedstat", "comm")).read().strip()
+        except (OSError, ValueError, IndexError):
+            continue
+        out[path.split("/")[4]] = (ns, name)
+    return out
+base = {p: read(p) for p in (pid, xpid)}
+last = {p: dict(base[p]) for p in (pid, xpid)}
+t0 = time.monotonic_ns()
+while time.monotonic_ns() - t0 < seconds * 1e9:
+    time.sleep(0.05)
+    for p in (pid, xpid):
+        last[p].update(read(p))
+t1 = time.monotonic_ns()
+def used(p):
+    return {tid: (ns - base[p].get(tid, (0, ""))[0], name) for tid, (ns, name) in last[p].items()}
+if os.environ.get("BENCH_IDLE_THREADS") == "1":
+    for tid, (ns, name) in sorted(used(pid).items(), key=lambda kv: -kv[1][0]):
+        if ns > 0:
+            print(f"  thread {name:<16} {100 * ns / (t1 - t0):6.2f} %", file=sys.stderr)
+print(sum(ns for ns, _ in used(pid).values()), sum(ns for ns, _ in used(xpid).values()), t1 - t0)
+PY
 }
 now_ns() { date +%s%N; }
 rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo "nan"; }
@@ -68,17 +96,11 @@ rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/
 # Records "<program> <screen> <start ms|-> <rss MB> <program CPU %> <X CPU %>".
 measure() {  # label screen start_ms
   local label=$1 screen=$2 start=$3
-  local rss p0 x0 t0 p1 x1 t1
+  local rss p x t
   rss=$(rss_mb "$ppid_")
-  p0=$(cpu_ns "$ppid_")
-  x0=$(cpu_ns "$xpid")
-  t0=$(now_ns)
-  sleep "$seconds"
-  p1=$(cpu_ns "$ppid_")
-  x1=$(cpu_ns "$xpid")
-  t1=$(now_ns)
-  python3 -c "import sys; p0,p1,x0,x1,t0,t1=map(int,sys.argv[1:]); print('%.2f %.2f' % (100*(p1-p0)/(t1-t0), 100*(x1-x0)/(t1-t0)))" \
-    "$p0" "$p1" "$x0" "$x1" "$t0" "$t1" | {
+  [[ "${BENCH_IDLE_THREADS:-}" == 1 ]] && echo "$label $screen:" >&2
+  read -r p x t < <(cpu_window "$ppid_" "$xpid" "$seconds")
+  python3 -c "import sys; p,x,t=map(int,sys.argv[1:]); print('%.2f %.2f' % (100*p/t, 100*x/t))" "$p" "$x" "$t" | {
     read -r pc xc
     echo "$label	$screen	$start	$rss	$pc	$xc" >>"$results"
   }
@@ -178,7 +200,7 @@ for run in $(seq 1 "$runs"); do
   shot menu
   measure zandrel menu-music -
   xdotool mousemove --window "$win" 5 490 key F8
-  sleep 1
+  sleep 3  # the output rests once it has been silent for a moment
   measure zandrel menu-quiet -
   xdotool mousemove --window "$win" 380 215 click 1
   sleep 0.5

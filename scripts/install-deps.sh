@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libcurl4-openssl-dev
-  libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
+  libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont libfluidsynth-dev libvorbis-dev
   libboost-dev libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3

@@ -78,6 +78,19 @@ private:
     std::optional<std::string> FOldFile;
 };
 
+// True while one of the process's threads is SDL's audio thread ("SDLAudioP1", ...): what a resting
+// output must not have, or the process keeps waking for every buffer.
+inline bool AudioThreadRunning()
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Counts what the mixer has produced. Tests wait for an amount of mixed sound rather than of wall time:
 // on a busy machine the audio thread falls behind the clock, and the file holds what was mixed.
 //

@@ -135,30 +135,64 @@ TEST_F(MixerTest, ClicksInQuickSuccessionOverlap)
     EXPECT_GT(FramesAtLevel(Written(), 3000), 20 * kFramesPerMs) << "a later click cut an earlier one";
 }
 
-// With nothing to play the device rests instead of mixing silence; each kind of sound wakes it, keeps it
-// awake while it plays and is heard whole.
+// Waits (for what was mixed, not for a time) until `playing` says the sound has ended.
+void WaitUntilEnded(const std::function<bool()>& playing)
+{
+    for (int i = 0; i < 200 && playing(); ++i)
+        test::TMixedClock::Wait(20);
+}
+
+// With nothing to play the output rests: its device is closed and no audio thread is left to wake the
+// process for every buffer. Each kind of sound opens it again and is heard whole. (Each opening starts the
+// disk driver's file afresh, so every round checks what the file holds once the output rests again.)
 TEST_F(MixerTest, OutputRestsWhileSilentAndWakesForEachSound)
 {
     const auto click = LevelWav(150, 1000);
     const auto effect = LevelWav(150, 4000);
     ASSERT_TRUE(SetClickSound(click.data(), click.size()));
-    const std::vector<std::pair<const char*, std::function<bool()>>> sounds = {
-        {"effect", [&effect] { return Play(effect); }},
-        {"click", [] { return PlayClick(); }},
+    struct TSound {
+        const char* Name;
+        std::function<bool()> Play;
+        std::function<bool()> Playing;
+        int Level;
     };
-    for (const auto& [name, play] : sounds) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(PauseOutputWhenSilent());
-        EXPECT_TRUE(AudioOutputPaused());
-        ASSERT_TRUE(play());
-        EXPECT_FALSE(AudioOutputPaused());
-        EXPECT_FALSE(PauseOutputWhenSilent()) << "the device rested in the middle of a sound";
-        test::TMixedClock::Wait(350);
-        EXPECT_TRUE(PauseOutputWhenSilent());
+    const std::vector<TSound> sounds = {
+        {"effect", [&effect] { return Play(effect); }, [] { return EffectPlaying(); }, 4000},
+        {"click", [] { return PlayClick(); }, [] { return ClickPlaying(); }, 1000},
+    };
+    for (const TSound& sound : sounds) {
+        SCOPED_TRACE(sound.Name);
+        ASSERT_TRUE(RestOutputWhenSilent(0));
+        EXPECT_TRUE(AudioOutputResting());
+        EXPECT_FALSE(test::AudioThreadRunning()) << "a resting output still has its audio thread";
+        ASSERT_TRUE(sound.Play());
+        EXPECT_FALSE(AudioOutputResting());
+        // The new thread names itself once it runs, a moment after the opening returned.
+        const Uint64 giveUp = SDL_GetTicks64() + 5000;
+        while (!test::AudioThreadRunning() && SDL_GetTicks64() < giveUp)
+            SDL_Delay(1);
+        EXPECT_TRUE(test::AudioThreadRunning());
+        EXPECT_FALSE(RestOutputWhenSilent(0)) << "the device rested in the middle of a sound";
+        WaitUntilEnded(sound.Playing);
+        ASSERT_TRUE(RestOutputWhenSilent(0));
+        const auto out = FDisk.Samples();
+        EXPECT_NEAR(FramesAtLevel(out, sound.Level) / kFramesPerMs, 150, 20);
     }
-    const auto out = Written();
-    EXPECT_NEAR(FramesAtLevel(out, 4000) / kFramesPerMs, 150, 20);
-    EXPECT_NEAR(FramesAtLevel(out, 1000) / kFramesPerMs, 150, 20);
+}
+
+TEST_F(MixerTest, OutputRestsOnlyOnceSilentForTheGivenTime)
+{
+    const auto effect = LevelWav(100, 4000);
+    EXPECT_FALSE(RestOutputWhenSilent(250));  // the first silent check starts the count
+    SDL_Delay(300);
+    ASSERT_TRUE(Play(effect));  // a sound ends it...
+    EXPECT_FALSE(RestOutputWhenSilent(250));
+    WaitUntilEnded([] { return EffectPlaying(); });
+    EXPECT_FALSE(RestOutputWhenSilent(250));  // ...and the next silent check starts a new one
+    EXPECT_FALSE(AudioOutputResting());
+    SDL_Delay(300);
+    EXPECT_TRUE(RestOutputWhenSilent(250));
+    EXPECT_TRUE(AudioOutputResting());
 }
 
 TEST_F(MixerTest, UnreadableBytesPlayNothing)

@@ -110,13 +110,13 @@ TEST_F(MusicTest, ShortTuneLoopsUntilStopped)
 
 TEST_F(MusicTest, ATuneWakesTheRestingOutputAndKeepsItAwakeUntilStopped)
 {
-    ASSERT_TRUE(PauseOutputWhenSilent());
+    ASSERT_TRUE(RestOutputWhenSilent(0));
     ASSERT_TRUE(PlayMusicFile(FTune, true));
-    EXPECT_FALSE(AudioOutputPaused());
+    EXPECT_FALSE(AudioOutputResting());
     test::TMixedClock::Wait(800);
-    EXPECT_FALSE(PauseOutputWhenSilent()) << "the device rested under a playing tune";
+    EXPECT_FALSE(RestOutputWhenSilent(0)) << "the device rested under a playing tune";
     StopMusic();
-    EXPECT_TRUE(PauseOutputWhenSilent());
+    EXPECT_TRUE(RestOutputWhenSilent(0));
     CloseAudioOutput();
     const auto windows = LoudWindows(FDisk.Samples(), kWindowMs, kAudible);
     EXPECT_GE(std::count(windows.begin(), windows.end(), true) * kWindowMs, 600);

@@ -245,18 +245,28 @@ void SetMusicPlaying(bool on)
 {
     const QString& file = Glue().MusicFile;
     if (!on) {
-        // Every start loads the tune afresh, so a stopped one is freed at once: the synthesizer and the
-        // sound font (some 14 MB, most of it in thousands of small blocks that only a trim hands back to
-        // the system) are the largest part of the program's memory while the tune plays.
+        // Every start loads the tune afresh, so a stopped one is freed at once: played live, the
+        // synthesizer and the sound font (some 14 MB, most of it in thousands of small blocks that only a
+        // trim hands back to the system) are the largest part of the program's memory while it plays.
         StopMusic();
         ReleaseMusic();
         malloc_trim(0);
-        PauseOutputWhenSilent();
+        RestOutputWhenSilent();
         return;
     }
     if (file.isEmpty() || !QFileInfo(file).isFile() || MusicActive())
         return;
-    PlayMusicFile(QFile::encodeName(file).toStdString(), true);
+    // The tune as rendered at build time when the game ships it; the MIDI file played live otherwise.
+    const QString rendered = RenderedTunePath();
+    PlayMusicFile(QFile::encodeName(rendered.isEmpty() ? file : rendered).toStdString(), true);
+}
+
+QString RenderedTunePath()
+{
+    if (ShippedDir.empty())
+        return {};
+    const QString path = QString::fromStdString(ShippedDir) + QString::fromLatin1(kRenderedTuneName);
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 bool MusicPlaying()
@@ -279,7 +289,7 @@ void MusicTimerTick(bool titleShown, bool menuShown)
     if (MusicOn && !MusicActive() && (titleShown || menuShown))
         SetMusicPlaying(true);
     // Effects and clicks wake the device when they start; once they have ended, it rests again.
-    PauseOutputWhenSilent();
+    RestOutputWhenSilent();
 }
 
 void UpdateSoundItem(QAction* oSound, int language, const QList<QPixmap>& imageList4)

@@ -47,7 +47,11 @@ void PlayMoveClick();
 // given language (0 English, 1 Russian) over `parent` when it cannot. True when the file is ready.
 bool PrepareMusic(QWidget* parent, int language);
 QString MusicFilePath();  // empty until PrepareMusic has made the file ready
+// The tune rendered at build time (kRenderedTuneName in ShippedDir), or empty when the game has none.
+QString RenderedTunePath();
 // Starts (from the beginning, looping) or stops the tune; does nothing when the music file is missing.
+// It plays the rendered tune when there is one (it sounds the same without synthesising), else the
+// music file.
 void SetMusicPlaying(bool on);
 bool MusicPlaying();
 // Stops the tune and deletes the music file (the main window closes).

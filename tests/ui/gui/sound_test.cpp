@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "audio/mixer.h"
 #include "audio/wav_image.h"
 #include "gui_test_support.h"
+#include "ui/program_state.h"
 
 namespace zandrel {
 namespace {
@@ -470,6 +472,48 @@ TEST_F(SoundGlueTest, ShippedTuneSounds)
     const auto windows = LoudWindows(out, 50, 300);
     EXPECT_GE(std::count(windows.begin(), windows.end(), true) * 50, 1000);
 }
+
+// The game plays the tune rendered at build time when it ships one, and the MIDI file (still written
+// to the temporary folder) when it does not. The MIDI file here holds only a rest, so only the
+// rendered tune can be heard.
+struct TRenderedTuneCase {
+    const char* Name;
+    bool Shipped;
+    bool Heard;
+};
+
+class RenderedTuneTest : public SoundGlueTest, public ::testing::WithParamInterface<TRenderedTuneCase> {};
+
+TEST_P(RenderedTuneTest, PlaysInPlaceOfTheMusicFile)
+{
+    const char* binary = std::getenv("ZANDREL_BINARY_DIR");
+    ASSERT_NE(binary, nullptr) << "run by ctest, which sets the build folder";
+    const QByteArray rest = Bytes(test::MakeMidiNotes({{0, 4000}}));
+    SetSoundSource([rest](const QString& name) { return name == "MidiSong" ? rest : QByteArray(); });
+    const std::string oldShipped = ShippedDir;
+    ShippedDir = GetParam().Shipped ? std::string(binary) + "/" : FTemp.path().toStdString() + "/";
+    const auto out = Capture([] {
+        ASSERT_TRUE(PrepareMusic(nullptr, 0));
+        SetMusicPlaying(true);
+        EXPECT_TRUE(MusicPlaying());
+        Pump(1500);
+    });
+    ShippedDir = oldShipped;
+    QFile written(MusicPath());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the music file was not written";
+    EXPECT_EQ(written.readAll(), rest);
+    const auto windows = LoudWindows(out, 50, 300);
+    const long loudMs = std::count(windows.begin(), windows.end(), true) * 50;
+    if (GetParam().Heard)
+        EXPECT_GE(loudMs, 1000);
+    else
+        EXPECT_EQ(loudMs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tune, RenderedTuneTest,
+                         ::testing::Values(TRenderedTuneCase{"Shipped", true, true},
+                                           TRenderedTuneCase{"NotShipped", false, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SoundGlueTest, WithoutAnAudioDeviceTheGameRunsSilently)
 {

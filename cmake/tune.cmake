@@ -1,0 +1,21 @@
+# The menu tune, rendered once at build time through FluidSynth with the sound font the game would use
+# live, into an Ogg Vorbis stream that the game loops: nothing synthesises while the menu is shown (the
+# live synthesizer held the sound font's 14 MB and most of the program's idle processor time). The MIDI
+# file stays a resource: the game still writes it out at start, and plays it live where no stream is.
+pkg_check_modules(TUNE_RENDER REQUIRED IMPORTED_TARGET fluidsynth vorbisenc vorbis ogg)
+add_executable(render_tune audio/render/render_tune.cpp)
+target_link_libraries(render_tune PRIVATE PkgConfig::TUNE_RENDER)
+
+# TimGM6mb is the font the installation brings and that the system's default-GM name points at.
+set(ZANDREL_TUNE_SOUND_FONT /usr/share/sounds/sf2/TimGM6mb.sf2 CACHE FILEPATH
+  "The General MIDI sound font the menu tune is rendered with")
+set(ZANDREL_TUNE_MIDI ${CMAKE_SOURCE_DIR}/resources/music/MidiSong.mid)
+# Beside the program, where a portable copy finds what it ships.
+set(ZANDREL_TUNE_STREAM ${CMAKE_BINARY_DIR}/MidiSong.ogg)
+add_custom_command(OUTPUT ${ZANDREL_TUNE_STREAM}
+  COMMAND render_tune ${ZANDREL_TUNE_SOUND_FONT} ${ZANDREL_TUNE_MIDI} ${ZANDREL_TUNE_STREAM}
+  DEPENDS render_tune ${ZANDREL_TUNE_MIDI} ${ZANDREL_TUNE_SOUND_FONT}
+  COMMENT "Rendering the menu tune")
+add_custom_target(zandrel-tune ALL DEPENDS ${ZANDREL_TUNE_STREAM})
+add_dependencies(zandrel zandrel-tune)
+install(FILES ${ZANDREL_TUNE_STREAM} DESTINATION ${ZANDREL_INSTALL_GAME_DATADIR} COMPONENT game)
