@@ -46,7 +46,14 @@ Mix_Chunk* Decode(const void* data, std::size_t size)
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr)
         return nullptr;
-    return Mix_LoadWAV_RW(rw, 1);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    // The conversion (16-bit mono to stereo, through 32-bit float) leaves the samples in a buffer four
+    // times the image's size, half of it unused; the chunk keeps only what it plays.
+    if (chunk != nullptr && chunk->allocated != 0 && chunk->alen > 0) {
+        if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen))
+            chunk->abuf = static_cast<Uint8*>(fitted);
+    }
+    return chunk;
 }
 
 // The output's format is fixed (the device must take it as asked), so a chunk's length needs no device.

@@ -5,6 +5,7 @@
 pkg_check_modules(TUNE_RENDER REQUIRED IMPORTED_TARGET fluidsynth vorbisenc vorbis ogg)
 add_executable(render_tune audio/render/render_tune.cpp)
 target_link_libraries(render_tune PRIVATE PkgConfig::TUNE_RENDER)
+set_target_properties(render_tune PROPERTIES AUTOMOC OFF)
 
 # TimGM6mb is the font the installation brings and that the system's default-GM name points at.
 set(ZANDREL_TUNE_SOUND_FONT /usr/share/sounds/sf2/TimGM6mb.sf2 CACHE FILEPATH
