@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include "server/club_storage.h"
 #include "server/field_rules.h"
 #include "server/points_memory.h"
+#include "server/record_places.h"
 #include "server/record_writer.h"
 #include "server/sql_database.h"
 
@@ -33,133 +33,6 @@ std::string InfoColumnList(const std::string& prefix)
     return out;
 }
 
-// A record's place is 1 + the records with a higher score + the earlier ones with the same score. Counting
-// those grows with the table, so each table keeps counts of its records in nested score ranges: level 0
-// counts each score, level k each range of 64^k scores. The higher scores are then the ranges above the
-// new score's own range at each level, within its range one level up: at most 63 counts per level, six
-// levels for every score up to 2^31, however many records there are.
-constexpr int kPlaceLevels = 6;
-constexpr std::int64_t kPlaceFanOut = 64;
-
-std::int64_t LevelDivisor(int level)
-{
-    std::int64_t divisor = 1;
-    for (int k = 0; k < level; ++k)
-        divisor *= kPlaceFanOut;
-    return divisor;
-}
-
-std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
-{
-    // SQLite keeps the counts in their key's order (WITHOUT ROWID), so a place query reads each count
-    // where the key leads it instead of looking its row up again: a third less time per record write.
-    std::vector<std::string> statements = {
-        std::string("CREATE TABLE IF NOT EXISTS record_counts (gid BIGINT NOT NULL, lvl INTEGER NOT NULL, "
-                    "bucket BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (gid, lvl, bucket))") +
-        (dialect == TSqlDialect::SQLite ? " WITHOUT ROWID" : "")};
-    // A database written before the counts existed gets them once, from its records.
-    for (int level = 0; level < kPlaceLevels; ++level) {
-        const std::string lvl = std::to_string(level);
-        const std::string bucket = "score / " + std::to_string(LevelDivisor(level));
-        statements.push_back("INSERT INTO record_counts (gid, lvl, bucket, n) SELECT gid, " + lvl + ", " + bucket +
-                             ", COUNT(*) FROM world_records WHERE NOT EXISTS "
-                             "(SELECT 1 FROM record_counts WHERE lvl = " +
-                             lvl + ") GROUP BY gid, " + bucket);
-    }
-    return statements;
-}
-
-std::string PlaceQuery()
-{
-    // $1 gid; level k: $(2k+2) the new score's range, $(2k+3) the end of its parent range (level 0
-    // includes the equal scores written before). One range scan of the key per level: an OR of the six
-    // made SQLite scan every count of the table.
-    std::string sql = "SELECT COALESCE(SUM(n), 0) FROM (";
-    for (int level = 0; level < kPlaceLevels; ++level) {
-        const std::string own = "$" + std::to_string(2 * level + 2);
-        const std::string end = "$" + std::to_string(2 * level + 3);
-        sql += (level ? " UNION ALL " : "") + std::string("SELECT n FROM record_counts WHERE gid = $1 AND lvl = ") +
-               std::to_string(level) + " AND bucket " + (level ? "> " : ">= ") + own + " AND bucket < " + end;
-    }
-    return sql + ") AS better";
-}
-
-std::string CountUpsert()
-{
-    std::string sql = "INSERT INTO record_counts (gid, lvl, bucket, n) VALUES ";
-    for (int level = 0; level < kPlaceLevels; ++level)
-        sql += (level ? ", " : "") + std::string("($1, ") + std::to_string(level) + ", $" + std::to_string(level + 2) +
-               ", 1)";
-    return sql + " ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + 1";
-}
-
-// SQLite: the place counts of the tables written so far, held in memory by the record writer, so a
-// record's place takes a few map lookups instead of six range scans of the counts table (which grow with
-// the table). The table's counts are still written with every record: they are what a restart (or another
-// process) reads. Only the writer thread uses this, inside its transactions.
-class TPlaceMemory {
-public:
-    // At the start of each transaction: when another connection (another process on the file, an operator's
-    // tool) committed since the last look, what is held may be behind the table, so it is read again.
-    void Opening(TSqlSession& s)
-    {
-        const std::int64_t version = SqlInteger(s.Query("PRAGMA data_version").at(0)[0]);
-        if (version != FVersion)
-            FTables.clear();
-        FVersion = version;
-    }
-
-    // A rolled back transaction leaves the table as it was before it, and this ahead of it.
-    void Closing(bool committed)
-    {
-        if (!committed)
-            FTables.clear();
-    }
-
-    // The records placed above a new one of `score`: the higher scores and the equal ones written earlier.
-    std::int64_t Better(TSqlSession& s, std::int64_t gid, std::int64_t score)
-    {
-        const TLevels& levels = Table(s, gid);
-        std::int64_t better = 0;
-        for (int level = 0; level < kPlaceLevels; ++level) {
-            const std::int64_t own = score / LevelDivisor(level);
-            const std::int64_t end = level + 1 < kPlaceLevels ? (score / LevelDivisor(level + 1) + 1) * kPlaceFanOut
-                                                              : std::numeric_limits<std::int64_t>::max();
-            const auto& counts = levels[static_cast<std::size_t>(level)];
-            for (auto it = counts.lower_bound(level ? own + 1 : own); it != counts.end() && it->first < end; ++it)
-                better += it->second;
-        }
-        return better;
-    }
-
-    // A record of `score` was written in the running transaction.
-    void Add(TSqlSession& s, std::int64_t gid, std::int64_t score)
-    {
-        TLevels& levels = Table(s, gid);
-        for (int level = 0; level < kPlaceLevels; ++level)
-            ++levels[static_cast<std::size_t>(level)][score / LevelDivisor(level)];
-    }
-
-private:
-    using TLevels = std::array<std::map<std::int64_t, std::int64_t>, kPlaceLevels>;
-
-    TLevels& Table(TSqlSession& s, std::int64_t gid)
-    {
-        if (auto found = FTables.find(gid); found != FTables.end())
-            return found->second;
-        TLevels levels;
-        for (const TSqlRow& row : s.Query("SELECT lvl, bucket, n FROM record_counts WHERE gid = $1", {gid})) {
-            const std::int64_t level = SqlInteger(row[0]);
-            if (level >= 0 && level < kPlaceLevels)
-                levels[static_cast<std::size_t>(level)][SqlInteger(row[1])] = SqlInteger(row[2]);
-        }
-        return FTables.emplace(gid, std::move(levels)).first->second;
-    }
-
-    std::map<std::int64_t, TLevels> FTables;
-    std::int64_t FVersion = -1;
-};
-
 constexpr const char* kRecordColumns = "gid, score, nick, country, city, r07, r08, r09, r10";
 
 // PostgreSQL: the place, the insert and the counts in one statement, one round trip. Its parts share one
@@ -167,16 +40,9 @@ constexpr const char* kRecordColumns = "gid, score, nick, country, city, r07, r0
 // in PlaceQuery (level k's own range is $(2k+2)), $14 … $21 the record's other columns.
 std::string RecordStatement()
 {
-    std::string sql = "WITH better (n) AS (" + PlaceQuery() + "), added AS (INSERT INTO world_records (" +
-                      kRecordColumns +
-                      ") VALUES ($1, $14, $15, $16, $17, $18, $19, $20, $21) RETURNING id), counted AS "
-                      "(INSERT INTO record_counts (gid, lvl, bucket, n) VALUES ";
-    for (int level = 0; level < kPlaceLevels; ++level)
-        sql += (level ? ", " : "") + std::string("($1, ") + std::to_string(level) + ", $" +
-               std::to_string(2 * level + 2) + ", 1)";
-    return sql +
-           " ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + 1) "
-           "SELECT better.n, added.id FROM better, added";
+    return "WITH better (n) AS (" + PlaceQuery() + "), added AS (INSERT INTO world_records (" + kRecordColumns +
+           ") VALUES ($1, $14, $15, $16, $17, $18, $19, $20, $21) RETURNING id), counted AS (" + CountUpsert(2) +
+           ") SELECT better.n, added.id FROM better, added";
 }
 
 std::vector<std::string> SchemaStatements(TSqlDialect dialect)
@@ -845,8 +711,7 @@ private:
         for (int level = 0; level < kPlaceLevels; ++level) {
             params.emplace_back(r.Score / LevelDivisor(level));
             if (ends)
-                params.emplace_back(level + 1 < kPlaceLevels ? (r.Score / LevelDivisor(level + 1) + 1) * kPlaceFanOut
-                                                             : std::numeric_limits<std::int64_t>::max());
+                params.emplace_back(ParentRangeEnd(level, r.Score));
         }
         if (ends && FDb->Dialect() == TSqlDialect::PostgreSQL) {
             params.emplace_back(r.Score);
@@ -865,7 +730,7 @@ private:
             return {1 + SqlInteger(row[0]), SqlInteger(row[1])};
         }
         // SQLite runs in this process: two statements cost no more than one.
-        static const std::string countUpsert = CountUpsert();
+        static const std::string countUpsert = CountUpsert(1);
         const std::int64_t place = 1 + FPlaces->Better(s, r.Gid, r.Score);
         const auto id = s.Query(std::string("INSERT INTO world_records (") + kRecordColumns +
                                     ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
