@@ -1,6 +1,7 @@
 // The main window's repeated painting: one step of the title animation (the letters when their colours
-// move, the six running pictures) and one paint of a super button face. This file also holds the gui
-// benchmark program's main, which creates the QApplication the other gui benchmarks need.
+// move, the six running pictures, painted into the window's offscreen backing store) and one paint of a super button
+// face. This file also holds the gui benchmark program's main, which creates the QApplication the other gui benchmarks
+// need.
 
 #include <benchmark/benchmark.h>
 
@@ -19,10 +20,12 @@ using namespace zandrel;
 void BM_AnimateTitleStep(benchmark::State& state)
 {
     TTitleScreen screen;
+    screen.show();
     screen.ShowTitleScreen("ZANDREL");
+    QApplication::processEvents();
     for (auto _ : state) {
         screen.AnimateTitle("ZANDREL");
-        benchmark::DoNotOptimize(screen.Canvas().constBits());
+        benchmark::DoNotOptimize(screen.Animation().Counter());
     }
 }
 BENCHMARK(BM_AnimateTitleStep);

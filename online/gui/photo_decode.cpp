@@ -13,6 +13,8 @@ bool DecodeJpeg(std::string_view bytes, QImage& picture)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "JPEG");
     reader.setDecideFormatFromContent(false);
+    // Only the JPEG plugin: a guessing reader loads every image plugin on its way to it.
+    reader.setAutoDetectImageFormat(false);
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull())
         return false;

@@ -57,6 +57,8 @@ namespace {
 constexpr int kClientWidth = 760;
 constexpr int kClientHeight = 500;
 constexpr int kTitleInterval = 10;
+// The latest the start's directory request waits for the title's first paint, in milliseconds.
+constexpr int kDirectoryRequestLatest = 2000;
 constexpr int kMenuInterval = 165;
 constexpr int kLeaveInterval = 55;
 const QColor kSilver(192, 192, 192);
@@ -259,6 +261,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     FTitle->OnFirstPainted = [this] {
         if (MusicOn && !FClosing && (FTitleShown || FMenuShown))
             SetMusicPlaying(true);
+        StartDirectoryRequest();
     };
     FMenu = new TMainMenuScreen(*this, FClientArea);
     FMenu->setGeometry(0, 0, kClientWidth, kClientHeight);
@@ -425,14 +428,29 @@ void TMainWindow::FirstPaint()
     // The service directory is fetched once, off the window's thread: the title paints and takes clicks
     // at once, and its announcement and links, and the addresses when the options file was read to its
     // end, apply when it answers. The start report and the automatic sign-in follow it in that order.
-    FStartRequests->Run(
-        [settings = InstallSettings] {
-            THttpClient client;
-            return FetchDirectoryText(client, settings);
-        },
-        [this, directoryAddresses](std::optional<std::string> directory) {
-            OnDirectoryArrived(directory, directoryAddresses);
-        });
+    // The request waits for the title's first paint: its first step loads the network module and the
+    // two dozen libraries behind it, which on a busy machine held that paint back. A window that is not
+    // painted (minimised at the start) asks a little later all the same.
+    FDirectoryRequest = [this, directoryAddresses] {
+        FStartRequests->Run(
+            [settings = InstallSettings] {
+                THttpClient client;
+                return FetchDirectoryText(client, settings);
+            },
+            [this, directoryAddresses](std::optional<std::string> directory) {
+                OnDirectoryArrived(directory, directoryAddresses);
+            });
+    };
+    QTimer::singleShot(kDirectoryRequestLatest, this, [this] { StartDirectoryRequest(); });
+}
+
+void TMainWindow::StartDirectoryRequest()
+{
+    if (!FDirectoryRequest || FClosing)
+        return;
+    const std::function<void()> request = std::move(FDirectoryRequest);
+    FDirectoryRequest = nullptr;
+    request();
 }
 
 void TMainWindow::OnDirectoryArrived(const std::optional<std::string>& directory, bool addresses)
@@ -491,7 +509,7 @@ void TMainWindow::StartAutoSignIn()
 
 int TMainWindow::StartRequestsPending() const
 {
-    return FStartRequests->Pending();
+    return FStartRequests->Pending() + (FDirectoryRequest ? 1 : 0);
 }
 
 bool TMainWindow::FormCloseQuery()
@@ -521,7 +539,9 @@ void TMainWindow::CloseWindow()
 {
     if (FClosing)
         return;
-    // What the servers have not answered by now is given up, not waited for.
+    // What the servers have not answered by now is given up, not waited for; what was not asked yet is
+    // not asked.
+    FDirectoryRequest = nullptr;
     FStartRequests->Abandon();
     SaveOptions(this);
     SetMusicPlaying(false);
@@ -601,6 +621,8 @@ void TMainWindow::OnTitleClicked()
     FMenuShown = true;
     ShowMainMenu();
     FTitle->ReleasePictures();
+    // Left before its first paint came through: the start's requests go now.
+    StartDirectoryRequest();
     TickTimer->start();
     // A click before the title's first paint came through must not leave the menu without its tune.
     if (MusicOn)

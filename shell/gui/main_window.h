@@ -216,6 +216,8 @@ private:
     // The start's steps that wait for the servers, each applied on arrival.
     void OnDirectoryArrived(const std::optional<std::string>& directory, bool addresses);
     void StartAutoSignIn();
+    // The start's directory request, once: after the title's first paint, or at the latest a moment later.
+    void StartDirectoryRequest();
     // The directory's announcement, shown once the title or the menu is on the screen.
     void ShowHeldAnnouncement();
 
@@ -234,6 +236,8 @@ private:
     bool FAnnouncementHeld = false;
     int FAccountWindowsAtStart = 0;
     TBackgroundRequests* FStartRequests = nullptr;
+    // The directory request of the start, until it is sent.
+    std::function<void()> FDirectoryRequest;
 
     TClientArea* FClientArea = nullptr;
     TTitleScreen* FTitle = nullptr;

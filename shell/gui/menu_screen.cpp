@@ -192,10 +192,8 @@ void TMainMenuScreen::HideMenuControls()
 
 void TMainMenuScreen::StopAnimations()
 {
-    for (TAnimatedPicture* a : {RxGIFAnL, RxGIFAnR, RxGIFAnT, RxGIFAnCube}) {
-        a->Stop();
-        a->clear();
-    }
+    for (TAnimatedPicture* a : {RxGIFAnL, RxGIFAnR, RxGIFAnT, RxGIFAnCube})
+        a->Clear();
 }
 
 void TMainMenuScreen::DrawCaptionPicture()
@@ -273,6 +271,10 @@ void TMainMenuScreen::ShowMainMenu()
             w->show();
     ImGP->setVisible(!DirectoryNews.StoreLink.empty());
     DrawMenuAccountIcon(Online.AccountState);
+    // The animations stand on the menu's background alone: each paints its frames over its own piece of it.
+    const QImage& bg2 = FForm.BackgroundMenu();
+    for (TAnimatedPicture* a : {RxGIFAnL, RxGIFAnR, RxGIFAnT, RxGIFAnCube})
+        a->SetBackdrop(bg2.isNull() ? QImage() : bg2.copy(a->geometry()));
     RxGIFAnT->Start();
     RxGIFAnCube->Start();
     show();

@@ -41,12 +41,15 @@ TAnimatedPicture::TAnimatedPicture(const QString& resourceName, QWidget* parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     FMovie = ResourceMovie(resourceName, this);
-    setMovie(FMovie);
+    // Each frame is painted as it comes, within the movie's own timer event: an update would wake the
+    // event loop once more for every frame.
+    connect(FMovie, &QMovie::updated, this, [this] { repaint(); });
     FMovie->jumpToFrame(0);
 }
 
 void TAnimatedPicture::Start()
 {
+    FShowing = true;
     if (FMovie->state() == QMovie::NotRunning)
         FMovie->start();
     else
@@ -56,6 +59,34 @@ void TAnimatedPicture::Start()
 void TAnimatedPicture::Stop()
 {
     FMovie->stop();
+}
+
+void TAnimatedPicture::Clear()
+{
+    FMovie->stop();
+    FShowing = false;
+    update();
+}
+
+void TAnimatedPicture::SetBackdrop(const QImage& backdrop)
+{
+    FBackdrop = backdrop;
+    setAttribute(Qt::WA_OpaquePaintEvent, !FBackdrop.isNull());
+    update();
+}
+
+void TAnimatedPicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!FBackdrop.isNull())
+        p.drawImage(0, 0, FBackdrop);
+    if (!FShowing)
+        return;
+    const QPixmap frame = FMovie->currentPixmap();
+    if (frame.isNull())
+        return;
+    // Where a label puts its movie: at the left, centred from top to bottom.
+    p.drawPixmap(0, (height() - frame.deviceIndependentSize().toSize().height()) / 2, frame);
 }
 
 void TAnimatedPicture::mousePressEvent(QMouseEvent* event)

@@ -28,7 +28,9 @@ private:
     QImage FPicture;
 };
 
-// An animated GIF. Hover animations stop themselves on chosen frames (see TMainMenuScreen).
+// An animated GIF. Hover animations stop themselves on chosen frames (see TMainMenuScreen). Given the
+// picture behind it, it paints each frame over that on its own, without the window painting the
+// background and the widgets beneath it first.
 class TAnimatedPicture : public QLabel {
     Q_OBJECT
 public:
@@ -37,15 +39,22 @@ public:
     QMovie* Movie() const { return FMovie; }
     void Start();
     void Stop();
+    // Stops the animation and shows no frame any more (the backdrop alone, or whatever lies behind).
+    void Clear();
+    // The picture behind the animation, as large as the widget; none: the parent's shows through.
+    void SetBackdrop(const QImage& backdrop);
     std::function<void()> OnClick;
     std::function<void()> OnEnter;
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
 
 private:
     QMovie* FMovie = nullptr;
+    QImage FBackdrop;
+    bool FShowing = true;
 };
 
 }  // namespace zandrel

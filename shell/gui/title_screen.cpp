@@ -5,9 +5,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
@@ -34,17 +37,26 @@ TTitleScreen::TTitleScreen(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(kWidth, kHeight);
-    FCanvas = TextPicture(QSize(kWidth, kHeight), QImage::Format_RGB32);
-    for (const QImage& item : ResourceImageList(QStringLiteral("ImageList1")))
-        FPictures << item.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    FLayer = TextPicture(QSize(kWidth, kHeight), QImage::Format_RGB32);
+    // The pictures stand on silver, the image list's background colour.
+    for (const QImage& item : ResourceImageList(QStringLiteral("ImageList1"))) {
+        QImage tile(kPictureSize, kPictureSize, QImage::Format_RGB32);
+        tile.fill(QColor(192, 192, 192));
+        QPainter p(&tile);
+        p.drawImage(0, 0, item);
+        p.end();
+        FTiles << tile;
+    }
 }
 
 void TTitleScreen::ShowTitleScreen(const std::string& title)
 {
     Q_UNUSED(title);
-    FCanvas.fill(Qt::black);
+    if (FLayer.isNull())
+        FLayer = TextPicture(QSize(kWidth, kHeight), QImage::Format_RGB32);
+    FLayer.fill(Qt::black);
     {
-        QPainter p(&FCanvas);
+        QPainter p(&FLayer);
         DrawBevelBox(130, 50, 630, 450, p);
         DrawBevelBox(230, 150, 530, 350, p);
         p.setFont(WindowFont(QStringLiteral("Comic Sans MS"), 24));
@@ -58,45 +70,46 @@ void TTitleScreen::ShowTitleScreen(const std::string& title)
         p.drawImage(250, 270, logo);
         p.drawImage(445, 270, logo);
     }
-    FBase = FCanvas.copy();
+    const int letterHeight = QFontMetrics(WindowFont(QStringLiteral("Arial"), 48, true)).height();
+    const qreal ratio = FLayer.devicePixelRatio();
+    FLetterBandTop = static_cast<int>(std::floor(kTitleLetterY * ratio));
+    const int bottom = std::min(FLayer.height(), static_cast<int>(std::ceil((kTitleLetterY + letterHeight) * ratio)));
+    FLetterBand = FLayer.copy(0, FLetterBandTop, FLayer.width(), bottom - FLetterBandTop);
     FAnimation.Reset();
-    FPictureDrawn = false;
+    FPicturesShown = false;
     FLetterTitle.clear();
     FLetterRect = QRect();
     FPainted = true;
     update();
 }
 
-void TTitleScreen::DrawLetters(const std::string& title8)
+QRect TTitleScreen::DrawLetters(const std::string& title8)
 {
+    for (int y = 0; y < FLetterBand.height(); ++y)
+        std::memcpy(FLayer.scanLine(FLetterBandTop + y), FLetterBand.constScanLine(y),
+                    static_cast<std::size_t>(FLayer.bytesPerLine()));
     const std::vector<TTitleLetter> letters = TitleLetters(title8);
-    QPainter p(&FCanvas);
+    QPainter p(&FLayer);
     const QFont font = WindowFont(QStringLiteral("Arial"), 48, true);
     p.setFont(font);
     const QFontMetrics fm(font);
-    // The letters are drawn afresh over the still picture: drawn again and again over themselves, their
-    // smoothed edges would thicken.
     QRect area;
     for (const TTitleLetter& l : letters) {
         const QString ch = QString::fromUtf8(Cp1251ToUtf8(std::string(1, l.Character)));
         area |= QRect(l.X, kTitleLetterY, fm.horizontalAdvance(ch) + 8, fm.height());
-    }
-    if (!FLetterRect.isNull())
-        DrawPicturePart(p, FLetterRect.topLeft(), FBase, FLetterRect);
-    DrawPicturePart(p, area.topLeft(), FBase, area);
-    for (const TTitleLetter& l : letters) {
-        const QString ch = QString::fromUtf8(Cp1251ToUtf8(std::string(1, l.Character)));
         p.setPen(ToColor(FAnimation.Colours()[l.ColourIndex]));
         p.drawText(l.X, kTitleLetterY + fm.ascent(), ch);
     }
-    update(FLetterRect | area);
+    const QRect changed = FLetterRect | area;
     FLetterRect = area;
+    return changed;
 }
 
 void TTitleScreen::AnimateTitle(const std::string& title)
 {
     if (!FPainted)
         return;
+    QRegion changed;
     const std::string title8 = Utf8ToCp1251(title);
     const auto sameColours = [this] {
         for (std::size_t i = 0; i < FLetterColours.size(); ++i) {
@@ -108,54 +121,54 @@ void TTitleScreen::AnimateTitle(const std::string& title)
         return true;
     };
     if (title8 != FLetterTitle || !sameColours()) {
-        DrawLetters(title8);
+        changed += DrawLetters(title8);
         FLetterTitle = title8;
         FLetterColours = FAnimation.Colours();
     }
 
-    QPainter p(&FCanvas);
+    // Each picture's old and new places: the picture one pixel on, and the still picture where it was.
     const auto& points = FAnimation.Points();
-    // The pictures stand on silver, the image list's background colour; what a picture leaves behind
-    // when it moves on is put back from the still picture.
-    if (FPictureDrawn) {
-        for (const TTitlePoint& old : FDrawnAt) {
-            const QRect r(old.X, old.Y, kPictureSize, kPictureSize);
-            DrawPicturePart(p, r.topLeft(), FBase, r);
-        }
-    }
     for (int k = 0; k < 6; ++k) {
-        const QRect r(points[k].X, points[k].Y, kPictureSize, kPictureSize);
-        p.fillRect(r, QColor(192, 192, 192));
-        if (k < FPictures.size())
-            p.drawImage(r.topLeft(), FPictures[k]);
+        changed += QRect(points[k].X, points[k].Y, kPictureSize, kPictureSize);
+        if (FPicturesShown)
+            changed += QRect(FShownAt[k].X, FShownAt[k].Y, kPictureSize, kPictureSize);
     }
-    for (int k = 0; k < 6; ++k) {
-        QRect r(points[k].X, points[k].Y, kPictureSize, kPictureSize);
-        if (FPictureDrawn)
-            r |= QRect(FDrawnAt[k].X, FDrawnAt[k].Y, kPictureSize, kPictureSize);
-        update(r);
-    }
-    FDrawnAt = points;
-    FPictureDrawn = true;
+    FShownAt = points;
+    FPicturesShown = true;
     FAnimation.Step();
+    // Painted now, within the tick: a later update would cost the event loop a wake-up of its own for
+    // each of the hundred ticks a second.
+    repaint(changed);
 }
 
 void TTitleScreen::ReleasePictures()
 {
-    FCanvas = QImage();
-    FBase = QImage();
-    FPictures.clear();
+    FLayer = QImage();
+    FLetterBand = QImage();
+    FTiles.clear();
     FPainted = false;
-    FPictureDrawn = false;
+    FPicturesShown = false;
+}
+
+void TTitleScreen::PaintTiles(QPainter& p, const QRegion& region) const
+{
+    if (!FPicturesShown)
+        return;
+    for (int k = 0; k < 6 && k < FTiles.size(); ++k) {
+        const QRect r(FShownAt[k].X, FShownAt[k].Y, kPictureSize, kPictureSize);
+        if (region.intersects(r))
+            p.drawImage(r.topLeft(), FTiles[k]);
+    }
 }
 
 void TTitleScreen::paintEvent(QPaintEvent* event)
 {
-    if (FCanvas.isNull())
+    if (FLayer.isNull())
         return;
     QPainter p(this);
     for (const QRect& r : event->region())
-        DrawPicturePart(p, r.topLeft(), FCanvas, r);
+        DrawPicturePart(p, r.topLeft(), FLayer, r);
+    PaintTiles(p, event->region());
     if (!FPainted || FFirstPaintDone)
         return;
     FFirstPaintDone = true;

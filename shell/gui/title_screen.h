@@ -1,7 +1,8 @@
 #pragma once
 // The title screen: one picture over the whole client area, with the bevelled boxes, the date,
 // the credit line, the version and the logos drawn once, and the title's letters and six running
-// pictures animated on every tick of the main timer. Only what a tick changes is repainted.
+// pictures animated on every tick of the main timer. Only what a tick changes is repainted, straight
+// from pictures made beforehand.
 
 #include <QImage>
 #include <QList>
@@ -10,6 +11,9 @@
 #include <string>
 
 #include "shell/title_animation.h"
+
+class QPainter;
+class QRegion;
 
 namespace zandrel {
 
@@ -22,13 +26,12 @@ public:
     // Paints the still parts and resets the animation. `title` is the capital title (UTF-8).
     void ShowTitleScreen(const std::string& title);
     // One tick: the letters (redrawn only when their colours moved), the six pictures at their points,
-    // then the animation's step.
+    // then the animation's step. What changed is painted and handed to the screen at once, in one go.
     void AnimateTitle(const std::string& title);
     // Frees the pictures once the title has gone for good (it shows once, at the start); it paints and
     // animates nothing after that.
     void ReleasePictures();
 
-    const QImage& Canvas() const { return FCanvas; }
     const TTitleAnimation& Animation() const { return FAnimation; }
     bool Painted() const { return FPainted; }
 
@@ -42,14 +45,21 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void DrawLetters(const std::string& title8);
+    // Redraws the letters over the still picture; returns the area that changed.
+    QRect DrawLetters(const std::string& title8);
+    void PaintTiles(QPainter& p, const QRegion& region) const;
 
-    QImage FCanvas;
-    QImage FBase;  // the still picture, to restore what the moving parts leave
-    QList<QImage> FPictures;
+    // The still picture with the letters: everything but the running pictures.
+    QImage FLayer;
+    // The rows of the still picture the letters stand on (in the layer's pixels), to draw them afresh on:
+    // drawn again and again over themselves, their smoothed edges would thicken.
+    QImage FLetterBand;
+    int FLetterBandTop = 0;
+    // Each running picture already on its silver ground, so that a tick only copies pixels.
+    QList<QImage> FTiles;
     TTitleAnimation FAnimation;
-    std::array<TTitlePoint, 6> FDrawnAt{};
-    bool FPictureDrawn = false;
+    std::array<TTitlePoint, 6> FShownAt{};
+    bool FPicturesShown = false;
     std::array<TRgb, 10> FLetterColours{};
     std::string FLetterTitle;
     QRect FLetterRect;

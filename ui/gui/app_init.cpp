@@ -1,9 +1,18 @@
 #include "ui/gui/app_init.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QStyleOption>
+
+#include "ui/gui/resources.h"
 
 static void InitZandrelResources()
 {
@@ -27,6 +36,48 @@ constexpr FontReplacement kFontReplacements[] = {
     {"MS Sans Serif", "MS Sans Serif"}, {"Fixedsys", "Zandrel Mono"},
 };
 
+// The platform's style with one change: the menu bar's extension arrow (shown when the menus do not fit)
+// is decoded by the PNG reader alone. The common style reads it with a reader that guesses the format,
+// and the guess loads every image plugin and its libraries (TIFF, WebP, MNG...) before the window's
+// first paint; the program reads nothing those plugins are for.
+class TApplicationStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const QString base = baseStyle()->name();
+        if ((which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton) &&
+            (base.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
+             base.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0)) {
+            const bool rtl =
+                option != nullptr ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+            const QIcon icon = ExtensionIcon(which == SP_ToolBarVerticalExtensionButton ? "v" : rtl ? "h-rtl" : "h");
+            if (!icon.isNull())
+                return icon;
+        }
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+
+private:
+    // Every size of the common style's arrow that Qt carries: "toolbar-ext-<kind>-<size>.png".
+    static QIcon ExtensionIcon(const char* kind)
+    {
+        const QDir images(QStringLiteral(":/qt-project.org/styles/commonstyle/images"));
+        const QRegularExpression sized(QStringLiteral("^toolbar-ext-%1-\\d+\\.png$").arg(QLatin1String(kind)));
+        QIcon icon;
+        for (const QString& file : images.entryList(QDir::Files)) {
+            if (!sized.match(file).hasMatch())
+                continue;
+            QFile f(images.filePath(file));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QImage picture = DecodePicture(&f, "png");
+            if (!picture.isNull())
+                icon.addPixmap(QPixmap::fromImage(picture));
+        }
+        return icon;
+    }
+};
+
 }  // namespace
 
 void InitApplicationResources()
@@ -36,6 +87,8 @@ void InitApplicationResources()
         return;
     done = true;
     InitZandrelResources();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+        QApplication::setStyle(new TApplicationStyle);
 
     QStringList families;
     const QDir fonts(QStringLiteral(":/fonts"));

@@ -1,5 +1,6 @@
 #include "ui/gui/drawing.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -227,8 +228,11 @@ bool LoadJpegResource(const QString& name, QImage& picture)
     const QByteArray data = ResourceData(name);
     if (!data.startsWith("\xFF\xD8\xFF"))  // only a JPEG resource, never another picture of that name
         return false;
-    QImage loaded;
-    if (!loaded.loadFromData(data, "JPEG"))
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImage loaded = DecodePicture(&buffer, "JPEG");
+    if (loaded.isNull())
         return false;
     picture = std::move(loaded);
     return true;

@@ -102,13 +102,24 @@ QByteArray ResourceData(const QString& name)
     return file.readAll();
 }
 
+QImage DecodePicture(QIODevice* device, const QByteArray& format)
+{
+    QImageReader reader(device, format);
+    // Asked for a format that no plugin names (PNG is built in), a reader that guesses offers it to
+    // every image plugin in turn, which loads all of them and their libraries (TIFF, WebP, MNG...).
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QImage ResourceImage(const QString& name)
 {
     const QString path = ResourcePath(name);
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
-    return reader.read();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return DecodePicture(&file, QFileInfo(path).suffix().toLatin1());
 }
 
 QPixmap ResourcePixmap(const QString& name)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QMovie;
 class QObject;
 
@@ -25,6 +26,10 @@ QStringList ResourceNames();
 
 // The raw bytes (a WAV, the MIDI file, a PNG or JPEG as stored); empty when the name is unknown.
 QByteArray ResourceData(const QString& name);
+
+// Decodes a picture of a known format ("png", "jpg", "JPEG"...) with that format's reader alone; a null
+// image when it does not decode.
+QImage DecodePicture(QIODevice* device, const QByteArray& format);
 
 // The decoded picture; a null image when the name is unknown or not a picture. An animation gives its
 // first frame.

@@ -8,6 +8,9 @@
 
 namespace zandrel {
 
+// The largest pixel size at which `font` has a cell no taller than `height` pixels; 1 when none has.
+int FittingPixelSize(QFont font, int height);
+
 QFont WindowFont(const QString& family, int height, bool bold = false, bool italic = false);
 
 }  // namespace zandrel

@@ -140,8 +140,9 @@ protected:
         return *Form;
     }
 
-    // The same, returning while the start's requests may still be under way.
-    TMainWindow& StartWithoutWaiting()
+    // The same, returning while the start's requests may still be under way; `shown` false: the window
+    // is never shown (nor painted).
+    TMainWindow& StartWithoutWaiting(bool shown = true)
     {
         Form = std::make_unique<TMainWindow>();
         ProgramDir = FDir.string() + "/";
@@ -153,7 +154,8 @@ protected:
         };
         Form->ShowError = [this](const QString& text) { Errors << text; };
         Form->FirstPaint();
-        Form->show();
+        if (shown)
+            Form->show();
         QApplication::processEvents();
         return *Form;
     }

@@ -192,5 +192,20 @@ TEST_F(MainWindowStart, ALateSignInLeavesTheAccountWindowsChoice)
     EXPECT_EQ(Online.AccountState, kSignedOut);
 }
 
+// The directory request waits for the title's first paint; a window that is never painted (minimised at
+// the start) asks all the same, a moment later.
+TEST_F(MainWindowStart, AWindowNeverPaintedStillAsksTheDirectory)
+{
+    HeldDirectory directory("NewsZandrel3.0=N#a#b#c#");
+    Settings.ServiceDirectory = EncipherText(directory.Url(), ServiceKey);
+
+    TMainWindow& f = StartWithoutWaiting(false);
+    EXPECT_FALSE(f.TitleScreen()->isVisible());
+    EXPECT_GT(f.StartRequestsPending(), 0) << "the request waiting for the paint counts as pending";
+    ASSERT_TRUE(WaitUntil([&] { return directory.Asked() == 1; }));
+    directory.Release();
+    EXPECT_TRUE(WaitUntil([&] { return f.StartRequestsPending() == 0; }));
+}
+
 }  // namespace
 }  // namespace zandrel

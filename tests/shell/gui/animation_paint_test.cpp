@@ -1,0 +1,87 @@
+// What the animations hand to the screen. They repaint only what changed, straight into the window: after
+// any number of ticks or frames the window must hold exactly what a full paint of the same state draws.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+#include <QMovie>
+#include <QPainter>
+#include <QScreen>
+
+#include "gui_test_support.h"
+#include "shell/gui/picture_box.h"
+#include "shell/gui/title_screen.h"
+#include "ui/gui/resources.h"
+
+namespace zandrel {
+namespace {
+
+// The window's pixels as the screen has them (the offscreen platform's copy of its backing store).
+QImage OnScreen(QWidget& w)
+{
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Painted(QWidget& w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Across the letters' colour changes (every 11 ticks) and the pictures' turns at the corners, the title on
+// the screen is the title drawn afresh, and each picture stands on silver where the animation put it.
+TEST(TitleScreenPaint, EveryTickLeavesTheScreenAsAFullPaint)
+{
+    TTitleScreen screen;
+    screen.show();
+    screen.ShowTitleScreen("ZANDREL");
+    QApplication::processEvents();
+    const QList<QImage> pictures = ResourceImageList(QStringLiteral("ImageList1"));
+    ASSERT_EQ(pictures.size(), 6);
+
+    for (int tick = 1; tick <= 70; ++tick) {
+        const std::array<TTitlePoint, 6> shown = screen.Animation().Points();
+        screen.AnimateTitle("ZANDREL");
+        if (tick % 6 != 1 && tick != 12 && tick != 23)
+            continue;
+        const QImage full = Painted(screen);
+        ASSERT_EQ(OnScreen(screen), full) << "after tick " << tick;
+        for (int k = 0; k < 6; ++k) {
+            QImage expected(52, 52, QImage::Format_RGB32);
+            expected.fill(QColor(192, 192, 192));
+            QPainter(&expected).drawImage(0, 0, pictures[k]);
+            EXPECT_EQ(full.copy(shown[k].X, shown[k].Y, 52, 52), expected) << "picture " << k << ", tick " << tick;
+        }
+    }
+}
+
+// A frame of a menu animation is painted over the piece of background it was given, and a cleared one
+// shows that piece alone.
+TEST(AnimatedPicturePaint, FramesStandOnTheirBackdrop)
+{
+    QWidget window;
+    window.resize(100, 80);
+    auto* animation = new TAnimatedPicture(QStringLiteral("RxGIFAnCube"), &window);
+    animation->setGeometry(5, 6, 85, 64);
+    QImage backdrop(85, 64, QImage::Format_RGB32);
+    for (int y = 0; y < backdrop.height(); ++y)
+        for (int x = 0; x < backdrop.width(); ++x)
+            backdrop.setPixel(x, y, qRgb(3 * x, 4 * y, 90));
+    animation->SetBackdrop(backdrop);
+    window.show();
+    QApplication::processEvents();
+
+    for (const int frame : {1, 2, 17, 35}) {
+        ASSERT_TRUE(animation->Movie()->jumpToFrame(frame));
+        QImage expected = backdrop;
+        QPainter(&expected).drawPixmap(0, 0, animation->Movie()->currentPixmap());
+        EXPECT_EQ(OnScreen(window).copy(animation->geometry()), expected) << "frame " << frame;
+    }
+    EXPECT_NE(OnScreen(window).copy(animation->geometry()), backdrop) << "the cube covers part of its backdrop";
+
+    animation->Clear();
+    QApplication::processEvents();
+    EXPECT_EQ(OnScreen(window).copy(animation->geometry()), backdrop);
+}
+
+}  // namespace
+}  // namespace zandrel
