@@ -57,8 +57,9 @@ namespace {
 constexpr int kClientWidth = 760;
 constexpr int kClientHeight = 500;
 constexpr int kTitleInterval = 10;
-// The latest the start's directory request waits for the title's first paint, in milliseconds.
-constexpr int kDirectoryRequestLatest = 2000;
+// The latest the audio device and the start's directory request wait for the title's first paint, in
+// milliseconds.
+constexpr int kAfterFirstPaintLatest = 2000;
 constexpr int kMenuInterval = 165;
 constexpr int kLeaveInterval = 55;
 const QColor kSilver(192, 192, 192);
@@ -259,6 +260,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     FTitle->setGeometry(0, 0, kClientWidth, kClientHeight);
     FTitle->OnClick = [this] { OnTitleClicked(); };
     FTitle->OnFirstPainted = [this] {
+        StartAudio();
         if (MusicOn && !FClosing && (FTitleShown || FMenuShown))
             SetMusicPlaying(true);
         StartDirectoryRequest();
@@ -287,9 +289,6 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     ChangeNameItem->setEnabled(false);
     FTitleShown = true;
     FMenuShown = false;
-
-    if (!InitAudio())
-        QMessageBox::critical(this, windowTitle(), QString::fromLatin1(kAudioInitError));
 
     Online.AccountState = 1;
     qApp->installEventFilter(this);
@@ -429,8 +428,8 @@ void TMainWindow::FirstPaint()
     // at once, and its announcement and links, and the addresses when the options file was read to its
     // end, apply when it answers. The start report and the automatic sign-in follow it in that order.
     // The request waits for the title's first paint: its first step loads the network module and the
-    // two dozen libraries behind it, which on a busy machine held that paint back. A window that is not
-    // painted (minimised at the start) asks a little later all the same.
+    // two dozen libraries behind it, which held that paint back. A window that is not painted
+    // (minimised at the start) asks a little later all the same.
     FDirectoryRequest = [this, directoryAddresses] {
         FStartRequests->Run(
             [settings = InstallSettings] {
@@ -441,7 +440,22 @@ void TMainWindow::FirstPaint()
                 OnDirectoryArrived(directory, directoryAddresses);
             });
     };
-    QTimer::singleShot(kDirectoryRequestLatest, this, [this] { StartDirectoryRequest(); });
+    QTimer::singleShot(kAfterFirstPaintLatest, this, [this] {
+        StartAudio();
+        StartDirectoryRequest();
+    });
+}
+
+void TMainWindow::StartAudio()
+{
+    // The audio device opens after the title's first paint: opening it starts the sound system, which
+    // also connects to the desktop's session bus, and its mixing thread, all of which held that paint
+    // back. Nothing sounds before it.
+    if (FAudioStarted || FClosing)
+        return;
+    FAudioStarted = true;
+    if (!InitAudio())
+        QMessageBox::critical(this, windowTitle(), QString::fromLatin1(kAudioInitError));
 }
 
 void TMainWindow::StartDirectoryRequest()
@@ -621,7 +635,8 @@ void TMainWindow::OnTitleClicked()
     FMenuShown = true;
     ShowMainMenu();
     FTitle->ReleasePictures();
-    // Left before its first paint came through: the start's requests go now.
+    // Left before its first paint came through: the sound and the start's requests start now.
+    StartAudio();
     StartDirectoryRequest();
     TickTimer->start();
     // A click before the title's first paint came through must not leave the menu without its tune.

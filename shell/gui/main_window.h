@@ -216,8 +216,10 @@ private:
     // The start's steps that wait for the servers, each applied on arrival.
     void OnDirectoryArrived(const std::optional<std::string>& directory, bool addresses);
     void StartAutoSignIn();
-    // The start's directory request, once: after the title's first paint, or at the latest a moment later.
+    // The start's directory request and the audio device, each once: after the title's first paint, or
+    // at the latest a moment later.
     void StartDirectoryRequest();
+    void StartAudio();
     // The directory's announcement, shown once the title or the menu is on the screen.
     void ShowHeldAnnouncement();
 
@@ -238,6 +240,7 @@ private:
     TBackgroundRequests* FStartRequests = nullptr;
     // The directory request of the start, until it is sent.
     std::function<void()> FDirectoryRequest;
+    bool FAudioStarted = false;
 
     TClientArea* FClientArea = nullptr;
     TTitleScreen* FTitle = nullptr;

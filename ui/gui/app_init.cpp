@@ -89,6 +89,10 @@ void InitApplicationResources()
     InitZandrelResources();
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
         QApplication::setStyle(new TApplicationStyle);
+    // The menu bar stays in the window, where the window's design has it, on every desktop. Asking for
+    // a desktop's global menu also cost the start a call on the session bus (or, with none, a search of
+    // the path for dbus-launch) before the first paint.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 
     QStringList families;
     const QDir fonts(QStringLiteral(":/fonts"));
