@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QRegularExpression>
+#include <QResource>
 #include <QStringList>
 #include <QStyleOption>
 
@@ -97,7 +98,14 @@ void InitApplicationResources()
     QStringList families;
     const QDir fonts(QStringLiteral(":/fonts"));
     for (const QString& file : fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
-        const int id = QFontDatabase::addApplicationFont(fonts.filePath(file));
+        // A font stored as it is is handed to the font database where it lies in the program's
+        // resources: registering it by its name would copy the whole file (1.4 MB for the eight) into
+        // memory kept for the program's life.
+        const QResource resource(fonts.filePath(file));
+        const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+                           ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                                 reinterpret_cast<const char*>(resource.data()), resource.size()))
+                           : QFontDatabase::addApplicationFont(fonts.filePath(file));
         if (id >= 0)
             families << QFontDatabase::applicationFontFamilies(id);
     }
