@@ -288,8 +288,11 @@ void MusicTimerTick(bool titleShown, bool menuShown)
 {
     if (MusicOn && !MusicActive() && (titleShown || menuShown))
         SetMusicPlaying(true);
-    // Effects and clicks wake the device when they start; once they have ended, it rests again.
-    RestOutputWhenSilent();
+    // Effects and clicks wake the device when they start; once they have ended, it rests again, and
+    // what the last effect and the mixer held goes back to the system with it.
+    const bool wasResting = AudioOutputResting();
+    if (RestOutputWhenSilent() && !wasResting)
+        malloc_trim(0);
 }
 
 void UpdateSoundItem(QAction* oSound, int language, const QList<QPixmap>& imageList4)

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -143,6 +144,24 @@ TEST_F(SoundGlueTest, EffectSoundsForItsLength)
     });
     const auto loud = LoudFrames(out, 2000);
     ASSERT_GT(loud.Count, 0);
+    EXPECT_NEAR(loud.SpanMs(), 250, 25);
+}
+
+// The music timer lets a silent output rest (no audio thread wakes the program on the quiet menu or in a
+// quiet round), and the next effect still sounds whole.
+TEST_F(SoundGlueTest, TimerLetsASilentOutputRestAndAnEffectStillSounds)
+{
+    MusicOn = false;
+    const auto out = Capture([] {
+        MusicTimerTick(false, true);  // the first silent tick starts the count
+        EXPECT_FALSE(AudioOutputResting());
+        QThread::msleep(kRestAfterSilentMs + 50);
+        MusicTimerTick(false, true);
+        EXPECT_TRUE(AudioOutputResting());
+        PlayResourceSound("WavDing", true, true);
+    });
+    const auto loud = LoudFrames(out, 2000);
+    ASSERT_GT(loud.Count, 0) << "the effect after the rest was not heard";
     EXPECT_NEAR(loud.SpanMs(), 250, 25);
 }
 
