@@ -102,7 +102,9 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [[ "$(md5sum <"$club")" != "$shipped_club" ]] || fail "the round was not stored in the club file"
-xdotool key --window "$main" F12                   # Exit to System
+# Exit to System acts on the key's press and the window goes at once; the release that `xdotool key`
+# sends after it could find no window any more (BadWindow), so only the press is sent.
+xdotool keydown --window "$main" F12
 for _ in $(seq 1 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game_pid" 2>/dev/null && fail "the game did not end on F12"
 
