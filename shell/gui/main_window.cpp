@@ -654,6 +654,8 @@ void TMainWindow::ShowMainMenu()
         FGameScreen->ScreenWidget()->hide();
     FMenu->ShowMainMenu();
     FClientArea->update();
+    // What the title and the menu show is decoded by now.
+    ReleaseResourcePages();
 }
 
 void TMainWindow::ShowGameScreen()

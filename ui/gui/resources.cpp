@@ -1,5 +1,6 @@
 #include "ui/gui/resources.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,13 @@
 #include <QMovie>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QResource>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 
 static void RegisterZandrelResources()
 {
@@ -100,6 +108,37 @@ QByteArray ResourceData(const QString& name)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+void ReleaseResourcePages()
+{
+    // The stored bytes of every resource lie in one array of the program's read-only data. The pages
+    // stay mapped once read, though what they hold now lives decoded: handing them back costs nothing,
+    // as a page read again comes back from the file's cache. The pages of the resource tree and names are
+    // elsewhere and stay.
+    static const std::pair<std::uintptr_t, std::uintptr_t> range = [] {
+        std::uintptr_t low = UINTPTR_MAX;
+        std::uintptr_t high = 0;
+        QStringList paths = Index().values();
+        const QDir fonts(QStringLiteral(":/fonts"));
+        for (const QString& file : fonts.entryList(QDir::Files))
+            paths << fonts.filePath(file);
+        for (const QString& path : paths) {
+            const QResource resource(path);
+            if (!resource.isValid() || resource.data() == nullptr || resource.size() <= 0)
+                continue;
+            const auto at = reinterpret_cast<std::uintptr_t>(resource.data());
+            low = std::min(low, at);
+            high = std::max(high, at + static_cast<std::uintptr_t>(resource.size()));
+        }
+        return std::make_pair(low, high);
+    }();
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (range.first + page - 1) / page * page;
+    const std::uintptr_t end = range.second / page * page;
+    if (range.second == 0 || end <= first)
+        return;
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 QImage DecodePicture(QIODevice* device, const QByteArray& format)

@@ -27,6 +27,10 @@ QStringList ResourceNames();
 // The raw bytes (a WAV, the MIDI file, a PNG or JPEG as stored); empty when the name is unknown.
 QByteArray ResourceData(const QString& name);
 
+// Lets go of the memory pages that hold the stored resources (they stay mapped once read, though what
+// was read from them is kept decoded); a resource read afterwards is read as before.
+void ReleaseResourcePages();
+
 // Decodes a picture of a known format ("png", "jpg", "JPEG"...) with that format's reader alone; a null
 // image when it does not decode.
 QImage DecodePicture(QIODevice* device, const QByteArray& format);

@@ -212,6 +212,24 @@ TEST(Resources, CarriesNoResourceThatNothingAsksFor)
         EXPECT_TRUE(expected.contains(name)) << name.toStdString();
 }
 
+// The pages of the stored resources are handed back once the menu has read what it shows: every resource,
+// read afterwards, still has its bytes, and a picture still decodes to the same pixels.
+TEST(Resources, ReleasedPagesReadBackTheSameBytes)
+{
+    std::map<QString, QByteArray> bytes;
+    for (const QString& name : ResourceNames()) {
+        const QByteArray data = ResourceData(name);
+        bytes[name] = QByteArray(data.constData(), data.size());
+    }
+    const QImage bg2 = ResourceImage(QStringLiteral("BG2"));
+    ReleaseResourcePages();
+    for (const auto& [name, data] : bytes)
+        EXPECT_EQ(ResourceData(name), data) << name.toStdString();
+    EXPECT_EQ(ResourceImage(QStringLiteral("BG2")), bg2);
+    ReleaseResourcePages();  // again, over pages already given back
+    EXPECT_EQ(ResourceData(QStringLiteral("MidiSong")), bytes[QStringLiteral("MidiSong")]);
+}
+
 TEST(Resources, UnknownNamesGiveEmptyResults)
 {
     const QString missing = QStringLiteral("NoSuchPicture");
