@@ -191,10 +191,7 @@ public:
             while (PGresult* more = PQgetResult(FConn))
                 PQclear(more);
         }
-        PGresult* sync = PQgetResult(FConn);
-        const bool synced = sync != nullptr && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-        PQclear(sync);
-        if (!synced || PQexitPipelineMode(FConn) != 1)
+        if (!EndPipeline())
             SendFailed();
         FSending = false;
         if (failure)
@@ -241,14 +238,21 @@ public:
             while (PGresult* more = PQgetResult(FConn))
                 PQclear(more);
         }
-        PGresult* sync = PQgetResult(FConn);
-        const bool synced = sync != nullptr && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-        PQclear(sync);
-        if (!synced || PQexitPipelineMode(FConn) != 1)
+        if (!EndPipeline())
             throw TStorageError("PostgreSQL: a pipeline did not end");
     }
 
 private:
+    // After every statement's results: the sync's own result, then out of pipeline mode. False when
+    // either is missing, and the connection cannot be trusted with another statement.
+    bool EndPipeline()
+    {
+        PGresult* sync = PQgetResult(FConn);
+        const bool synced = sync != nullptr && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+        return synced && PQexitPipelineMode(FConn) == 1;
+    }
+
     // A statement sent and not yet answered: who wants its rows, or (a statement prepared on the way) the
     // SQL whose name it was given.
     struct TSent {
