@@ -237,18 +237,7 @@ TEST_F(MainWindowTest, TheStartFetchesTheDirectoryOnce)
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
     Settings = test::ClubAt(base);
 
-    TOptionValues v;
-    v.SoundOn = v.MusicOn = false;
-    v.RecordsEndpoint = Settings.RecordsEndpoint;
-    v.StatsEndpoint = Settings.StatsEndpoint;
-    v.PassportNick = "Ivan";
-    v.PassportCountry = "1-001";
-    v.PassportCity = "Moscow";
-    v.PassportSex = "M";
-    {
-        std::ofstream out(FDir / kOptionsFileName, std::ios::binary);
-        out << BuildOptionsText(v);
-    }
+    WriteClubOptions([](TOptionValues& v) { v.SoundOn = v.MusicOn = false; });
     Start();
     EXPECT_EQ(fetches.load(), 1);
     EXPECT_EQ(DirectoryNews.StoreLink, "http://store.test/zandrel");
