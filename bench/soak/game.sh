@@ -6,6 +6,8 @@
 # (message boxes included), how often the game was started again (a click on Exit ends it) and anything the
 # game wrote on its error output. Prints figures; never fails a test run.
 #   bench/soak/game.sh [build-folder] [minutes]
+# SOAK_PAUSE: seconds between rounds of actions (0.05); a longer pause plays at a human pace and leaves the
+# processor to others.
 set -uo pipefail
 build=${1:-build/release}
 minutes=${2:-30}
@@ -148,7 +150,7 @@ while (( $(date +%s) < end )); do
       fi
     done
   fi
-  sleep 0.05
+  sleep "${SOAK_PAUSE:-0.05}"
   now=$(date +%s)
   if (( now >= next_report )); then
     rss=$(awk '/VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$game/status" 2>/dev/null)
