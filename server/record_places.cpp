@@ -62,8 +62,72 @@ std::string CountUpsert(int stride)
     return sql + " ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + 1";
 }
 
+std::string RecordsTogetherStatement()
+{
+    // Each record's place counts as PlaceQuery does, with the range ends worked out from its score; all
+    // parts of the statement share one snapshot, so the counts are those from before these records.
+    std::string better;
+    for (int level = 0; level < kPlaceLevels; ++level) {
+        const std::string own = "input.score / " + std::to_string(LevelDivisor(level));
+        better += (level ? " UNION ALL " : "") + std::string("SELECT n FROM record_counts WHERE gid = $1 AND lvl = ") +
+                  std::to_string(level) + " AND bucket " + (level ? "> " : ">= ") + own;
+        if (level + 1 < kPlaceLevels)
+            better += " AND bucket < (input.score / " + std::to_string(LevelDivisor(level + 1)) + " + 1) * " +
+                      std::to_string(kPlaceFanOut);
+    }
+    std::string levels;
+    for (int level = 0; level < kPlaceLevels; ++level)
+        levels += (level ? ", (" : "(") + std::to_string(level) + ", CAST(" + std::to_string(LevelDivisor(level)) +
+                  " AS BIGINT))";
+    // The records go in in turn order, so their ids (which order equal scores) follow their turns.
+    return "WITH input AS (SELECT * FROM unnest(CAST($2 AS BIGINT[]), CAST($3 AS TEXT[]), CAST($4 AS TEXT[]), "
+           "CAST($5 AS TEXT[]), CAST($6 AS TEXT[]), CAST($7 AS TEXT[]), CAST($8 AS TEXT[]), CAST($9 AS TEXT[])) "
+           "WITH ORDINALITY AS given (score, nick, country, city, r07, r08, r09, r10, turn)), "
+           "added AS (INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
+           "SELECT $1, score, nick, country, city, r07, r08, r09, r10 FROM input ORDER BY turn), "
+           "counted AS (INSERT INTO record_counts (gid, lvl, bucket, n) SELECT $1, lvl, score / divisor, COUNT(*) "
+           "FROM input CROSS JOIN (VALUES " +
+           levels +
+           ") AS levels (lvl, divisor) GROUP BY lvl, score / divisor "
+           "ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + excluded.n) "
+           "SELECT turn, (SELECT COALESCE(SUM(n), 0) FROM (" +
+           better + ") AS better) FROM input ORDER BY turn";
+}
+
+std::vector<std::int64_t> PlacesTogether(const std::vector<std::int64_t>& scores,
+                                         const std::vector<std::int64_t>& before)
+{
+    std::vector<std::int64_t> places(scores.size());
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        std::int64_t place = 1 + before.at(i);
+        for (std::size_t j = 0; j < i; ++j)
+            place += scores[j] >= scores[i] ? 1 : 0;
+        places[i] = place;
+    }
+    return places;
+}
+
+std::string TextArrayLiteral(const std::vector<const std::string*>& texts)
+{
+    // Quoted, so no element is read as NULL or split at a comma; inside quotes only \ and " are special.
+    std::string out = "{";
+    for (const std::string* text : texts) {
+        if (out.size() > 1)
+            out += ',';
+        out += '"';
+        for (const char c : *text) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
 void TPlaceMemory::Opening(TSqlSession& s)
 {
+    FAdded.clear();
     const std::int64_t version = SqlInteger(s.Query("PRAGMA data_version").at(0)[0]);
     if (version != FVersion)
         FTables.clear();
@@ -74,6 +138,7 @@ void TPlaceMemory::Closing(bool committed)
 {
     if (!committed)
         FTables.clear();
+    FAdded.clear();
 }
 
 std::int64_t TPlaceMemory::Better(TSqlSession& s, std::int64_t gid, std::int64_t score)
@@ -93,8 +158,25 @@ std::int64_t TPlaceMemory::Better(TSqlSession& s, std::int64_t gid, std::int64_t
 void TPlaceMemory::Add(TSqlSession& s, std::int64_t gid, std::int64_t score)
 {
     TLevels& levels = Table(s, gid);
-    for (int level = 0; level < kPlaceLevels; ++level)
-        ++levels[static_cast<std::size_t>(level)][score / LevelDivisor(level)];
+    TLevels& added = FAdded[gid];
+    for (int level = 0; level < kPlaceLevels; ++level) {
+        const auto k = static_cast<std::size_t>(level);
+        const std::int64_t bucket = score / LevelDivisor(level);
+        ++levels[k][bucket];
+        ++added[k][bucket];
+    }
+}
+
+void TPlaceMemory::Finishing(TSqlSession& s)
+{
+    static const std::string upsert =
+        "INSERT INTO record_counts (gid, lvl, bucket, n) VALUES ($1, $2, $3, $4) "
+        "ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + excluded.n";
+    for (const auto& [gid, levels] : FAdded)
+        for (int level = 0; level < kPlaceLevels; ++level)
+            for (const auto& [bucket, n] : levels[static_cast<std::size_t>(level)])
+                s.Query(upsert, {gid, std::int64_t(level), bucket, n});
+    FAdded.clear();
 }
 
 TPlaceMemory::TLevels& TPlaceMemory::Table(TSqlSession& s, std::int64_t gid)

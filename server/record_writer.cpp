@@ -8,8 +8,9 @@
 
 namespace zandrel {
 
-TRecordWriter::TRecordWriter(TSqlDatabase& db, TOpening opening, TClosing closing)
-    : FDb(db), FOpening(std::move(opening)), FClosing(std::move(closing)), FThread([this] { Run(); })
+TRecordWriter::TRecordWriter(TSqlDatabase& db, TOpening opening, TFinishing finishing, TClosing closing)
+    : FDb(db), FOpening(std::move(opening)), FFinishing(std::move(finishing)), FClosing(std::move(closing)),
+      FThread([this] { Run(); })
 {}
 
 TRecordWriter::~TRecordWriter()
@@ -84,6 +85,8 @@ void TRecordWriter::Write(std::vector<TWrite>& batch) noexcept
             FOpening(s, gids);
             for (TWrite& write : batch)
                 write.Item(s);
+            if (FFinishing)
+                FFinishing(s);
         });
         return;
     } catch (...) {
@@ -97,6 +100,8 @@ void TRecordWriter::Write(std::vector<TWrite>& batch) noexcept
             Transaction([&](TSqlSession& s) {
                 FOpening(s, {write.Gid});
                 write.Item(s);
+                if (FFinishing)
+                    FFinishing(s);
             });
         } catch (...) {
             write.Error = std::current_exception();

@@ -29,10 +29,13 @@ public:
     using TDone = std::function<void(std::exception_ptr error)>;
     // Runs first in each transaction with the tables its writes go to, ascending (the tables' locks).
     using TOpening = std::function<void(TSqlSession&, const std::vector<std::int64_t>& gids)>;
+    // Runs last in each transaction, after its writes: what they left to be written together (one
+    // statement for what many records share instead of one per record).
+    using TFinishing = std::function<void(TSqlSession&)>;
     // Told after each transaction whether it committed (false: rolled back, or its commit failed).
     using TClosing = std::function<void(bool committed)>;
 
-    TRecordWriter(TSqlDatabase& db, TOpening opening, TClosing closing = nullptr);
+    TRecordWriter(TSqlDatabase& db, TOpening opening, TFinishing finishing = nullptr, TClosing closing = nullptr);
     // Writes what is queued, then stops.
     ~TRecordWriter();
 
@@ -62,6 +65,7 @@ private:
 
     TSqlDatabase& FDb;
     TOpening FOpening;
+    TFinishing FFinishing;
     TClosing FClosing;
     std::mutex FMutex;
     std::condition_variable FWake;

@@ -118,11 +118,18 @@ public:
                       FPlaces->Opening(s);
                       return;
                   }
+                  FTogether.clear();
                   // Other server processes on the database take turns on the same locks, taken
                   // in the same (ascending) order, so two batches never wait on each other.
                   for (const std::int64_t gid : gids)
                       s.QueryAhead("SELECT pg_advisory_xact_lock(871701, CAST($1 AS INTEGER))", {gid},
                                    [](std::vector<TSqlRow>) {});
+              },
+              [this](TSqlSession& s) {
+                  if (FPlaces)
+                      FPlaces->Finishing(s);
+                  else
+                      WriteTogether(s);
               },
               [this](bool committed) {
                   if (FPlaces)
@@ -672,6 +679,8 @@ private:
     void WriteVerifiedIn(TSqlSession& s, const TVerifiedRecordWrite& w, TRecordWritten& written)
     {
         written = TRecordWritten{};
+        // The records before it in its transaction go first, so they are counted in its place.
+        WriteTogether(s);
         written.Seed = TakeSeedIn(s, w.Seed, w.Mode, w.Now, w.Lifetime);
         if (written.Seed != TSeedOutcome::Taken)
             return;
@@ -691,33 +700,67 @@ private:
     }
 
     // A record without a replay: its place is in `place` once the transaction has committed. On PostgreSQL
-    // it is sent with the rest of its transaction, so a batch of them is one round trip.
+    // it waits for the records after it in the transaction, and they are written together (WriteTogether).
     void WriteRecordAhead(TSqlSession& s, const TWorldRecord& r, std::int64_t& place)
     {
         if (FDb->Dialect() == TSqlDialect::PostgreSQL) {
-            static const std::string statement = RecordStatement();
-            s.QueryAhead(statement, RecordParams(r, true),
-                         [&place](std::vector<TSqlRow> rows) { place = 1 + SqlInteger(rows.at(0)[0]); });
+            FTogether[r.Gid].push_back({&r, &place});
             return;
         }
         place = WriteRecordIn(s, r).first;
     }
 
-    // $1 gid, then for each level the score's range and (with `ends`) the end of its parent range; on
-    // PostgreSQL then the record's own columns.
-    std::vector<TSqlParam> RecordParams(const TWorldRecord& r, bool ends) const
+    // PostgreSQL: the records waiting in the running transaction, one statement per table: the database
+    // then runs one statement for a batch, and updates each count the batch's records share once (the
+    // wide ranges are the same row for every record) instead of once per record.
+    void WriteTogether(TSqlSession& s)
+    {
+        static const std::string statement = RecordsTogetherStatement();
+        for (auto& [gid, waiting] : FTogether) {
+            std::vector<std::int64_t> scores;
+            std::string scoreList = "{";
+            for (const TWaiting& w : waiting) {
+                scores.push_back(w.Record->Score);
+                scoreList += (scoreList.size() > 1 ? "," : "") + std::to_string(w.Record->Score);
+            }
+            std::vector<TSqlParam> params{gid, scoreList + "}"};
+            for (const auto column : {&TWorldRecord::Nick, &TWorldRecord::Country, &TWorldRecord::City,
+                                      &TWorldRecord::R07, &TWorldRecord::R08, &TWorldRecord::R09, &TWorldRecord::R10}) {
+                std::vector<const std::string*> texts;
+                for (const TWaiting& w : waiting)
+                    texts.push_back(&(w.Record->*column));
+                params.emplace_back(TextArrayLiteral(texts));
+            }
+            s.QueryAhead(statement, params,
+                         [waiting = std::move(waiting), scores = std::move(scores)](std::vector<TSqlRow> rows) {
+                             std::vector<std::int64_t> before(scores.size(), -1);
+                             for (const TSqlRow& row : rows) {
+                                 const std::int64_t turn = SqlInteger(row.at(0));
+                                 if (turn >= 1 && turn <= static_cast<std::int64_t>(before.size()))
+                                     before[static_cast<std::size_t>(turn - 1)] = SqlInteger(row.at(1));
+                             }
+                             if (std::find(before.begin(), before.end(), -1) != before.end())
+                                 throw TStorageError("PostgreSQL: records written together came back incomplete");
+                             const std::vector<std::int64_t> places = PlacesTogether(scores, before);
+                             for (std::size_t i = 0; i < waiting.size(); ++i)
+                                 *waiting[i].Place = places[i];
+                         });
+        }
+        FTogether.clear();
+    }
+
+    // PostgreSQL's RecordStatement: $1 gid, then for each level the score's range and the end of its parent
+    // range, then the record's own columns.
+    static std::vector<TSqlParam> RecordParams(const TWorldRecord& r)
     {
         std::vector<TSqlParam> params{r.Gid};
         for (int level = 0; level < kPlaceLevels; ++level) {
             params.emplace_back(r.Score / LevelDivisor(level));
-            if (ends)
-                params.emplace_back(ParentRangeEnd(level, r.Score));
+            params.emplace_back(ParentRangeEnd(level, r.Score));
         }
-        if (ends && FDb->Dialect() == TSqlDialect::PostgreSQL) {
-            params.emplace_back(r.Score);
-            for (const std::string* column : {&r.Nick, &r.Country, &r.City, &r.R07, &r.R08, &r.R09, &r.R10})
-                params.emplace_back(*column);
-        }
+        params.emplace_back(r.Score);
+        for (const std::string* column : {&r.Nick, &r.Country, &r.City, &r.R07, &r.R08, &r.R09, &r.R10})
+            params.emplace_back(*column);
         return params;
     }
 
@@ -726,16 +769,14 @@ private:
     {
         if (FDb->Dialect() == TSqlDialect::PostgreSQL) {
             static const std::string statement = RecordStatement();
-            const auto row = s.Query(statement, RecordParams(r, true)).at(0);
+            const auto row = s.Query(statement, RecordParams(r)).at(0);
             return {1 + SqlInteger(row[0]), SqlInteger(row[1])};
         }
-        // SQLite runs in this process: two statements cost no more than one.
-        static const std::string countUpsert = CountUpsert(1);
+        // The counts table goes up once for the transaction (TPlaceMemory::Finishing).
+        static const std::string insert = std::string("INSERT INTO world_records (") + kRecordColumns +
+                                          ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id";
         const std::int64_t place = 1 + FPlaces->Better(s, r.Gid, r.Score);
-        const auto id = s.Query(std::string("INSERT INTO world_records (") + kRecordColumns +
-                                    ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
-                                {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
-        s.Query(countUpsert, RecordParams(r, false));
+        const auto id = s.Query(insert, {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
         FPlaces->Add(s, r.Gid, r.Score);
         return {place, SqlInteger(id.at(0)[0])};
     }
@@ -801,6 +842,13 @@ private:
     std::unique_ptr<TPointsMemory> FPoints;
     // Only with SQLite, and only used by FRecordWrites' thread.
     std::unique_ptr<TPlaceMemory> FPlaces;
+    // Only with PostgreSQL, and only used by FRecordWrites' thread: the records of the running transaction
+    // not yet sent, by table, in turn order (each lives as long as its write's transaction).
+    struct TWaiting {
+        const TWorldRecord* Record;
+        std::int64_t* Place;
+    };
+    std::map<std::int64_t, std::vector<TWaiting>> FTogether;
     std::unique_ptr<TSqlDatabase> FDb;
     // Last: its thread writes what is queued before the database goes.
     TRecordWriter FRecordWrites;

@@ -58,6 +58,22 @@ std::vector<std::int64_t> Scores()
 class ClubRecordPlaces : public ClubStorageAloneTest {
 protected:
     std::unique_ptr<TClubStorage> Open() const { return OpenStorage(2); }
+
+    // PostgreSQL takes no nick that is not UTF-8; SQLite is given a trigger that refuses the same one.
+    static constexpr const char* kRefusedNick = "\xff\xfe";
+    void RefuseNonUtf8Nicks() const
+    {
+        if (GetParam() != kSqlite)
+            return;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((Dir / "club.sqlite3").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse_bytes BEFORE INSERT ON world_records WHEN NEW.nick = "
+                               "CAST(x'fffe' AS TEXT) BEGIN SELECT RAISE(ABORT, 'not UTF-8'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
 };
 
 TEST_P(ClubRecordPlaces, EveryWriteGetsThePlaceACountOfBetterRecordsGives)
@@ -165,16 +181,7 @@ TEST_P(ClubRecordPlaces, WritesHandedOverTogetherAreEachToldTheirOwnOutcome)
 {
     auto storage = Open();
     constexpr int kWrites = 60;
-    if (GetParam() == kSqlite) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((Dir / "club.sqlite3").c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db,
-                               "CREATE TRIGGER refuse_bytes BEFORE INSERT ON world_records WHEN NEW.nick = "
-                               "CAST(x'fffe' AS TEXT) BEGIN SELECT RAISE(ABORT, 'not UTF-8'); END",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
+    RefuseNonUtf8Nicks();
     struct TTold {
         int Times = 0;
         std::int64_t Place = 0;
@@ -187,7 +194,7 @@ TEST_P(ClubRecordPlaces, WritesHandedOverTogetherAreEachToldTheirOwnOutcome)
     int count = 0;
     for (int i = 0; i < kWrites; ++i) {
         TWorldRecord r = Record(103, 500);
-        r.Nick = i % 7 == 3 ? "\xff\xfe" : "w" + std::to_string(i);
+        r.Nick = i % 7 == 3 ? kRefusedNick : "w" + std::to_string(i);
         storage->WriteRecordLater(r, [&, i](const TRecordWritten& written, std::exception_ptr error) {
             const std::int64_t readable = storage->CountRecords(103);
             std::lock_guard lock(mutex);
@@ -214,6 +221,69 @@ TEST_P(ClubRecordPlaces, WritesHandedOverTogetherAreEachToldTheirOwnOutcome)
         EXPECT_GE(told[i].Readable, told[i].Place) << i << " was told before its commit";
     }
     EXPECT_EQ(storage->CountRecords(103), turn);
+}
+
+// Writes handed over together, with scores across every counted range, ties among them and the records
+// of a transaction sharing counts: each is placed as if written alone in its turn; a refused one (its
+// transaction rolled back, the rest tried again alone) is in no count; and the counts left in the table
+// place the next records rightly when a storage opened afresh reads them.
+TEST_P(ClubRecordPlaces, WritesTogetherCountAsWritesAlone)
+{
+    auto storage = Open();
+    RefuseNonUtf8Nicks();
+    // Handed over at once, so they share transactions; the place each was told, or -1 when it failed.
+    const auto handOver = [&](const std::vector<TWorldRecord>& records) {
+        std::mutex mutex;
+        std::condition_variable allTold;
+        std::vector<std::int64_t> told(records.size(), 0);
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            storage->WriteRecordLater(records[i], [&, i](const TRecordWritten& written, std::exception_ptr error) {
+                std::lock_guard lock(mutex);
+                told[i] = error ? -1 : written.Place;
+                if (++count == records.size())
+                    allTold.notify_all();
+            });
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(allTold.wait_for(lock, std::chrono::seconds(60), [&] { return count == records.size(); }));
+        return told;
+    };
+    std::vector<TWorldRecord> records;
+    std::vector<std::int64_t> scores = Scores();
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        records.push_back(Record((i / 8) % 2 ? 3 : 81, i % 8 == 1 || i % 8 == 2 ? scores[i - 1] : scores[i]));
+    std::vector<std::int64_t> told = handOver(records);
+    std::vector<TWorldRecord> second;
+    for (int i = 0; i < 24; ++i) {
+        second.push_back(Record(i % 2 ? 3 : 81, 4000 + i % 5 * 70));
+        if (i == 9)
+            second.back().Nick = kRefusedNick;
+    }
+    const std::vector<std::int64_t> secondTold = handOver(second);
+    records.insert(records.end(), second.begin(), second.end());
+    told.insert(told.end(), secondTold.begin(), secondTold.end());
+
+    std::map<std::int64_t, std::vector<std::int64_t>> written;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TWorldRecord& r = records[i];
+        if (r.Nick == kRefusedNick) {
+            EXPECT_EQ(told[i], -1) << i << " was not refused";
+            continue;
+        }
+        EXPECT_EQ(told[i], CountedPlace(written[r.Gid], r.Score)) << i << " score " << r.Score;
+        written[r.Gid].push_back(r.Score);
+    }
+
+    storage.reset();
+    auto fresh = Open();
+    for (const std::int64_t gid : {3, 81}) {
+        EXPECT_EQ(fresh->CountRecords(gid), static_cast<std::int64_t>(written[gid].size()));
+        for (const std::int64_t score : {0, 63, 64, 4095, 4096, 4140, 262145, 1073741824, 2147483647}) {
+            EXPECT_EQ(fresh->WriteRecord(Record(gid, score)), CountedPlace(written[gid], score))
+                << "table " << gid << " score " << score;
+            written[gid].push_back(score);
+        }
+    }
 }
 
 TEST_P(ClubRecordPlaces, RecordsWrittenBeforeTheCountsExistedAreCountedAtTheNextStart)
