@@ -37,6 +37,26 @@ std::vector<TTitleLetter> TitleLetters(std::string_view title8)
     return letters;
 }
 
+int TTitleClock::Due(std::int64_t elapsedMs)
+{
+    constexpr std::int64_t kMaxCatchUp = 10;
+    const std::int64_t target = elapsedMs / kTitleStepMs;
+    std::int64_t owed = target - FDone;
+    if (owed <= 0)
+        return 0;
+    if (owed > kMaxCatchUp)
+        owed = 1;
+    FDone = target;
+    return static_cast<int>(owed);
+}
+
+int TitlePaintInterval(double refreshHz)
+{
+    if (refreshHz <= 0 || refreshHz * kTitleStepMs >= 1000)
+        return kTitleStepMs;
+    return static_cast<int>(1000 / refreshHz);
+}
+
 void TTitleAnimation::Reset()
 {
     FPoints = kStartPoints;

@@ -3,6 +3,7 @@
 // pictures that run clockwise round a rectangle. Plain state; the title screen widget draws it.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,27 @@ struct TTitleLetter {
 // The letters of a title (Windows-1251 bytes), cut to ten. Each Latin capital "I" draws the letters after
 // it 15 pixels closer and the whole title 7 pixels further right.
 std::vector<TTitleLetter> TitleLetters(std::string_view title8);
+
+// One step of the animation every 10 ms.
+inline constexpr int kTitleStepMs = 10;
+
+// The title's steps by the clock. The window paints them no faster than the screen shows pictures: on a
+// 60 Hz screen a paint every 10 ms puts up 100 pictures a second of which 40 are never seen. Each paint
+// takes the steps due since the title began, so the pictures stand where they would at any moment.
+class TTitleClock {
+public:
+    // The steps owed at `elapsedMs` since the title began (0 when the timer came early). After a stall of
+    // more than a few paints only one step is taken: a late timer skips its missed ticks the same way.
+    int Due(std::int64_t elapsedMs);
+    void Restart() { FDone = 0; }
+
+private:
+    std::int64_t FDone = 0;
+};
+
+// The interval of the paints for a screen of `refreshHz` (0: unknown): one per refresh, never more often
+// than the steps.
+int TitlePaintInterval(double refreshHz);
 
 class TTitleAnimation {
 public:

@@ -617,6 +617,10 @@ void TMainWindow::ShowTitleScreen()
 {
     FTitle->show();
     FTitle->ShowTitleScreen(TitleText(TTitleText::Capital));
+    FTitleClock.Restart();
+    FTitleStart.start();
+    const QScreen* s = screen();
+    TickTimer->setInterval(TitlePaintInterval(s != nullptr ? s->refreshRate() : 0));
 }
 
 void TMainWindow::AnimateTitle()
@@ -743,8 +747,12 @@ void TMainWindow::UpdateLanguageItems()
 
 void TMainWindow::OnTickTimer()
 {
-    if (FTitleShown)
-        AnimateTitle();
+    if (FTitleShown) {
+        if (FTitleStart.isValid())
+            FTitle->AnimateTitle(TitleText(TTitleText::Capital), FTitleClock.Due(FTitleStart.elapsed()));
+        else
+            AnimateTitle();
+    }
     FRecorder.Tick(*FCore);
     // On the menu the tick moves nothing: it rests until a round starts it again.
     if (FMenuShown && !Game().GameRunning)

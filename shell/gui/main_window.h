@@ -4,6 +4,7 @@
 // game screen (a widget put into the slot by SetGameScreen). It runs the start-up sequence on its first
 // paint, paints the background, asks before closing during a game and saves the options on close.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -19,6 +20,7 @@
 #include "game/key_map.h"
 #include "game/round_recorder.h"
 #include "online/gui/round_seed.h"
+#include "shell/title_animation.h"
 
 class QAction;
 class QMenu;
@@ -231,6 +233,9 @@ private:
     TClubSeedRequest FRoundSeed;
     bool FRoundOnClubSeed = false;
     bool FTitleShown = true;
+    // The title's steps go by this clock, from the title's first showing.
+    QElapsedTimer FTitleStart;
+    TTitleClock FTitleClock;
     bool FMenuShown = false;
     bool FClosing = false;
     bool FStarted = false;

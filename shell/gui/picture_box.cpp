@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "ui/gui/resources.h"
+#include "ui/gui/server_pictures.h"
 
 namespace zandrel {
 
@@ -43,8 +44,56 @@ TAnimatedPicture::TAnimatedPicture(const QString& resourceName, QWidget* parent)
     FMovie = ResourceMovie(resourceName, this);
     // Each frame is painted as it comes, within the movie's own timer event: an update would wake the
     // event loop once more for every frame.
-    connect(FMovie, &QMovie::updated, this, [this] { repaint(); });
+    connect(FMovie, &QMovie::updated, this, [this] {
+        if (!DrawOnServer())
+            repaint();
+    });
     FMovie->jumpToFrame(0);
+}
+
+TAnimatedPicture::~TAnimatedPicture() = default;
+
+QImage TAnimatedPicture::Composed() const
+{
+    QImage picture = FBackdrop.convertToFormat(QImage::Format_RGB32);
+    const QPixmap frame = FMovie->currentPixmap();
+    if (!frame.isNull()) {
+        QPainter p(&picture);
+        p.drawPixmap(0, (height() - frame.deviceIndependentSize().toSize().height()) / 2, frame);
+    }
+    return picture;
+}
+
+bool TAnimatedPicture::DrawOnServer()
+{
+    // Only an opaque animation: what shows through a transparent one is the window's to paint.
+    if (FBackdrop.isNull() || FBackdrop.size() != size() || !FShowing || FMovie->frameCount() <= 0)
+        return false;
+    if (!FServerTried) {
+        FServerTried = true;
+        FServer = TServerPictures::For(this);
+    }
+    if (FServerFrames >= 0 && FServerSize != size()) {
+        FServer.reset();
+        FServerTried = false;
+        FServerFrames = -1;
+        return DrawOnServer();
+    }
+    const int frame = FMovie->currentFrameNumber();
+    if (FServer == nullptr || frame < 0 || frame >= FMovie->frameCount() || !FServer->CanDraw())
+        return false;
+    if (FServerFrames < 0) {
+        FServerFrames = FServer->Create(QSize(width() * FMovie->frameCount(), height()));
+        FServerSize = size();
+        FServerHas.assign(static_cast<std::size_t>(FMovie->frameCount()), false);
+    }
+    if (!FServerHas[static_cast<std::size_t>(frame)]) {
+        FServer->Upload(FServerFrames, Composed(), QPoint(width() * frame, 0));
+        FServerHas[static_cast<std::size_t>(frame)] = true;
+    }
+    FServer->Copy(FServerFrames, QRect(width() * frame, 0, width(), height()), QPoint(0, 0));
+    FServer->Flush();
+    return true;
 }
 
 void TAnimatedPicture::Start()
@@ -71,6 +120,8 @@ void TAnimatedPicture::Clear()
 void TAnimatedPicture::SetBackdrop(const QImage& backdrop)
 {
     FBackdrop = backdrop;
+    // The frames the server holds stand on the old backdrop.
+    FServerHas.assign(FServerHas.size(), false);
     setAttribute(Qt::WA_OpaquePaintEvent, !FBackdrop.isNull());
     update();
 }

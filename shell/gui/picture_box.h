@@ -6,10 +6,14 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QMovie;
 
 namespace zandrel {
+
+class TServerPictures;
 
 // A picture drawn at (0, 0) over whatever the parent shows; a click calls OnClick.
 class TPictureBox : public QWidget {
@@ -36,6 +40,7 @@ class TAnimatedPicture : public QLabel {
 public:
     // `resourceName` names the GIF among the resources.
     TAnimatedPicture(const QString& resourceName, QWidget* parent = nullptr);
+    ~TAnimatedPicture() override;
     QMovie* Movie() const { return FMovie; }
     void Start();
     void Stop();
@@ -52,9 +57,20 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
+    // The movie's present frame over the backdrop, as the paint event draws it.
+    QImage Composed() const;
+    // Has the X server show the present frame, keeping each frame it was sent; false when it cannot.
+    bool DrawOnServer();
+
     QMovie* FMovie = nullptr;
     QImage FBackdrop;
     bool FShowing = true;
+    // The frames side by side in the X server, each over the backdrop, sent when first shown.
+    std::unique_ptr<TServerPictures> FServer;
+    bool FServerTried = false;
+    int FServerFrames = -1;
+    QSize FServerSize;
+    std::vector<bool> FServerHas;
 };
 
 }  // namespace zandrel

@@ -14,6 +14,7 @@
 
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
+#include "ui/gui/server_pictures.h"
 #include "ui/gui/window_font.h"
 #include "ui/text8.h"
 #include "ui/texts.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kWidth = 760;
 constexpr int kHeight = 500;
 constexpr int kPictureSize = 52;
+// More than the ten states of one title's letters (a change of language brings a second title).
+constexpr std::size_t kKeptLetterStates = 24;
 
 QColor ToColor(const TRgb& c)
 {
@@ -48,6 +51,8 @@ TTitleScreen::TTitleScreen(QWidget* parent) : QWidget(parent)
         FTiles << tile;
     }
 }
+
+TTitleScreen::~TTitleScreen() = default;
 
 void TTitleScreen::ShowTitleScreen(const std::string& title)
 {
@@ -79,6 +84,7 @@ void TTitleScreen::ShowTitleScreen(const std::string& title)
     FPicturesShown = false;
     FLetterTitle.clear();
     FLetterRect = QRect();
+    FServerFilled = false;
     FPainted = true;
     update();
 }
@@ -105,11 +111,14 @@ QRect TTitleScreen::DrawLetters(const std::string& title8)
     return changed;
 }
 
-void TTitleScreen::AnimateTitle(const std::string& title)
+void TTitleScreen::AnimateTitle(const std::string& title, int steps)
 {
-    if (!FPainted)
+    if (!FPainted || steps < 1)
         return;
+    for (int i = 1; i < steps; ++i)
+        FAnimation.Step();
     QRegion changed;
+    QRect letters;
     const std::string title8 = Utf8ToCp1251(title);
     const auto sameColours = [this] {
         for (std::size_t i = 0; i < FLetterColours.size(); ++i) {
@@ -121,7 +130,8 @@ void TTitleScreen::AnimateTitle(const std::string& title)
         return true;
     };
     if (title8 != FLetterTitle || !sameColours()) {
-        changed += DrawLetters(title8);
+        letters = DrawLetters(title8);
+        changed += letters;
         FLetterTitle = title8;
         FLetterColours = FAnimation.Colours();
     }
@@ -136,9 +146,59 @@ void TTitleScreen::AnimateTitle(const std::string& title)
     FShownAt = points;
     FPicturesShown = true;
     FAnimation.Step();
+    if (DrawOnServer(changed, letters))
+        return;
     // Painted now, within the tick: a later update would cost the event loop a wake-up of its own for
     // each of the hundred ticks a second.
     repaint(changed);
+}
+
+bool TTitleScreen::DrawOnServer(const QRegion& changed, const QRect& letters)
+{
+    if (!FServerTried) {
+        FServerTried = true;
+        FServer = TServerPictures::For(this);
+    }
+    if (FServer == nullptr || !FServer->CanDraw() || FLayer.devicePixelRatio() != 1.0)
+        return false;
+    if (FServerLayer < 0) {
+        FServerLayer = FServer->Create(FLayer.size());
+        FServerTiles = FServer->Create(QSize(kPictureSize * 6, kPictureSize));
+        for (int k = 0; k < 6 && k < FTiles.size(); ++k)
+            FServer->Upload(FServerTiles, FTiles[k], QPoint(kPictureSize * k, 0));
+    }
+    if (!FServerFilled) {
+        FServer->Upload(FServerLayer, FLayer);
+        FServerFilled = true;
+    } else if (!letters.isEmpty()) {
+        std::string key = FLetterTitle;
+        for (const TRgb& c : FLetterColours)
+            key += {static_cast<char>(c.Red), static_cast<char>(c.Green), static_cast<char>(c.Blue)};
+        for (const int v : {letters.x(), letters.y(), letters.width(), letters.height()})
+            key += "," + std::to_string(v);
+        auto known = FServerLetters.find(key);
+        if (known == FServerLetters.end() && FServerLetters.size() < kKeptLetterStates) {
+            const int picture = FServer->Create(letters.size());
+            FServer->Upload(picture, FLayer, letters, QPoint(0, 0));
+            known = FServerLetters.emplace(key, picture).first;
+        }
+        if (known != FServerLetters.end())
+            FServer->CopyBetween(known->second, QRect(QPoint(0, 0), letters.size()), FServerLayer, letters.topLeft());
+        else
+            FServer->Upload(FServerLayer, FLayer, letters, letters.topLeft());
+    }
+    // As the paint event draws it: the layer, then the pictures over it. Each pixel is written once (the
+    // pictures never overlap), so no frame in between shows a picture's place bare.
+    QRegion ground = changed;
+    for (int k = 0; k < 6 && k < FTiles.size(); ++k)
+        ground -= QRect(FShownAt[k].X, FShownAt[k].Y, kPictureSize, kPictureSize);
+    for (const QRect& r : ground)
+        FServer->Copy(FServerLayer, r, r.topLeft());
+    for (int k = 0; k < 6 && k < FTiles.size(); ++k)
+        FServer->Copy(FServerTiles, QRect(kPictureSize * k, 0, kPictureSize, kPictureSize),
+                      QPoint(FShownAt[k].X, FShownAt[k].Y));
+    FServer->Flush();
+    return true;
 }
 
 void TTitleScreen::ReleasePictures()
@@ -146,6 +206,12 @@ void TTitleScreen::ReleasePictures()
     FLayer = QImage();
     FLetterBand = QImage();
     FTiles.clear();
+    FServer.reset();
+    FServerTried = false;
+    FServerLetters.clear();
+    FServerLayer = -1;
+    FServerTiles = -1;
+    FServerFilled = false;
     FPainted = false;
     FPicturesShown = false;
 }

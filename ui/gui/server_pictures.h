@@ -1,0 +1,67 @@
+#pragma once
+// Pictures kept in the X server and copied by it onto a widget's place in its window.
+//
+// An animation that Qt paints pays, per frame, a paint into the window's backing store, a wait for the X
+// server to finish reading the shared image it was last handed (a round trip) and the hand-over itself.
+// With its frames already in the server, a frame is a few copy requests sent in one write: no pixels
+// travel and nothing waits. The backing store is left as it was; the widget's own paint event must draw
+// the same state, for Qt to paint the widget wherever the server's copy is lost (an expose) or covered.
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QWindow;
+
+namespace zandrel {
+
+class TServerPictures : public QObject {
+public:
+    // None unless the widget's window is on an X server with 32-bit true-colour pixels, at one device
+    // pixel per pixel: the caller then paints through Qt as before.
+    static std::unique_ptr<TServerPictures> For(QWidget* widget);
+    ~TServerPictures() override;
+
+    // A picture of `size` in the server, its pixels undefined until uploaded; returns its index.
+    int Create(QSize size);
+    // Writes `source` of `image` (opaque; converted to RGB32) at `at` in picture `index`.
+    void Upload(int index, const QImage& image, const QRect& source, QPoint at);
+    void Upload(int index, const QImage& image, QPoint at = {}) { Upload(index, image, image.rect(), at); }
+    // Copies `source` of picture `index` to `to` in the widget, cut to the widget's rectangle.
+    void Copy(int index, const QRect& source, QPoint to);
+    // Copies `source` of picture `from` to `to` in picture `into`, within the server.
+    void CopyBetween(int from, const QRect& source, int into, QPoint to);
+    // Sends what was asked so far.
+    void Flush();
+    // Whether the widget may be drawn on straight now: shown in an exposed window, at the same place
+    // and scale as when the pictures were made, and no other widget over any part of it.
+    bool CanDraw() const;
+
+    // Every request sent so far has been carried out (a round trip; for tests).
+    void Sync();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TServerPictures() = default;
+
+    QPointer<QWidget> FWidget;
+    QPointer<QWindow> FWindow;
+    void* FConnection = nullptr;  // xcb_connection_t
+    std::uint32_t FWindowId = 0;
+    std::uint32_t FGc = 0;
+    std::uint8_t FDepth = 0;
+    std::uint32_t FMaxRequestBytes = 0;
+    std::vector<std::uint32_t> FPixmaps;
+    std::vector<QSize> FSizes;
+};
+
+}  // namespace zandrel
