@@ -104,5 +104,33 @@ TEST(TitleAnimation, PointsRunClockwiseRoundTheRectangle)
     EXPECT_GT(visited.size(), 1300u);
 }
 
+// Painted once per refresh, the steps still follow the clock: at any paint the animation has taken one
+// step per 10 ms since the title began, however the paints fall; a stall is not made up.
+TEST(TitleClock, StepsFollowTheClockWhateverThePaintTimes)
+{
+    TTitleClock clock;
+    std::int64_t taken = 0;
+    // A 60 Hz screen's paints, early and late timers among them.
+    for (const std::int64_t at : {5, 16, 33, 49, 50, 66, 83, 99, 117, 133}) {
+        taken += clock.Due(at);
+        EXPECT_EQ(taken, at / 10) << "at " << at << " ms";
+    }
+    EXPECT_EQ(clock.Due(133), 0) << "a second paint in the same step takes none";
+
+    // The event loop held up for a second: one step, then on by the clock from there.
+    EXPECT_EQ(clock.Due(1140), 1);
+    EXPECT_EQ(clock.Due(1160), 2);
+
+    clock.Restart();
+    EXPECT_EQ(clock.Due(20), 2);
+
+    struct Case {
+        double refreshHz;
+        int intervalMs;
+    };
+    for (const Case c : {Case{0, 10}, Case{60, 16}, Case{75, 13}, Case{50, 20}, Case{100, 10}, Case{144, 10}})
+        EXPECT_EQ(TitlePaintInterval(c.refreshHz), c.intervalMs) << c.refreshHz << " Hz";
+}
+
 }  // namespace
 }  // namespace zandrel

@@ -165,11 +165,6 @@ void TServerPictures::Flush()
     xcb_flush(X(FConnection));
 }
 
-void TServerPictures::Sync()
-{
-    std::free(xcb_get_input_focus_reply(X(FConnection), xcb_get_input_focus(X(FConnection)), nullptr));
-}
-
 bool TServerPictures::CanDraw() const
 {
     if (FWidget == nullptr || FWindow == nullptr || !FWidget->isVisible() || !FWindow->isExposed())
@@ -177,8 +172,34 @@ bool TServerPictures::CanDraw() const
     if (FWidget->window()->windowHandle() != FWindow || static_cast<std::uint32_t>(FWindow->winId()) != FWindowId ||
         FWidget->devicePixelRatioF() != 1.0)
         return false;
-    // Any widget over it (a sibling raised above it, a child) would be painted over by the server's copies.
-    return FWidget->visibleRegion() == QRegion(FWidget->rect());
+    return Unobscured(FWidget);
+}
+
+bool TServerPictures::Unobscured(const QWidget* widget)
+{
+    // Any widget over it, transparent or not, would be painted over by the server's copies: a child, or a
+    // widget stacked above it or above one of its parents (a later child of the same parent). Its parents
+    // must hold it whole too, the copies not being cut to them.
+    const auto overlaps = [](const QObject* o, const QRect& r) {
+        const auto* w = qobject_cast<const QWidget*>(o);
+        return w != nullptr && !w->isWindow() && w->isVisible() && w->geometry().intersects(r);
+    };
+    for (const QObject* child : widget->children())
+        if (overlaps(child, widget->rect()))
+            return false;
+    for (const QWidget* w = widget; !w->isWindow(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (parent == nullptr)
+            return false;
+        const QRect inParent(widget->mapTo(parent, QPoint(0, 0)), widget->size());
+        if (!parent->rect().contains(inParent))
+            return false;
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i)
+            if (overlaps(siblings[i], inParent))
+                return false;
+    }
+    return true;
 }
 
 bool TServerPictures::eventFilter(QObject* watched, QEvent* event)

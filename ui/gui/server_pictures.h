@@ -44,8 +44,8 @@ public:
     // and scale as when the pictures were made, and no other widget over any part of it.
     bool CanDraw() const;
 
-    // Every request sent so far has been carried out (a round trip; for tests).
-    void Sync();
+    // No other widget covers any part of `widget`, and its parents hold it whole.
+    static bool Unobscured(const QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -54,6 +54,29 @@ TEST(TitleScreenPaint, EveryTickLeavesTheScreenAsAFullPaint)
     }
 }
 
+// Several steps in one paint leave the screen as the same steps taken one paint each: the states in
+// between are skipped, not the letters' colour changes or the pictures' turns.
+TEST(TitleScreenPaint, StepsTakenTogetherEndWhereSingleStepsDo)
+{
+    TTitleScreen single;
+    TTitleScreen batched;
+    for (TTitleScreen* s : {&single, &batched}) {
+        s->show();
+        s->ShowTitleScreen("ZANDREL");
+    }
+    QApplication::processEvents();
+    int total = 0;
+    for (const int steps : {2, 1, 3, 11, 2, 12, 40}) {
+        batched.AnimateTitle("ZANDREL", steps);
+        for (int i = 0; i < steps; ++i)
+            single.AnimateTitle("ZANDREL");
+        total += steps;
+        ASSERT_EQ(batched.Animation().Points(), single.Animation().Points()) << "after " << total;
+        ASSERT_EQ(OnScreen(batched), OnScreen(single)) << "after " << total << " steps";
+        ASSERT_EQ(OnScreen(batched), Painted(batched)) << "after " << total << " steps";
+    }
+}
+
 // A frame of a menu animation is painted over the piece of background it was given, and a cleared one
 // shows that piece alone.
 TEST(AnimatedPicturePaint, FramesStandOnTheirBackdrop)

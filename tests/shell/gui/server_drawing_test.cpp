@@ -1,0 +1,225 @@
+// The animations drawn by the X server from the pictures it holds. The test program runs on the offscreen
+// platform, so each test here runs a copy of the program on a private Xvfb and checks there what the X
+// window really holds: after any number of ticks or frames, what a full paint of the same state draws,
+// without a paint through Qt; after an expose, still that; with a widget over it, that widget.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMovie>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include "gui_test_support.h"
+#include "shell/gui/picture_box.h"
+#include "shell/gui/title_screen.h"
+
+namespace zandrel {
+namespace {
+
+bool OnX()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+// Runs this test in a copy of the program on its own Xvfb; false (and the reason) when that cannot be.
+void RunOnX(const char* test)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString displayFile = dir.filePath(QStringLiteral("display"));
+    QProcess server;
+    server.setProgram(QStringLiteral("/bin/sh"));
+    server.setArguments({QStringLiteral("-c"),
+                         QStringLiteral("exec \"$0\" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>\"$1\""), xvfb,
+                         displayFile});
+    server.start();
+    ASSERT_TRUE(server.waitForStarted());
+    QString display;
+    QElapsedTimer clock;
+    clock.start();
+    while (display.isEmpty() && clock.elapsed() < 30000 && server.state() == QProcess::Running) {
+        QFile f(displayFile);
+        if (f.open(QIODevice::ReadOnly))
+            display = QString::fromLatin1(f.readAll()).trimmed();
+        if (display.isEmpty())
+            server.waitForFinished(50);
+    }
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+
+    // What the X platform's session-bus connection leaves behind at exit is libdbus's, not ours.
+    QFile suppressions(dir.filePath(QStringLiteral("lsan.supp")));
+    ASSERT_TRUE(suppressions.open(QIODevice::WriteOnly));
+    suppressions.write("leak:libdbus-1.so\n");
+    suppressions.close();
+
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions.fileName());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + display);
+    copy.setProcessEnvironment(env);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
+    const bool finished = copy.waitForFinished(240000);
+    const QByteArray output = copy.readAll();
+    server.terminate();
+    server.waitForFinished(10000);
+    ASSERT_TRUE(finished) << output.toStdString();
+    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// The window's pixels as the X server has them.
+QImage OnScreen(QWidget& w)
+{
+    return w.screen()->grabWindow(w.window()->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Painted(QWidget& w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+template <typename Condition>
+bool WaitUntil(Condition condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 20000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Counts the paint events a widget gets.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+void ShowAndWait(QWidget& w)
+{
+    w.move(0, 0);
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return w.windowHandle() != nullptr && w.windowHandle()->isExposed(); }));
+    // The first paint has reached the server once the screen holds it.
+    ASSERT_TRUE(WaitUntil([&] { return OnScreen(w) == Painted(w); }));
+}
+
+TEST(ServerDrawing, TitleTicksReachTheScreenWithoutAPaintAndSurviveAnExpose)
+{
+    if (!OnX())
+        return RunOnX("ServerDrawing.TitleTicksReachTheScreenWithoutAPaintAndSurviveAnExpose");
+    TTitleScreen screen;
+    screen.ShowTitleScreen("ZANDREL");
+    ShowAndWait(screen);
+    TPaintCounter counter(&screen);
+    const QImage start = OnScreen(screen);
+
+    for (const int steps : {1, 1, 2, 1, 7, 3, 11, 1, 30}) {
+        const int paints = counter.Paints;
+        screen.AnimateTitle("ZANDREL", steps);
+        // The grab is a round trip: the server has carried out the copies before it answers.
+        const QImage shown = OnScreen(screen);
+        ASSERT_EQ(counter.Paints, paints) << "the tick went through Qt's paint";
+        ASSERT_EQ(shown, Painted(screen));
+    }
+    EXPECT_NE(OnScreen(screen), start);
+
+    // Another window over the title and gone again: the server asks for the uncovered part, and Qt hands
+    // it over from its backing store, which the ticks left behind.
+    QWidget cover(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    cover.setGeometry(screen.geometry());
+    cover.show();
+    ASSERT_TRUE(WaitUntil([&] { return cover.windowHandle()->isExposed(); }));
+    cover.hide();
+    EXPECT_TRUE(WaitUntil([&] { return OnScreen(screen) == Painted(screen); }));
+    QApplication::processEvents();
+    EXPECT_EQ(OnScreen(screen), Painted(screen));
+}
+
+// A widget over part of the title (a sibling raised above it) keeps its pixels: the title goes back to
+// Qt's paint while it is covered.
+TEST(ServerDrawing, AWidgetOverTheTitleStaysOnTop)
+{
+    if (!OnX())
+        return RunOnX("ServerDrawing.AWidgetOverTheTitleStaysOnTop");
+    QWidget window;
+    window.resize(760, 500);
+    auto* screen = new TTitleScreen(&window);
+    auto* over = new QLabel(&window);
+    over->setGeometry(140, 50, 200, 120);  // over the top-left corner the pictures run through
+    over->setAutoFillBackground(true);
+    over->setStyleSheet(QStringLiteral("background: rgb(10, 200, 30);"));
+    over->raise();
+    screen->ShowTitleScreen("ZANDREL");
+    ShowAndWait(window);
+    for (int tick = 0; tick < 60; ++tick)
+        screen->AnimateTitle("ZANDREL");
+    ASSERT_TRUE(WaitUntil([&] { return OnScreen(window) == Painted(window); }));
+    QImage green(over->size(), QImage::Format_RGB32);
+    green.fill(qRgb(10, 200, 30));
+    EXPECT_EQ(OnScreen(window).copy(over->geometry()), green);
+}
+
+TEST(ServerDrawing, MenuAnimationFramesReachTheScreenWithoutAPaint)
+{
+    if (!OnX())
+        return RunOnX("ServerDrawing.MenuAnimationFramesReachTheScreenWithoutAPaint");
+    QWidget window;
+    window.resize(100, 80);
+    auto* animation = new TAnimatedPicture(QStringLiteral("RxGIFAnCube"), &window);
+    animation->setGeometry(5, 6, 85, 64);
+    QImage backdrop(85, 64, QImage::Format_RGB32);
+    for (int y = 0; y < backdrop.height(); ++y)
+        for (int x = 0; x < backdrop.width(); ++x)
+            backdrop.setPixel(x, y, qRgb(3 * x, 4 * y, 90));
+    animation->SetBackdrop(backdrop);
+    ShowAndWait(window);
+    TPaintCounter counter(animation);
+
+    // Frames sent for the first time and frames the server already holds, out of order.
+    for (const int frame : {1, 2, 17, 35, 2, 17, 0, 1}) {
+        ASSERT_TRUE(animation->Movie()->jumpToFrame(frame));
+        QImage expected = backdrop;
+        QPainter(&expected).drawPixmap(0, 0, animation->Movie()->currentPixmap());
+        ASSERT_EQ(OnScreen(window).copy(animation->geometry()), expected) << "frame " << frame;
+    }
+    EXPECT_EQ(counter.Paints, 0) << "the frames went through Qt's paint";
+
+    // A new backdrop: the frames the server holds stand on the old one.
+    backdrop.fill(qRgb(200, 10, 10));
+    animation->SetBackdrop(backdrop);
+    QApplication::processEvents();
+    ASSERT_TRUE(animation->Movie()->jumpToFrame(17));
+    QImage expected = backdrop;
+    QPainter(&expected).drawPixmap(0, 0, animation->Movie()->currentPixmap());
+    EXPECT_TRUE(WaitUntil([&] { return OnScreen(window).copy(animation->geometry()) == expected; }));
+}
+
+}  // namespace
+}  // namespace zandrel
