@@ -85,7 +85,8 @@ TEST_F(MainWindowTest, StartsOnTheTitleWithTheMenusDisabledAndAClickLeavesIt)
     EXPECT_FALSE(f.MenuShown());
     EXPECT_TRUE(f.TitleScreen()->isVisible());
     EXPECT_TRUE(f.TitleScreen()->Painted());
-    EXPECT_EQ(f.TickTimer->interval(), 10);
+    // One paint per refresh of the offscreen platform's 60 Hz screen (the steps go by the clock).
+    EXPECT_EQ(f.TickTimer->interval(), 16);
     for (QMenu* m : {f.GameMenu, f.ClubMenu, f.OptionsMenu, f.HelpMenu})
         EXPECT_FALSE(m->isEnabled());
     // A function key does nothing while its menu is disabled.
