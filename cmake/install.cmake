@@ -4,7 +4,7 @@
 # package preset puts the settings in /etc (CMAKE_INSTALL_SYSCONFDIR).
 #
 # Installed, the game is read-only: the program in games/ (or bin/), what it ships in share/games/zandrel
-# (or share/zandrel) and its network module in lib/zandrel, each found from the program's folder by the
+# (or share/zandrel) and its modules in lib/zandrel, each found from the program's folder by the
 # relative path compiled into it; what it writes goes to the player's data folder. The server goes to
 # bin/, its settings to /etc/zandrel-club, its unit to the system's unit folder.
 include(GNUInstallDirs)
@@ -22,12 +22,13 @@ file(RELATIVE_PATH ZANDREL_SHIPPED_FROM_PROGRAM
 target_compile_definitions(zgui PRIVATE ZANDREL_SHIPPED_FROM_PROGRAM="${ZANDREL_SHIPPED_FROM_PROGRAM}")
 
 install(TARGETS zandrel RUNTIME DESTINATION ${ZANDREL_INSTALL_GAME_BINDIR} COMPONENT game)
-# the HTTP transport module, private to the game, found the same way as the shipped files
+# the modules (HTTP transport, audio output, game controllers), private to the game, found the same way as
+# the shipped files
 set(ZANDREL_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/zandrel)
 file(RELATIVE_PATH ZANDREL_MODULES_FROM_PROGRAM
   ${CMAKE_INSTALL_PREFIX}/${ZANDREL_INSTALL_GAME_BINDIR} ${CMAKE_INSTALL_PREFIX}/${ZANDREL_INSTALL_MODULEDIR})
-target_compile_definitions(znet PRIVATE ZANDREL_MODULES_FROM_PROGRAM="${ZANDREL_MODULES_FROM_PROGRAM}")
-install(TARGETS zandrel-http LIBRARY DESTINATION ${ZANDREL_INSTALL_MODULEDIR} COMPONENT game)
+target_compile_definitions(zmodule PRIVATE ZANDREL_MODULES_FROM_PROGRAM="${ZANDREL_MODULES_FROM_PROGRAM}")
+install(TARGETS zandrel-http zandrel-audio zandrel-pads LIBRARY DESTINATION ${ZANDREL_INSTALL_MODULEDIR} COMPONENT game)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/shipped/ DESTINATION ${ZANDREL_INSTALL_GAME_DATADIR} COMPONENT game)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/org.zandrel.Zandrel.desktop
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications COMPONENT game)

@@ -5,6 +5,8 @@
 // or the left stick to the left and to the right, A or down to drop, Start to pause.
 //
 // Plain C++ on SDL, for one thread (the program's GUI thread); nothing here knows the game or a window.
+// SDL lives in a module that the first Open() loads (pads_module.h); a module that cannot be loaded fails
+// the opening like SDL itself would.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +25,8 @@ struct TPadEvent {
     bool Down = false;
     bool operator==(const TPadEvent&) const = default;
 };
+
+struct TPadsEntry;
 
 class TGamepads {
 public:
@@ -47,14 +51,10 @@ public:
     bool HasPad(int pad) const;
 
 private:
-    struct TPad;
-    void TakeFreePads();
-    void ReleasePad(int pad, std::vector<TPadEvent>& events);
-    void Update(int pad, std::vector<TPadEvent>& events);
-
+    const TPadsEntry* FModule = nullptr;  // the game controller module, loaded by the first Open()
+    void* FPads = nullptr;                // this object's pads inside it
     bool FOpen = false;
     std::string FError;
-    std::vector<TPad> FPads;
 };
 
 }  // namespace zandrel

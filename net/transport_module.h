@@ -1,7 +1,6 @@
 #pragma once
-// Loading the HTTP transport module (net/http_transport.h). The installed game finds it in its library
-// folder, by the relative path from the program's folder compiled in; a build tree finds it by name,
-// through the run path the build gives its programs (or LD_LIBRARY_PATH).
+// Loading the HTTP transport module (net/http_transport.h), one of the program's modules
+// (module/program_module.h: where it is looked for, how a stale one is refused).
 
 #include <string>
 

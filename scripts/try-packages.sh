@@ -56,16 +56,21 @@ echo "== the game"
 cat >"$root/tmp/play.sh" <<'PLAY'
 #!/bin/sh
 # started by xvfb-run as the player: waits for the game's window, shows it, waits for the network
-# module that the start's request to the service directory loads, and closes the game
+# module that the start's request to the service directory loads and the audio module that opening the
+# output loads (both after the first paint), and closes the game
 zandrel &
 game=$!
 for i in $(seq 150); do xwininfo -root -tree | grep -q Zandrel && break; sleep 0.2; done
 xwininfo -root -tree | grep -m1 Zandrel
 for i in $(seq 150); do grep -q zandrel-http.so /proc/$game/maps && break; sleep 0.2; done
 module=$(grep -o '/[^ ]*/zandrel-http.so' /proc/$game/maps | head -n 1)
+for i in $(seq 150); do grep -q zandrel-audio.so /proc/$game/maps && break; sleep 0.2; done
+audio=$(grep -o '/[^ ]*/zandrel-audio.so' /proc/$game/maps | head -n 1)
 kill $game
 [ -n "$module" ] || { echo "the game did not load its network module"; exit 1; }
 echo "network module: $module"
+[ -n "$audio" ] || { echo "the game did not load its audio module"; exit 1; }
+echo "audio module: $audio"
 PLAY
 chmod 755 "$root/tmp/play.sh"
 in_root useradd -m player
