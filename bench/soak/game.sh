@@ -117,7 +117,8 @@ declare -A titles opened_now
 declare -A known_windows
 end=$(( $(date +%s) + minutes * 60 ))
 next_report=$(date +%s)
-printf '| minute | RSS MB | starts | on top | opened this minute |\n|---|---|---|---|---|\n'
+# The X server's memory beside the game's: pictures the game keeps on the server are counted there.
+printf '| minute | RSS MB | X server RSS MB | starts | on top | opened this minute |\n|---|---|---|---|---|---|\n'
 minute=0
 main_id=""
 last_top=""
@@ -156,7 +157,8 @@ while (( $(date +%s) < end )); do
     rss=$(awk '/VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$game/status" 2>/dev/null)
     list=""
     for t in "${!opened_now[@]}"; do list+="$t ×${opened_now[$t]}, "; done
-    printf '| %d | %s | %d | %s | %s |\n' "$minute" "${rss:--}" "$starts" "${title:--}" "${list%, }"
+    xrss=$(awk '/VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$xserver/status" 2>/dev/null)
+    printf '| %d | %s | %s | %d | %s | %s |\n' "$minute" "${rss:--}" "${xrss:--}" "$starts" "${title:--}" "${list%, }"
     opened_now=()
     minute=$((minute + 1))
     next_report=$((next_report + 60))
