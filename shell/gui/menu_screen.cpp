@@ -150,7 +150,7 @@ TMainMenuScreen::TMainMenuScreen(TMainWindow& form, QWidget* parent) : QWidget(p
         // The hover animations stop on frames 0 and 4: the pointer takes them from one to the other.
         connect(hover->Movie(), &QMovie::frameChanged, hover, [hover](int frame) {
             if (frame == 0 || frame == 4)
-                hover->Movie()->setPaused(true);
+                hover->Pause();
         });
     }
     RxGIFAnL->OnClick = [this] { RxGIFAnLClick(); };
@@ -187,7 +187,7 @@ void TMainMenuScreen::HideMenuControls()
         if (auto* w = qobject_cast<QWidget*>(child))
             w->hide();
     for (TAnimatedPicture* a : {RxGIFAnT, RxGIFAnCube})
-        a->Movie()->setPaused(true);
+        a->Pause();
 }
 
 void TMainMenuScreen::StopAnimations()

@@ -1,8 +1,14 @@
 #include "shell/gui/picture_box.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
 
 #include "ui/gui/resources.h"
 #include "ui/gui/server_pictures.h"
@@ -38,6 +44,81 @@ void TPictureBox::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
+// The one timer of the animations: it wakes when the earliest frame is due and moves on every animation
+// whose frame is due by then, handing their copies to the X server in one write.
+class TAnimationClock : public QObject {
+public:
+    static TAnimationClock& Of()
+    {
+        static QPointer<TAnimationClock> clock;
+        if (clock == nullptr)
+            clock = new TAnimationClock(QCoreApplication::instance());
+        return *clock;
+    }
+
+    qint64 Now() const { return FTime.elapsed(); }
+
+    void Add(TAnimatedPicture* a)
+    {
+        if (std::find(FRunning.begin(), FRunning.end(), a) == FRunning.end())
+            FRunning.push_back(a);
+        Schedule();
+    }
+
+    void Remove(TAnimatedPicture* a)
+    {
+        FRunning.erase(std::remove(FRunning.begin(), FRunning.end(), a), FRunning.end());
+        Schedule();
+    }
+
+private:
+    explicit TAnimationClock(QObject* parent) : QObject(parent)
+    {
+        FTime.start();
+        FTimer.setSingleShot(true);
+        FTimer.setTimerType(Qt::PreciseTimer);
+        connect(&FTimer, &QTimer::timeout, this, [this] { Tick(); });
+    }
+
+    void Schedule()
+    {
+        if (FRunning.empty()) {
+            FTimer.stop();
+            return;
+        }
+        qint64 first = FRunning.front()->FDue;
+        for (const TAnimatedPicture* a : FRunning)
+            first = std::min(first, a->FDue);
+        FTimer.start(static_cast<int>(std::max<qint64>(0, first - Now())));
+    }
+
+    void Tick()
+    {
+        const qint64 now = Now();
+        TServerPictures* server = nullptr;
+        // A copy: a frame's own handlers may stop an animation.
+        const std::vector<QPointer<TAnimatedPicture>> running(FRunning.begin(), FRunning.end());
+        for (const QPointer<TAnimatedPicture>& a : running) {
+            if (a == nullptr || !a->FRunning || a->FDue > now)
+                continue;
+            a->FHoldFlush = true;
+            a->Advance();
+            if (a != nullptr) {
+                a->FHoldFlush = false;
+                if (a->Server() != nullptr)
+                    server = a->Server();
+            }
+        }
+        if (server != nullptr)
+            server->Flush();
+        Schedule();
+    }
+
+    QElapsedTimer FTime;
+    QTimer FTimer;
+    std::vector<TAnimatedPicture*> FRunning;
+};
+
 TAnimatedPicture::TAnimatedPicture(const QString& resourceName, QWidget* parent) : QLabel(parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
@@ -51,7 +132,34 @@ TAnimatedPicture::TAnimatedPicture(const QString& resourceName, QWidget* parent)
     FMovie->jumpToFrame(0);
 }
 
-TAnimatedPicture::~TAnimatedPicture() = default;
+TAnimatedPicture::~TAnimatedPicture()
+{
+    if (FRunning)
+        Pause();
+}
+
+void TAnimatedPicture::Advance()
+{
+    const int count = FMovie->frameCount();
+    const qint64 was = FDue;
+    FMovie->jumpToFrame(count > 0 ? (FMovie->currentFrameNumber() + 1) % count : 0);
+    // On from when the last frame was due, so that the frames keep their pace; after a stall, from now.
+    const qint64 now = TAnimationClock::Of().Now();
+    FDue = (was > 0 && now - was < 1000 ? was : now) + FrameDelay(FMovie->currentFrameNumber());
+}
+
+int TAnimatedPicture::FrameDelay(int frame)
+{
+    // The file's own delays: the movie's next-frame delay is what is left of it after decoding the frame.
+    if (FDelays.empty()) {
+        QImageReader reader(FMovie->fileName());
+        while (reader.canRead() && !reader.read().isNull())
+            FDelays.push_back(std::max(1, reader.nextImageDelay()));
+        if (FDelays.empty())
+            FDelays.push_back(100);
+    }
+    return FDelays[static_cast<std::size_t>(frame) % FDelays.size()];
+}
 
 QImage TAnimatedPicture::Composed() const
 {
@@ -92,27 +200,45 @@ bool TAnimatedPicture::DrawOnServer()
         FServerHas[static_cast<std::size_t>(frame)] = true;
     }
     FServer->Copy(FServerFrames, QRect(width() * frame, 0, width(), height()), QPoint(0, 0));
-    FServer->Flush();
+    if (!FHoldFlush)
+        FServer->Flush();
     return true;
 }
 
 void TAnimatedPicture::Start()
 {
     FShowing = true;
-    if (FMovie->state() == QMovie::NotRunning)
-        FMovie->start();
-    else
-        FMovie->setPaused(false);
+    if (FRunning)
+        return;
+    FRunning = true;
+    TAnimationClock& clock = TAnimationClock::Of();
+    if (!FStarted) {
+        FStarted = true;
+        FDue = 0;
+        Advance();
+    } else {
+        FDue = clock.Now() + FrameDelay(FMovie->currentFrameNumber());
+    }
+    if (FRunning)
+        clock.Add(this);
+}
+
+void TAnimatedPicture::Pause()
+{
+    FRunning = false;
+    TAnimationClock::Of().Remove(this);
 }
 
 void TAnimatedPicture::Stop()
 {
-    FMovie->stop();
+    Pause();
+    FMovie->jumpToFrame(0);
+    FStarted = false;
 }
 
 void TAnimatedPicture::Clear()
 {
-    FMovie->stop();
+    Pause();
     FShowing = false;
     update();
 }

@@ -14,6 +14,7 @@ class QMovie;
 namespace zandrel {
 
 class TServerPictures;
+class TAnimationClock;
 
 // A picture drawn at (0, 0) over whatever the parent shows; a click calls OnClick.
 class TPictureBox : public QWidget {
@@ -34,7 +35,8 @@ private:
 
 // An animated GIF. Hover animations stop themselves on chosen frames (see TMainMenuScreen). Given the
 // picture behind it, it paints each frame over that on its own, without the window painting the
-// background and the widgets beneath it first.
+// background and the widgets beneath it first. The movie only decodes: one clock for all the animations
+// moves them on, each frame shown for its own delay, so that frames due together cost one wake.
 class TAnimatedPicture : public QLabel {
     Q_OBJECT
 public:
@@ -42,7 +44,13 @@ public:
     TAnimatedPicture(const QString& resourceName, QWidget* parent = nullptr);
     ~TAnimatedPicture() override;
     QMovie* Movie() const { return FMovie; }
+    // Runs the animation: the first start moves to the next frame at once (as a movie's start does), a
+    // later one after the present frame's delay.
     void Start();
+    // Holds the present frame.
+    void Pause();
+    bool Running() const { return FRunning; }
+    // Holds it, and the next start begins from the first frame.
     void Stop();
     // Stops the animation and shows no frame any more (the backdrop alone, or whatever lies behind).
     void Clear();
@@ -57,14 +65,28 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
+    friend class TAnimationClock;
+    // Shows the next frame; the server's copy is sent with the clock's other frames.
+    void Advance();
+    // How long `frame` shows, in milliseconds.
+    int FrameDelay(int frame);
+
     // The movie's present frame over the backdrop, as the paint event draws it.
     QImage Composed() const;
     // Has the X server show the present frame, keeping each frame it was sent; false when it cannot.
     bool DrawOnServer();
+    TServerPictures* Server() const { return FServer.get(); }
 
     QMovie* FMovie = nullptr;
     QImage FBackdrop;
     bool FShowing = true;
+    bool FRunning = false;
+    bool FStarted = false;
+    // When the present frame's delay ends, on the clock's time.
+    qint64 FDue = 0;
+    std::vector<int> FDelays;
+    // Within a clock's tick: the frame's copy waits for the tick's single hand-over.
+    bool FHoldFlush = false;
     // The frames side by side in the X server, each over the backdrop, sent when first shown.
     std::unique_ptr<TServerPictures> FServer;
     bool FServerTried = false;

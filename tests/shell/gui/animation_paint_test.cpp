@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMovie>
 #include <QPainter>
@@ -104,6 +105,73 @@ TEST(AnimatedPicturePaint, FramesStandOnTheirBackdrop)
     animation->Clear();
     QApplication::processEvents();
     EXPECT_EQ(OnScreen(window).copy(animation->geometry()), backdrop);
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 30000)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The animations share one clock: each still goes through its frames in order, none before its delay is
+// over; a hover animation runs from its rest to frame 4 and holds there, and from there back to its rest.
+TEST(AnimatedPicturePaint, EachAnimationKeepsItsOwnPaceOnTheSharedClock)
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* cube = new TAnimatedPicture(QStringLiteral("RxGIFAnCube"), &window);
+    cube->setGeometry(0, 0, 85, 64);
+    auto* star = new TAnimatedPicture(QStringLiteral("RxGIFAnT"), &window);
+    star->setGeometry(100, 0, 25, 28);
+    auto* hover = new TAnimatedPicture(QStringLiteral("RxGIFAnL"), &window);
+    hover->setGeometry(150, 0, 74, 84);
+    QObject::connect(hover->Movie(), &QMovie::frameChanged, hover, [hover](int frame) {
+        if (frame == 0 || frame == 4)
+            hover->Pause();
+    });
+    window.show();
+
+    struct Seen {
+        QElapsedTimer clock;
+        std::vector<std::pair<int, qint64>> frames;  // frame, ms since the start
+    };
+    Seen cubeSeen, starSeen;
+    for (auto [a, seen] : {std::pair{cube, &cubeSeen}, std::pair{star, &starSeen}}) {
+        QObject::connect(a->Movie(), &QMovie::frameChanged, a, [seen](int frame) {
+            seen->frames.push_back({frame, seen->clock.elapsed()});
+        });
+        seen->clock.start();
+        a->Start();
+    }
+    ASSERT_TRUE(WaitFor([&] { return cubeSeen.frames.size() > 40 && starSeen.frames.size() > 12; }));
+    for (auto [a, seen] : {std::pair{cube, &cubeSeen}, std::pair{star, &starSeen}}) {
+        const int count = a->Movie()->frameCount();
+        ASSERT_EQ(seen->frames.front().first, 1) << "the first start moves on at once";
+        const qint64 delay = a == cube ? 60 : 90;
+        for (std::size_t i = 1; i < seen->frames.size(); ++i) {
+            EXPECT_EQ(seen->frames[i].first, (seen->frames[i - 1].first + 1) % count);
+            // Never ahead of the frames' own delays since the start (a late frame does not push the later
+            // ones back either, which this does not check: it would depend on the machine's load). The
+            // clock's milliseconds and these are cut from different starts: 2 ms either way.
+            EXPECT_GE(seen->frames[i].second - seen->frames[0].second, static_cast<qint64>(i) * delay - 2) << i;
+        }
+        a->Pause();
+    }
+
+    EXPECT_EQ(hover->Movie()->currentFrameNumber(), 0);
+    hover->Start();
+    ASSERT_TRUE(WaitFor([&] { return !hover->Running(); }));
+    EXPECT_EQ(hover->Movie()->currentFrameNumber(), 4);
+    hover->Start();
+    ASSERT_TRUE(WaitFor([&] { return !hover->Running(); }));
+    EXPECT_EQ(hover->Movie()->currentFrameNumber(), 0);
 }
 
 }  // namespace
