@@ -1,14 +1,13 @@
 #pragma once
-// The menu tune on the output of mixer.h: a General MIDI file played live through a sound font, or the
-// same tune rendered at build time into an Ogg Vorbis stream (kRenderedTuneName), which loops by the loop
-// tags it carries and costs neither the sound font's memory nor the synthesis.
+// The menu tune on the output of mixer.h: the same tune rendered at build time into an Ogg Vorbis stream
+// (kRenderedTuneName), which loops by the loop tags it carries and costs neither a sound font's memory nor
+// the synthesis, or, where no stream is shipped, a General MIDI file played live through a sound font.
 //
-// SDL_mixer on Debian renders MIDI with FluidSynth (its built-in Timidity would need a timidity.cfg with
-// GUS patches, which we do not install). FluidSynth needs a General MIDI sound font: the installation
-// script brings timgm6mb-soundfont (6 MB), which registers itself as the system's "default-GM" font.
-// Debian's SDL_mixer finds /usr/share/sounds/sf3/default-GM.sf3 by itself; we still name the font
-// explicitly (the first readable candidate), so a machine whose font registered only the sf2 name, or
-// carries it under its own name, plays too. SDL_SOUNDFONTS, when set, has the last word.
+// MIDI is synthesised with FluidSynth, set up as SDL_mixer set it up when the game played through it, in a
+// module of its own that only a MIDI tune loads. FluidSynth needs a General MIDI sound font: the
+// installation script brings timgm6mb-soundfont (6 MB), which registers itself as the system's
+// "default-GM" font; the first readable candidate below is used, and SDL_SOUNDFONTS (a list separated by
+// ';', as SDL_mixer read it), when set, has the last word.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -173,4 +173,10 @@ void ReleaseMusic()
         m->ReleaseMusic();
 }
 
+void SetMixedHook(TMixedHook hook, void* data)
+{
+    if (const auto* m = Module())
+        m->SetMixedHook(hook, data);
+}
+
 }  // namespace zandrel

@@ -1,9 +1,9 @@
 #pragma once
 // What the program and the audio output module (zandrel-audio.so, built from audio/sdl/) share. The module
-// holds the mixer on SDL2 with everything SDL brings (sound servers, Wayland, X extensions...: most of the
-// program's libraries); the program loads it when it opens the output (module/program_module.h), after the
-// first paint, so none of them weighs on the start. The functions of mixer.h and music.h forward to it;
-// while it is not loaded they behave as a closed output.
+// holds the mixer on SDL2 (and libvorbisfile for the tune) with everything SDL brings (sound servers, Wayland, X
+// extensions...: most of the program's libraries); the program loads it when it opens the output
+// (module/program_module.h), after the first paint, so none of them weighs on the start. The functions of mixer.h and
+// music.h forward to it; while it is not loaded they behave as a closed output.
 
 #include <cstddef>
 #include <string>
@@ -32,11 +32,17 @@ struct TAudioOutputEntry {
     void (*StopMusic)() = nullptr;
     bool (*MusicActive)() = nullptr;
     void (*ReleaseMusic)() = nullptr;
+    void (*SetMixedHook)(void (*hook)(void* data, unsigned char* stream, int len), void* data) = nullptr;
 };
 
-inline constexpr int kAudioOutputAbi = 1;
+inline constexpr int kAudioOutputAbi = 2;
 inline constexpr const char* kAudioOutputModule = "zandrel-audio.so";
 inline constexpr const char* kAudioOutputEntry = "ZandrelAudioOutput";
+
+// Called on the audio thread with each buffer once it is mixed (tests and benchmarks count and read what
+// was mixed); null for none. It stays through restings and openings until changed.
+using TMixedHook = void (*)(void* data, unsigned char* stream, int len);
+void SetMixedHook(TMixedHook hook, void* data);
 
 // Where the next opening of a closed output takes the module from: empty (the default) searches the
 // program's folders, a path loads that file. False, and nothing changes, while the output is open.

@@ -2,7 +2,6 @@
 // the time from a click played on a resting output to its first mixed buffer, beside the same click on an
 // output that stayed open. Uses the driver SDL_AUDIODRIVER names (dummy when unset: no sound card needed).
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "audio/mixer.h"
+#include "audio/output_module.h"
 
 namespace zandrel {
 namespace {
@@ -60,7 +60,7 @@ bool Open(benchmark::State& state)
     }
     const auto click = Click();
     SetClickSound(click.data(), click.size());
-    Mix_SetPostMix(&NoteSound, nullptr);
+    SetMixedHook(&NoteSound, nullptr);
     state.SetLabel(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
     return true;
 }

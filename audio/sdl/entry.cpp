@@ -1,4 +1,4 @@
-// The module's table: the functions of mixer.h and music.h as this module defines them (on SDL_mixer). They
+// The module's table: the functions of mixer.h and music.h as this module defines them (on SDL). They
 // carry the same names as the program's forwarding functions (audio/output.cpp), which is safe because
 // every symbol of the module but its entry is hidden.
 #include "audio/mixer.h"
@@ -13,6 +13,7 @@ extern "C" __attribute__((visibility("default"))) const zandrel::TAudioOutputEnt
         &RestOutputWhenSilent, &WakeAudioOutput, &AudioOutputResting, &PlayEffect,      &EffectPlaying,
         &EffectLengthMs,       &StopEffect,      &SetClickSound,      &PlayClick,       &ClickPlaying,
         &ActiveSoundFont,      &PlayMusicFile,   &StopMusic,          &MusicActive,     &ReleaseMusic,
+        &SetMixedHook,
     };
     return &entry;
 }

@@ -1,47 +1,37 @@
+// The tune on the mixer of mixer.cpp: an Ogg Vorbis stream decoded with libvorbisfile, looping between
+// its LOOPSTART and LOOPEND tags sample-exactly, or a MIDI file synthesised by the MIDI module, which is
+// loaded only for it. Either is written into each buffer before the effects, as SDL_mixer did.
 #include "audio/music.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <dlfcn.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "audio/midi_module.h"
 #include "audio/mixer.h"
+#include "audio/sdl/output.h"
 
 namespace zandrel {
 namespace {
 
-struct TMusicState {
-    Mix_Music* Music = nullptr;
-    std::string SoundFont;
-    bool SoundFontChosen = false;
-};
-
-TMusicState& State()
-{
-    static TMusicState state;
-    return state;
-}
-
-// Tells SDL_mixer which sound font to render with, once, before the first tune is loaded.
-void ChooseSoundFont()
-{
-    TMusicState& s = State();
-    if (s.SoundFontChosen)
-        return;
-    s.SoundFontChosen = true;
-    const char* fromUser = std::getenv("SDL_SOUNDFONTS");
-    if (fromUser != nullptr && *fromUser != '\0')
-        return;  // the user's own choice; SDL_mixer reads it itself
-    s.SoundFont = FindSoundFont();
-    if (!s.SoundFont.empty())
-        Mix_SetSoundFonts(s.SoundFont.c_str());
-}
+// Bytes decoded or synthesised per step: one device buffer of 16-bit stereo.
+constexpr int kStepBytes = 1024 * 2 * kOutputChannels;
+// A tune that gives nothing this many steps in a row has ended (a broken stream never hangs the mixing).
+constexpr int kMaxEmptySteps = 10;
 
 enum class TTuneKind { Unknown, Midi, Ogg };
 
-// SDL_mixer takes any file named .mid for MIDI and then plays silence; only a real MIDI file (or one
+// SDL_mixer took any file named .mid for MIDI and then played silence; only a real MIDI file (or one
 // wrapped in RIFF as RMID) or an Ogg stream counts as playable.
 TTuneKind KindOf(const std::string& path)
 {
@@ -57,11 +47,259 @@ TTuneKind KindOf(const std::string& path)
     return TTuneKind::Unknown;
 }
 
+// The MIDI module, from this module's own folder; loaded once, kept.
+const TMidiEntry* MidiModule(std::string& error)
+{
+    static const TMidiEntry* loaded = nullptr;
+    if (loaded != nullptr)
+        return loaded;
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&MidiModule), &self) == 0 || self.dli_fname == nullptr) {
+        error = "the audio module's folder is unknown";
+        return nullptr;
+    }
+    std::string file = self.dli_fname;
+    file = file.substr(0, file.rfind('/') + 1) + kMidiModule;
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = dlerror();
+        error = why != nullptr ? why : file + ": cannot be loaded";
+        return nullptr;
+    }
+    using Entry = const TMidiEntry* (*)();
+    const auto entry = reinterpret_cast<Entry>(dlsym(handle, kMidiEntry));
+    const TMidiEntry* e = entry != nullptr ? entry() : nullptr;
+    if (e == nullptr || e->Abi != kMidiAbi) {
+        error = file + ": not the MIDI module of this build of the game";
+        dlclose(handle);
+        return nullptr;
+    }
+    loaded = e;  // FluidSynth's libraries stay (glib cannot be unloaded anyway)
+    return loaded;
+}
+
+// One playing tune; what the mixing reads and changes, under the device lock.
+class TTune {
+public:
+    virtual ~TTune() = default;
+    // Like SDL_mixer's decoders: bytes handed out from what was decoded before, or 0 after decoding the
+    // next step; `done` once nothing more will come, negative on an error.
+    virtual int Some(Uint8* out, int len, bool& done) = 0;
+};
+
+class TOggTune final : public TTune {
+public:
+    ~TOggTune() override
+    {
+        if (FStream != nullptr)
+            SDL_FreeAudioStream(FStream);
+        if (FOpen)
+            ov_clear(&FFile);
+    }
+
+    bool Open(const std::string& path, bool loop)
+    {
+        if (ov_fopen(path.c_str(), &FFile) != 0)
+            return false;
+        FOpen = true;
+        const vorbis_info* info = ov_info(&FFile, -1);
+        if (info == nullptr)
+            return false;
+        FChannels = info->channels;
+        FStream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels), static_cast<int>(info->rate),
+                                     AUDIO_S16SYS, kOutputChannels, kOutputFrequency);
+        if (FStream == nullptr)
+            return false;
+        FLoop = loop;
+        if (loop)
+            ReadLoopTags();
+        return true;
+    }
+
+    int Some(Uint8* out, int len, bool& done) override
+    {
+        const int filled = SDL_AudioStreamGet(FStream, out, len);
+        if (filled != 0)
+            return filled;
+        if (FEnded) {
+            done = true;
+            return 0;
+        }
+        char buffer[kStepBytes];
+        int section = 0;
+        long amount = ov_read(&FFile, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
+        if (amount < 0)
+            return -1;
+        bool looped = false;
+        const ogg_int64_t at = ov_pcm_tell(&FFile);
+        if (FLoopEnd > 0 && at >= FLoopEnd) {
+            // Cut what was decoded beyond the loop's end and go on from its start, sample-exactly.
+            amount -= static_cast<long>((at - FLoopEnd) * FChannels * 2);
+            if (ov_pcm_seek(&FFile, FLoopStart) != 0)
+                return -1;
+            looped = true;
+        }
+        if (amount > 0) {
+            if (SDL_AudioStreamPut(FStream, buffer, static_cast<int>(amount)) < 0)
+                return -1;
+        } else if (!looped) {
+            if (FLoop) {
+                if (ov_pcm_seek(&FFile, 0) != 0)
+                    return -1;
+            } else {
+                FEnded = true;
+                SDL_AudioStreamFlush(FStream);
+            }
+        }
+        return 0;
+    }
+
+private:
+    // LOOPSTART and LOOPEND in frames (LOOPLENGTH instead of the end); without a usable pair, the stream
+    // loops whole.
+    void ReadLoopTags()
+    {
+        const vorbis_comment* comments = ov_comment(&FFile, -1);
+        if (comments == nullptr)
+            return;
+        ogg_int64_t start = -1, end = -1, length = -1;
+        for (int i = 0; i < comments->comments; ++i) {
+            const std::string c(comments->user_comments[i], static_cast<std::size_t>(comments->comment_lengths[i]));
+            const auto eq = c.find('=');
+            if (eq == std::string::npos)
+                continue;
+            std::string key = c.substr(0, eq);
+            for (char& ch : key)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            const ogg_int64_t value = std::strtoll(c.c_str() + eq + 1, nullptr, 10);
+            if (key == "LOOPSTART")
+                start = value;
+            else if (key == "LOOPEND")
+                end = value;
+            else if (key == "LOOPLENGTH")
+                length = value;
+        }
+        if (end < 0 && start >= 0 && length > 0)
+            end = start + length;
+        const ogg_int64_t total = ov_pcm_total(&FFile, -1);
+        if (start < 0)
+            return;
+        if (end <= 0 || (total > 0 && end > total))
+            end = total;
+        if (start < end) {
+            FLoopStart = start;
+            FLoopEnd = end;
+        }
+    }
+
+    OggVorbis_File FFile{};
+    bool FOpen = false;
+    int FChannels = 2;
+    SDL_AudioStream* FStream = nullptr;
+    bool FLoop = false;
+    bool FEnded = false;
+    ogg_int64_t FLoopStart = 0;
+    ogg_int64_t FLoopEnd = -1;  // no loop points: a looping stream starts again from its beginning
+};
+
+class TMidiTune final : public TTune {
+public:
+    TMidiTune(const TMidiEntry* module, void* tune) : FModule(module), FTune(tune) {}
+    ~TMidiTune() override { FModule->Close(FTune); }
+
+    int Some(Uint8* out, int len, bool& done) override
+    {
+        if (FPos == FBuffer.size()) {
+            if (FEnded) {
+                done = true;
+                return 0;
+            }
+            FBuffer.resize(kStepBytes);
+            FEnded = !FModule->Render(FTune, reinterpret_cast<std::int16_t*>(FBuffer.data()),
+                                      kStepBytes / (2 * kOutputChannels));
+            FPos = 0;
+        }
+        const int n = std::min(len, static_cast<int>(FBuffer.size() - FPos));
+        std::memcpy(out, FBuffer.data() + FPos, static_cast<std::size_t>(n));
+        FPos += static_cast<std::size_t>(n);
+        return n;
+    }
+
+private:
+    const TMidiEntry* FModule;
+    void* FTune;
+    std::vector<Uint8> FBuffer;
+    std::size_t FPos = 0;
+    bool FEnded = false;
+};
+
+struct TMusicState {
+    std::unique_ptr<TTune> Tune;  // set and cleared with the mixing held
+    bool Sounding = false;        // read and cleared by the mixing
+    std::string SoundFont;
+    bool SoundFontChosen = false;
+};
+
+TMusicState& State()
+{
+    static TMusicState state;
+    return state;
+}
+
+// The sound fonts FluidSynth loads: the user's own (SDL_SOUNDFONTS, as SDL_mixer read it), else the first
+// General MIDI font found.
+std::string SoundFonts()
+{
+    TMusicState& s = State();
+    const char* fromUser = std::getenv("SDL_SOUNDFONTS");
+    if (fromUser != nullptr && *fromUser != '\0')
+        return fromUser;
+    if (!s.SoundFontChosen) {
+        s.SoundFontChosen = true;
+        s.SoundFont = FindSoundFont();
+    }
+    return s.SoundFont;
+}
+
 }  // namespace
+
+namespace output {
+
+void MixTune(Uint8* stream, int len)
+{
+    TMusicState& s = State();
+    if (!s.Tune || !s.Sounding)
+        return;
+    int empty = 0;
+    bool done = false;
+    while (len > 0 && !done) {
+        const int got = s.Tune->Some(stream, len, done);
+        if (got < 0)
+            break;
+        if (got == 0) {
+            done = done || ++empty > kMaxEmptySteps;
+            continue;
+        }
+        empty = 0;
+        stream += got;
+        len -= got;
+    }
+    if (done || len > 0)
+        s.Sounding = false;  // ended, or failed: the tune is halted as SDL_mixer halted it
+}
+
+bool TuneSounding()
+{
+    const TMusicState& s = State();
+    return s.Tune && s.Sounding;
+}
+
+}  // namespace output
 
 std::string ActiveSoundFont()
 {
-    return State().SoundFont;
+    const char* fromUser = std::getenv("SDL_SOUNDFONTS");
+    return fromUser != nullptr && *fromUser != '\0' ? std::string() : State().SoundFont;
 }
 
 bool PlayMusicFile(const std::string& path, bool loop)
@@ -69,42 +307,66 @@ bool PlayMusicFile(const std::string& path, bool loop)
     TMusicState& s = State();
     if (!AudioOutputOpen() || path.empty())
         return false;
-    // SDL_mixer 2.6 cannot seek a FluidSynth tune, and playing a stopped one resumes it in mid-bar with
-    // the held notes gone. A fresh load is the only way back to the first bar.
+    // Every start loads the tune afresh: the only way back to its first bar for a MIDI tune, whose
+    // synthesizer carries the notes still sounding.
     ReleaseMusic();
-    const TTuneKind kind = KindOf(path);
-    if (kind == TTuneKind::Unknown)
-        return false;
-    if (kind == TTuneKind::Midi)
-        ChooseSoundFont();
-    // Loading builds the decoder for the open device's rate.
+    std::unique_ptr<TTune> tune;
+    switch (KindOf(path)) {
+    case TTuneKind::Unknown: return false;
+    case TTuneKind::Ogg: {
+        auto ogg = std::make_unique<TOggTune>();
+        if (!ogg->Open(path, loop)) {
+            SDL_SetError("%s: not an Ogg Vorbis stream that can be played", path.c_str());
+            return false;
+        }
+        tune = std::move(ogg);
+        break;
+    }
+    case TTuneKind::Midi: {
+        std::string error;
+        const TMidiEntry* module = MidiModule(error);
+        void* midi = module != nullptr
+                         ? module->Open(path.c_str(), SoundFonts().c_str(), kOutputFrequency, loop, &error)
+                         : nullptr;
+        if (midi == nullptr) {
+            SDL_SetError("%s", error.c_str());
+            return false;
+        }
+        tune = std::make_unique<TMidiTune>(module, midi);
+        break;
+    }
+    }
     if (!WakeAudioOutput())
         return false;
-    s.Music = Mix_LoadMUS(path.c_str());
-    if (s.Music == nullptr)
-        return false;
-    return Mix_PlayMusic(s.Music, loop ? -1 : 1) == 0;
+    output::TMixingHeld held;
+    s.Tune = std::move(tune);
+    s.Sounding = true;
+    return true;
 }
 
 void StopMusic()
 {
-    if (AudioOutputOpen())
-        Mix_HaltMusic();
+    output::TMixingHeld held;
+    State().Sounding = false;
 }
 
 bool MusicActive()
 {
-    return AudioOutputOpen() && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    if (!AudioOutputOpen())
+        return false;
+    output::TMixingHeld held;
+    return output::TuneSounding();
 }
 
 void ReleaseMusic()
 {
     TMusicState& s = State();
-    if (s.Music != nullptr) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(s.Music);
+    std::unique_ptr<TTune> gone;
+    {
+        output::TMixingHeld held;
+        gone = std::move(s.Tune);
+        s.Sounding = false;
     }
-    s.Music = nullptr;
 }
 
 }  // namespace zandrel

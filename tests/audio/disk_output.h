@@ -2,7 +2,6 @@
 // SDL's disk audio driver writes everything the program plays to a file, in real time. A test points the
 // driver at a fresh file, opens the output, plays, closes the output and then reads what was written.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -16,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "audio/output_module.h"
 
 namespace zandrel::test {
 
@@ -107,7 +108,7 @@ public:
         Frames() = 0;
         StopAt() = kNever;
         Device() = OpenDevice();
-        Mix_SetPostMix(&TMixedClock::Count, nullptr);
+        SetMixedHook(&TMixedClock::Count, nullptr);
     }
     static long MixedMs() { return Frames().load() / kFramesPerMs; }
     // Returns once `ms` more of sound were mixed; `idle` runs meanwhile (a GUI test pumps its events).
