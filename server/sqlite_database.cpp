@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -55,6 +56,8 @@ public:
 
     TSqliteConnection(const TSqliteConnection&) = delete;
     TSqliteConnection& operator=(const TSqliteConnection&) = delete;
+
+    sqlite3* Handle() const { return FDb; }
 
     std::vector<TSqlRow> Query(const std::string& sql, const std::vector<TSqlParam>& params) override
     {
@@ -227,11 +230,116 @@ private:
     std::thread FThread;  // last: starts once the rest is ready
 };
 
+// Copies the journal's pages into the file (a checkpoint) on a thread and connection of its own, so the
+// writes of new records do not wait for the copies and their syncs. The journal can only start again from
+// its beginning once every page in it has been copied; with writes streaming in, copies made beside them
+// never catch up, so past a bound the writer copies the little that is left itself (see Committed).
+class TSqliteCheckpointer {
+public:
+    explicit TSqliteCheckpointer(std::string file) : FFile(std::move(file)), FThread([this] { Run(); }) {}
+
+    ~TSqliteCheckpointer()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FStopping = true;
+        }
+        FWake.notify_one();
+        FThread.join();
+    }
+
+    TSqliteCheckpointer(const TSqliteCheckpointer&) = delete;
+    TSqliteCheckpointer& operator=(const TSqliteCheckpointer&) = delete;
+
+    // On the writer's thread after each of its commits, with the frames now in the journal.
+    void Committed(sqlite3* writer, int frames)
+    {
+        int copied = FCopied.load();
+        if (frames < copied) {
+            // The journal started again.
+            FCopied.compare_exchange_strong(copied, 0);
+            copied = 0;
+        }
+        if (frames >= kBound) {
+            // What the thread has not copied yet is a pass's worth of writes at most; copied here, the
+            // next transaction starts the journal from its beginning. Busy when the thread is copying:
+            // then the next commit tries again.
+            int log = 0;
+            int done = 0;
+            if (sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done) == SQLITE_OK)
+                FCopied.store(done);
+            return;
+        }
+        // Near the bound the thread copies continually, so little is left for the writer.
+        if (frames - copied >= kPass || frames >= kBound - kPass * 2) {
+            {
+                std::lock_guard lock(FMutex);
+                FWanted = true;
+            }
+            FWake.notify_one();
+        }
+    }
+
+private:
+    static constexpr int kPass = 1000;   // frames (pages) a copy waits for: SQLite's own default
+    static constexpr int kBound = 8000;  // the journal's frames before the writer copies what is left
+
+    void Run()
+    {
+        pthread_setname_np(pthread_self(), "sqlite-copier");
+        std::unique_ptr<TSqliteConnection> connection;
+        for (;;) {
+            {
+                std::unique_lock lock(FMutex);
+                FWake.wait(lock, [&] { return FWanted || FStopping; });
+                if (FStopping)
+                    return;
+                FWanted = false;
+            }
+            try {
+                if (!connection)
+                    connection = std::make_unique<TSqliteConnection>(FFile);
+                int log = 0;
+                int done = 0;
+                if (sqlite3_wal_checkpoint_v2(connection->Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done) ==
+                    SQLITE_OK)
+                    FCopied.store(done);
+            } catch (...) {
+                connection.reset();  // opened afresh next time; the writer's bound still holds the journal
+            }
+        }
+    }
+
+    std::string FFile;
+    std::atomic<int> FCopied{0};  // frames of the journal copied by the last pass
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FWanted = false;
+    bool FStopping = false;
+    std::thread FThread;  // last: starts once the rest is ready
+};
+
 class TSqliteDatabase : public TSqlDatabase {
 public:
     explicit TSqliteDatabase(std::string file)
-        : FFile(std::move(file)), FWriter(FFile), FReader(std::make_unique<TSqliteReader>(FFile))
-    {}
+        : FFile(std::move(file)), FWriter(FFile), FReader(std::make_unique<TSqliteReader>(FFile)),
+          FCheckpointer(std::make_unique<TSqliteCheckpointer>(FFile))
+    {
+        // Replaces SQLite's own checkpoint at commit (which copies and syncs on the writer's thread).
+        sqlite3_wal_hook(
+            FWriter.Handle(),
+            [](void* checkpointer, sqlite3* db, const char*, int frames) {
+                static_cast<TSqliteCheckpointer*>(checkpointer)->Committed(db, frames);
+                return SQLITE_OK;
+            },
+            FCheckpointer.get());
+    }
+
+    ~TSqliteDatabase() override
+    {
+        sqlite3_wal_hook(FWriter.Handle(), nullptr, nullptr);
+        FCheckpointer.reset();
+    }
 
     TSqlDialect Dialect() const override { return TSqlDialect::SQLite; }
 
@@ -304,6 +412,7 @@ private:
     std::mutex FPoolMutex;
     std::vector<std::unique_ptr<TSqliteConnection>> FReaders;
     std::unique_ptr<TSqliteReader> FReader;
+    std::unique_ptr<TSqliteCheckpointer> FCheckpointer;
 };
 
 }  // namespace
