@@ -276,6 +276,17 @@ void TAnimatedPicture::mousePressEvent(QMouseEvent* event)
     QLabel::mousePressEvent(event);
 }
 
+void TAnimatedPicture::hideEvent(QHideEvent* event)
+{
+    // The frames the server holds go with the menu (a round may last long); they are sent again when
+    // shown again.
+    FServer.reset();
+    FServerTried = false;
+    FServerFrames = -1;
+    FServerHas.clear();
+    QLabel::hideEvent(event);
+}
+
 void TAnimatedPicture::enterEvent(QEnterEvent* event)
 {
     QLabel::enterEvent(event);

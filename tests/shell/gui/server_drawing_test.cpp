@@ -211,6 +211,19 @@ TEST(ServerDrawing, MenuAnimationFramesReachTheScreenWithoutAPaint)
     }
     EXPECT_EQ(counter.Paints, 0) << "the frames went through Qt's paint";
 
+    // Hidden, the server lets its frames go; shown again, they are sent again.
+    animation->hide();
+    animation->show();
+    ASSERT_TRUE(WaitUntil([&] { return OnScreen(window) == Painted(window); }));
+    for (const int frame : {18, 2}) {
+        const int paints = counter.Paints;
+        ASSERT_TRUE(animation->Movie()->jumpToFrame(frame));
+        QImage expected = backdrop;
+        QPainter(&expected).drawPixmap(0, 0, animation->Movie()->currentPixmap());
+        ASSERT_EQ(OnScreen(window).copy(animation->geometry()), expected) << "frame " << frame << " after a hide";
+        EXPECT_EQ(counter.Paints, paints);
+    }
+
     // A new backdrop: the frames the server holds stand on the old one.
     backdrop.fill(qRgb(200, 10, 10));
     animation->SetBackdrop(backdrop);
