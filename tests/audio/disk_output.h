@@ -22,6 +22,30 @@ namespace zandrel::test {
 
 inline constexpr int kFramesPerMs = 44100 / 1000;  // stereo 16-bit at 44.1 kHz (44.1 frames, rounded)
 
+// Lets the disk driver write as fast as the mixer mixes (SDL_DISKAUDIODELAY 0 for its lifetime), so long
+// stretches of sound take seconds.
+class TFastDisk {
+public:
+    TFastDisk()
+    {
+        if (const char* v = std::getenv("SDL_DISKAUDIODELAY"))
+            FOld = v;
+        ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    }
+    ~TFastDisk()
+    {
+        if (FOld)
+            ::setenv("SDL_DISKAUDIODELAY", FOld->c_str(), 1);
+        else
+            ::unsetenv("SDL_DISKAUDIODELAY");
+    }
+    TFastDisk(const TFastDisk&) = delete;
+    TFastDisk& operator=(const TFastDisk&) = delete;
+
+private:
+    std::optional<std::string> FOld;
+};
+
 // Sets SDL_AUDIODRIVER and SDL_DISKAUDIOFILE for its lifetime and restores them afterwards.
 class TDiskOutput {
 public:

@@ -27,31 +27,10 @@ constexpr int kWindowFrames = 4410;  // 100 ms
 // back from its loop end (94.2 s) into the first pass.
 constexpr int kSpanMs = 100'000;
 
-// Lets the disk driver write as fast as the mixer mixes, so 100 s of sound take seconds.
-class TFastDisk {
-public:
-    TFastDisk()
-    {
-        if (const char* v = std::getenv("SDL_DISKAUDIODELAY"))
-            FOld = v;
-        ::setenv("SDL_DISKAUDIODELAY", "0", 1);
-    }
-    ~TFastDisk()
-    {
-        if (FOld)
-            ::setenv("SDL_DISKAUDIODELAY", FOld->c_str(), 1);
-        else
-            ::unsetenv("SDL_DISKAUDIODELAY");
-    }
-
-private:
-    std::optional<std::string> FOld;
-};
-
 // What the output wrote while `file` played, looping, for `ms` of mixed sound.
 Samples Capture(const std::string& file, int ms)
 {
-    TFastDisk fast;
+    test::TFastDisk fast;
     test::TDiskOutput disk;
     EXPECT_TRUE(OpenAudioOutput()) << AudioError();
     test::TMixedClock::Install();

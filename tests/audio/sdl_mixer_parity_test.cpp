@@ -25,27 +25,6 @@ namespace {
 
 using Samples = std::vector<std::int16_t>;
 
-// Lets the disk driver write as fast as the mixer mixes.
-class TFastDisk {
-public:
-    TFastDisk()
-    {
-        if (const char* v = std::getenv("SDL_DISKAUDIODELAY"))
-            FOld = v;
-        ::setenv("SDL_DISKAUDIODELAY", "0", 1);
-    }
-    ~TFastDisk()
-    {
-        if (FOld)
-            ::setenv("SDL_DISKAUDIODELAY", FOld->c_str(), 1);
-        else
-            ::unsetenv("SDL_DISKAUDIODELAY");
-    }
-
-private:
-    std::optional<std::string> FOld;
-};
-
 std::atomic<long> gReferenceFrames{0};
 void CountReference(void*, Uint8*, int len)
 {
@@ -73,7 +52,7 @@ void WaitFor(const std::function<long()>& frames, int ms)
 // played.
 Samples ThroughSdlMixer(int ms, const std::function<void()>& play)
 {
-    TFastDisk fast;
+    test::TFastDisk fast;
     test::TDiskOutput disk;
     EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     Mix_Init(MIX_INIT_MID | MIX_INIT_OGG);
@@ -97,7 +76,7 @@ Samples ThroughSdlMixer(int ms, const std::function<void()>& play)
 // The same through the game's output.
 Samples ThroughOutput(int ms, const std::function<void()>& play)
 {
-    TFastDisk fast;
+    test::TFastDisk fast;
     test::TDiskOutput disk;
     EXPECT_TRUE(OpenAudioOutput()) << AudioError();
     test::TMixedClock::Install();
