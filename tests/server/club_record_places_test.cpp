@@ -59,6 +59,25 @@ class ClubRecordPlaces : public ClubStorageAloneTest {
 protected:
     std::unique_ptr<TClubStorage> Open() const { return OpenStorage(2); }
 
+    // Handed over at once, so they share transactions; the place each was told, or -1 when it failed.
+    static std::vector<std::int64_t> HandOver(TClubStorage& storage, const std::vector<TWorldRecord>& records)
+    {
+        std::mutex mutex;
+        std::condition_variable allTold;
+        std::vector<std::int64_t> told(records.size(), 0);
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            storage.WriteRecordLater(records[i], [&, i](const TRecordWritten& written, std::exception_ptr error) {
+                std::lock_guard lock(mutex);
+                told[i] = error ? -1 : written.Place;
+                if (++count == records.size())
+                    allTold.notify_all();
+            });
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(allTold.wait_for(lock, std::chrono::seconds(60), [&] { return count == records.size(); }));
+        return told;
+    }
+
     // PostgreSQL takes no nick that is not UTF-8; SQLite is given a trigger that refuses the same one.
     static constexpr const char* kRefusedNick = "\xff\xfe";
     void RefuseNonUtf8Nicks() const
@@ -231,23 +250,7 @@ TEST_P(ClubRecordPlaces, WritesTogetherCountAsWritesAlone)
 {
     auto storage = Open();
     RefuseNonUtf8Nicks();
-    // Handed over at once, so they share transactions; the place each was told, or -1 when it failed.
-    const auto handOver = [&](const std::vector<TWorldRecord>& records) {
-        std::mutex mutex;
-        std::condition_variable allTold;
-        std::vector<std::int64_t> told(records.size(), 0);
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < records.size(); ++i)
-            storage->WriteRecordLater(records[i], [&, i](const TRecordWritten& written, std::exception_ptr error) {
-                std::lock_guard lock(mutex);
-                told[i] = error ? -1 : written.Place;
-                if (++count == records.size())
-                    allTold.notify_all();
-            });
-        std::unique_lock lock(mutex);
-        EXPECT_TRUE(allTold.wait_for(lock, std::chrono::seconds(60), [&] { return count == records.size(); }));
-        return told;
-    };
+    const auto handOver = [&](const std::vector<TWorldRecord>& records) { return HandOver(*storage, records); };
     std::vector<TWorldRecord> records;
     std::vector<std::int64_t> scores = Scores();
     for (std::size_t i = 0; i < scores.size(); ++i)
@@ -283,6 +286,45 @@ TEST_P(ClubRecordPlaces, WritesTogetherCountAsWritesAlone)
                 << "table " << gid << " score " << score;
             written[gid].push_back(score);
         }
+    }
+}
+
+// Records written together travel to the database as lists; every text comes back as it was written,
+// whatever it holds of the lists' own marks (quotes, backslashes, commas, braces, the word NULL).
+TEST_P(ClubRecordPlaces, TextsWrittenTogetherComeBackAsWritten)
+{
+    auto storage = Open();
+    const std::vector<std::string> texts = {"a\"b", "back\\slash", "x,y",  "{}",    "{\"\\,}", "NULL", " spaced ",
+                                            "",     "\"\"",        "\\\\", "Тверь", "'; --"};
+    std::vector<TWorldRecord> records;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        TWorldRecord r = Record(7, 100 + static_cast<std::int64_t>(i));
+        const std::string& t = texts[i];
+        const std::string& u = texts[(i + 1) % texts.size()];
+        r.Nick = "n" + t;  // a nick is never empty
+        r.Country = u;
+        r.City = t;
+        r.R07 = u;
+        r.R08 = t;
+        r.R09 = u;
+        r.R10 = t;
+        records.push_back(r);
+    }
+    const std::vector<std::int64_t> told = HandOver(*storage, records);
+    for (std::size_t i = 0; i < told.size(); ++i)
+        EXPECT_GT(told[i], 0) << "record " << i << " was refused";
+
+    const std::vector<TWorldRecord> read = storage->ReadRecords(7, 100);
+    ASSERT_EQ(read.size(), records.size());
+    for (const TWorldRecord& r : read) {
+        const TWorldRecord& w = records.at(static_cast<std::size_t>(r.Score - 100));
+        EXPECT_EQ(r.Nick, w.Nick);
+        EXPECT_EQ(r.Country, w.Country) << w.Nick;
+        EXPECT_EQ(r.City, w.City) << w.Nick;
+        EXPECT_EQ(r.R07, w.R07) << w.Nick;
+        EXPECT_EQ(r.R08, w.R08) << w.Nick;
+        EXPECT_EQ(r.R09, w.R09) << w.Nick;
+        EXPECT_EQ(r.R10, w.R10) << w.Nick;
     }
 }
 
