@@ -88,14 +88,14 @@ bool Decode(const void* data, std::size_t size, TSamples& out)
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr)
         return false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* wav = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &wav, &length) == nullptr)
+    if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &wav, &length) == nullptr)
         return false;
     SDL_AudioCVT cvt{};
-    const int needed =
-        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kOutputChannels, kOutputFrequency);
+    const int needed = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
+                                         kOutputChannels, kOutputFrequency);
     if (needed < 0) {
         SDL_FreeWAV(wav);
         return false;
@@ -106,7 +106,7 @@ bool Decode(const void* data, std::size_t size, TSamples& out)
         return true;
     }
     // Whole frames only (SDL_mixer rounded the same way).
-    const int frame = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    const int frame = static_cast<int>(SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * wavFormat.channels;
     cvt.len = static_cast<int>(length & ~static_cast<Uint32>(frame - 1));
     TSamples work(static_cast<std::size_t>(cvt.len) * static_cast<std::size_t>(cvt.len_mult));
     SDL_memcpy(work.data(), wav, static_cast<std::size_t>(cvt.len));

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
@@ -152,9 +151,7 @@ int TAnimatedPicture::FrameDelay(int frame)
 {
     // The file's own delays: the movie's next-frame delay is what is left of it after decoding the frame.
     if (FDelays.empty()) {
-        QImageReader reader(FMovie->fileName());
-        while (reader.canRead() && !reader.read().isNull())
-            FDelays.push_back(std::max(1, reader.nextImageDelay()));
+        FDelays = PictureFrameDelays(FMovie->fileName());
         if (FDelays.empty())
             FDelays.push_back(100);
     }
@@ -182,9 +179,7 @@ bool TAnimatedPicture::DrawOnServer()
         FServer = TServerPictures::For(this);
     }
     if (FServerFrames >= 0 && FServerSize != size()) {
-        FServer.reset();
-        FServerTried = false;
-        FServerFrames = -1;
+        DropServerFrames();
         return DrawOnServer();
     }
     const int frame = FMovie->currentFrameNumber();
@@ -280,11 +275,16 @@ void TAnimatedPicture::hideEvent(QHideEvent* event)
 {
     // The frames the server holds go with the menu (a round may last long); they are sent again when
     // shown again.
+    DropServerFrames();
+    QLabel::hideEvent(event);
+}
+
+void TAnimatedPicture::DropServerFrames()
+{
     FServer.reset();
     FServerTried = false;
     FServerFrames = -1;
     FServerHas.clear();
-    QLabel::hideEvent(event);
 }
 
 void TAnimatedPicture::enterEvent(QEnterEvent* event)

@@ -77,6 +77,8 @@ private:
     // Has the X server show the present frame, keeping each frame it was sent; false when it cannot.
     bool DrawOnServer();
     TServerPictures* Server() const { return FServer.get(); }
+    // Lets the X server free the frames it holds; they are sent again when next drawn there.
+    void DropServerFrames();
 
     QMovie* FMovie = nullptr;
     QImage FBackdrop;

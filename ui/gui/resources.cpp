@@ -150,6 +150,19 @@ QImage DecodePicture(QIODevice* device, const QByteArray& format)
     return reader.read();
 }
 
+std::vector<int> PictureFrameDelays(const QString& path)
+{
+    std::vector<int> delays;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return delays;
+    QImageReader reader(&file, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    while (reader.canRead() && !reader.read().isNull())
+        delays.push_back(std::max(1, reader.nextImageDelay()));
+    return delays;
+}
+
 QImage ResourceImage(const QString& name)
 {
     const QString path = ResourcePath(name);

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QIODevice;
 class QMovie;
@@ -44,6 +45,9 @@ QPixmap ResourcePixmap(const QString& name);
 // jumpToFrame works (the menu's hover animations stop on frames 0 and 4). Never null: an unknown name
 // gives a movie whose isValid() is false.
 QMovie* ResourceMovie(const QString& name, QObject* parent = nullptr);
+// How long each frame of the animated picture at `path` shows, in milliseconds (at least 1), as the file
+// gives it; read with the format of the file's suffix alone, like DecodePicture. Empty when unreadable.
+std::vector<int> PictureFrameDelays(const QString& path);
 
 // An image list, stored as one strip of equal pictures side by side. The item width is read from the
 // strip's own "ItemWidth" text; itemWidth > 0 overrides it, and a strip without the text has square
