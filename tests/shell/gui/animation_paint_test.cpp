@@ -107,19 +107,6 @@ TEST(AnimatedPicturePaint, FramesStandOnTheirBackdrop)
     EXPECT_EQ(OnScreen(window).copy(animation->geometry()), backdrop);
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 30000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // The animations share one clock: each still goes through its frames in order, none before its delay is
 // over; a hover animation runs from its rest to frame 4 and holds there, and from there back to its rest.
 TEST(AnimatedPicturePaint, EachAnimationKeepsItsOwnPaceOnTheSharedClock)
@@ -150,7 +137,7 @@ TEST(AnimatedPicturePaint, EachAnimationKeepsItsOwnPaceOnTheSharedClock)
         seen->clock.start();
         a->Start();
     }
-    ASSERT_TRUE(WaitFor([&] { return cubeSeen.frames.size() > 40 && starSeen.frames.size() > 12; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return cubeSeen.frames.size() > 40 && starSeen.frames.size() > 12; }));
     for (auto [a, seen] : {std::pair{cube, &cubeSeen}, std::pair{star, &starSeen}}) {
         const int count = a->Movie()->frameCount();
         ASSERT_EQ(seen->frames.front().first, 1) << "the first start moves on at once";
@@ -167,10 +154,10 @@ TEST(AnimatedPicturePaint, EachAnimationKeepsItsOwnPaceOnTheSharedClock)
 
     EXPECT_EQ(hover->Movie()->currentFrameNumber(), 0);
     hover->Start();
-    ASSERT_TRUE(WaitFor([&] { return !hover->Running(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return !hover->Running(); }));
     EXPECT_EQ(hover->Movie()->currentFrameNumber(), 4);
     hover->Start();
-    ASSERT_TRUE(WaitFor([&] { return !hover->Running(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return !hover->Running(); }));
     EXPECT_EQ(hover->Movie()->currentFrameNumber(), 0);
 }
 

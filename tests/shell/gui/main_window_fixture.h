@@ -123,11 +123,7 @@ protected:
     template <typename Condition>
     static bool WaitUntil(Condition condition, std::chrono::milliseconds ceiling = std::chrono::seconds(60))
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition() && clock.elapsed() < ceiling.count())
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
+        return test::WaitUntil(condition, ceiling);
     }
 
     // The window made and started (its first paint's sequence) in the test's folder, on `Settings`,

@@ -93,19 +93,6 @@ QImage Painted(QWidget& w)
     return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-template <typename Condition>
-bool WaitUntil(Condition condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 20000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // Counts the paint events a widget gets.
 class TPaintCounter : public QObject {
 public:
@@ -125,9 +112,9 @@ void ShowAndWait(QWidget& w)
 {
     w.move(0, 0);
     w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.windowHandle() != nullptr && w.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return w.windowHandle() != nullptr && w.windowHandle()->isExposed(); }));
     // The first paint has reached the server once the screen holds it.
-    ASSERT_TRUE(WaitUntil([&] { return OnScreen(w) == Painted(w); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return OnScreen(w) == Painted(w); }));
 }
 
 TEST(ServerDrawing, TitleTicksReachTheScreenWithoutAPaintAndSurviveAnExpose)
@@ -155,9 +142,9 @@ TEST(ServerDrawing, TitleTicksReachTheScreenWithoutAPaintAndSurviveAnExpose)
     QWidget cover(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     cover.setGeometry(screen.geometry());
     cover.show();
-    ASSERT_TRUE(WaitUntil([&] { return cover.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return cover.windowHandle()->isExposed(); }));
     cover.hide();
-    EXPECT_TRUE(WaitUntil([&] { return OnScreen(screen) == Painted(screen); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return OnScreen(screen) == Painted(screen); }));
     QApplication::processEvents();
     EXPECT_EQ(OnScreen(screen), Painted(screen));
 }
@@ -180,7 +167,7 @@ TEST(ServerDrawing, AWidgetOverTheTitleStaysOnTop)
     ShowAndWait(window);
     for (int tick = 0; tick < 60; ++tick)
         screen->AnimateTitle("ZANDREL");
-    ASSERT_TRUE(WaitUntil([&] { return OnScreen(window) == Painted(window); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return OnScreen(window) == Painted(window); }));
     QImage green(over->size(), QImage::Format_RGB32);
     green.fill(qRgb(10, 200, 30));
     EXPECT_EQ(OnScreen(window).copy(over->geometry()), green);
@@ -214,7 +201,7 @@ TEST(ServerDrawing, MenuAnimationFramesReachTheScreenWithoutAPaint)
     // Hidden, the server lets its frames go; shown again, they are sent again.
     animation->hide();
     animation->show();
-    ASSERT_TRUE(WaitUntil([&] { return OnScreen(window) == Painted(window); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return OnScreen(window) == Painted(window); }));
     for (const int frame : {18, 2}) {
         const int paints = counter.Paints;
         ASSERT_TRUE(animation->Movie()->jumpToFrame(frame));
@@ -231,7 +218,7 @@ TEST(ServerDrawing, MenuAnimationFramesReachTheScreenWithoutAPaint)
     ASSERT_TRUE(animation->Movie()->jumpToFrame(17));
     QImage expected = backdrop;
     QPainter(&expected).drawPixmap(0, 0, animation->Movie()->currentPixmap());
-    EXPECT_TRUE(WaitUntil([&] { return OnScreen(window).copy(animation->geometry()) == expected; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return OnScreen(window).copy(animation->geometry()) == expected; }));
 }
 
 }  // namespace
