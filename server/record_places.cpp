@@ -1,7 +1,10 @@
 #include "server/record_places.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
+
+#include "server/club_storage.h"
 
 namespace zandrel {
 
@@ -27,6 +30,16 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
         std::string("CREATE TABLE IF NOT EXISTS record_counts (gid BIGINT NOT NULL, lvl INTEGER NOT NULL, "
                     "bucket BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (gid, lvl, bucket))") +
         (dialect == TSqlDialect::SQLite ? " WITHOUT ROWID" : "")};
+    if (dialect == TSqlDialect::PostgreSQL) {
+        statements.push_back(
+            "CREATE TABLE IF NOT EXISTS record_generations (gid BIGINT PRIMARY KEY, gen BIGINT NOT NULL)");
+        // Counts built afresh below are news to every server's memory of them.
+        std::string missing;
+        for (int level = 0; level < kPlaceLevels; ++level)
+            missing += (level ? " OR " : "") + std::string("NOT EXISTS (SELECT 1 FROM record_counts WHERE lvl = ") +
+                       std::to_string(level) + ")";
+        statements.push_back("UPDATE record_generations SET gen = gen + 1 WHERE " + missing);
+    }
     // A database written before the counts existed gets them once, from its records.
     for (int level = 0; level < kPlaceLevels; ++level) {
         const std::string lvl = std::to_string(level);
@@ -39,33 +52,12 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
     return statements;
 }
 
-std::string PlaceQuery()
+std::string RecordsTogetherStatement(bool withId)
 {
-    // Level 0 includes the equal scores written before. One range scan of the key per level: an OR of the
-    // six made SQLite scan every count of the table.
-    std::string sql = "SELECT COALESCE(SUM(n), 0) FROM (";
-    for (int level = 0; level < kPlaceLevels; ++level) {
-        const std::string own = "$" + std::to_string(2 * level + 2);
-        const std::string end = "$" + std::to_string(2 * level + 3);
-        sql += (level ? " UNION ALL " : "") + std::string("SELECT n FROM record_counts WHERE gid = $1 AND lvl = ") +
-               std::to_string(level) + " AND bucket " + (level ? "> " : ">= ") + own + " AND bucket < " + end;
-    }
-    return sql + ") AS better";
-}
-
-std::string CountUpsert(int stride)
-{
-    std::string sql = "INSERT INTO record_counts (gid, lvl, bucket, n) VALUES ";
-    for (int level = 0; level < kPlaceLevels; ++level)
-        sql += (level ? ", " : "") + std::string("($1, ") + std::to_string(level) + ", $" +
-               std::to_string(level * stride + 2) + ", 1)";
-    return sql + " ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + 1";
-}
-
-std::string RecordsTogetherStatement()
-{
-    // Each record's place counts as PlaceQuery does, with the range ends worked out from its score; all
-    // parts of the statement share one snapshot, so the counts are those from before these records.
+    // Each record's place counts the records above it from the counts, the six ranges of its score's
+    // levels; all parts of the statement share one snapshot, so the counts are those from before these
+    // records. Only asked for when the writer's memory is not at the table's generation: the CASE runs the
+    // count only then.
     std::string better;
     for (int level = 0; level < kPlaceLevels; ++level) {
         const std::string own = "input.score / " + std::to_string(LevelDivisor(level));
@@ -83,15 +75,20 @@ std::string RecordsTogetherStatement()
     return "WITH input AS (SELECT * FROM unnest(CAST($2 AS BIGINT[]), CAST($3 AS TEXT[]), CAST($4 AS TEXT[]), "
            "CAST($5 AS TEXT[]), CAST($6 AS TEXT[]), CAST($7 AS TEXT[]), CAST($8 AS TEXT[]), CAST($9 AS TEXT[])) "
            "WITH ORDINALITY AS given (score, nick, country, city, r07, r08, r09, r10, turn)), "
+           "stored AS (SELECT COALESCE((SELECT gen FROM record_generations WHERE gid = $1), 0) AS gen), "
            "added AS (INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
-           "SELECT $1, score, nick, country, city, r07, r08, r09, r10 FROM input ORDER BY turn), "
+           "SELECT $1, score, nick, country, city, r07, r08, r09, r10 FROM input ORDER BY turn RETURNING id), "
            "counted AS (INSERT INTO record_counts (gid, lvl, bucket, n) SELECT $1, lvl, score / divisor, COUNT(*) "
            "FROM input CROSS JOIN (VALUES " +
            levels +
            ") AS levels (lvl, divisor) GROUP BY lvl, score / divisor "
-           "ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + excluded.n) "
-           "SELECT turn, (SELECT COALESCE(SUM(n), 0) FROM (" +
-           better + ") AS better) FROM input ORDER BY turn";
+           "ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + excluded.n), "
+           "bumped AS (INSERT INTO record_generations (gid, gen) VALUES ($1, 1) "
+           "ON CONFLICT (gid) DO UPDATE SET gen = record_generations.gen + 1 RETURNING gen) "
+           "SELECT turn, CASE WHEN CAST($10 AS BIGINT) IS NULL OR (SELECT gen FROM stored) = $10 THEN NULL "
+           "ELSE (SELECT COALESCE(SUM(n), 0) FROM (" +
+           better + ") AS better) END, (SELECT gen FROM bumped)" + (withId ? ", (SELECT id FROM added)" : "") +
+           " FROM input ORDER BY turn";
 }
 
 std::vector<std::int64_t> PlacesTogether(const std::vector<std::int64_t>& scores,
@@ -125,6 +122,31 @@ std::string TextArrayLiteral(const std::vector<const std::string*>& texts)
     return out + "}";
 }
 
+std::int64_t TPlaceCounts::Better(std::int64_t score) const
+{
+    std::int64_t better = 0;
+    for (int level = 0; level < kPlaceLevels; ++level) {
+        const std::int64_t own = score / LevelDivisor(level);
+        const std::int64_t end = ParentRangeEnd(level, score);
+        const TLevel& counts = Level(level);
+        for (auto it = counts.lower_bound(level ? own + 1 : own); it != counts.end() && it->first < end; ++it)
+            better += it->second;
+    }
+    return better;
+}
+
+void TPlaceCounts::Add(std::int64_t score, std::int64_t n)
+{
+    for (int level = 0; level < kPlaceLevels; ++level)
+        FLevels[static_cast<std::size_t>(level)][score / LevelDivisor(level)] += n;
+}
+
+void TPlaceCounts::Set(int level, std::int64_t bucket, std::int64_t n)
+{
+    if (level >= 0 && level < kPlaceLevels)
+        FLevels[static_cast<std::size_t>(level)][bucket] = n;
+}
+
 void TPlaceMemory::Opening(TSqlSession& s)
 {
     FAdded.clear();
@@ -143,28 +165,13 @@ void TPlaceMemory::Closing(bool committed)
 
 std::int64_t TPlaceMemory::Better(TSqlSession& s, std::int64_t gid, std::int64_t score)
 {
-    const TLevels& levels = Table(s, gid);
-    std::int64_t better = 0;
-    for (int level = 0; level < kPlaceLevels; ++level) {
-        const std::int64_t own = score / LevelDivisor(level);
-        const std::int64_t end = ParentRangeEnd(level, score);
-        const auto& counts = levels[static_cast<std::size_t>(level)];
-        for (auto it = counts.lower_bound(level ? own + 1 : own); it != counts.end() && it->first < end; ++it)
-            better += it->second;
-    }
-    return better;
+    return Table(s, gid).Better(score);
 }
 
 void TPlaceMemory::Add(TSqlSession& s, std::int64_t gid, std::int64_t score)
 {
-    TLevels& levels = Table(s, gid);
-    TLevels& added = FAdded[gid];
-    for (int level = 0; level < kPlaceLevels; ++level) {
-        const auto k = static_cast<std::size_t>(level);
-        const std::int64_t bucket = score / LevelDivisor(level);
-        ++levels[k][bucket];
-        ++added[k][bucket];
-    }
+    Table(s, gid).Add(score);
+    FAdded[gid].Add(score);
 }
 
 void TPlaceMemory::Finishing(TSqlSession& s)
@@ -172,24 +179,154 @@ void TPlaceMemory::Finishing(TSqlSession& s)
     static const std::string upsert =
         "INSERT INTO record_counts (gid, lvl, bucket, n) VALUES ($1, $2, $3, $4) "
         "ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + excluded.n";
-    for (const auto& [gid, levels] : FAdded)
+    for (const auto& [gid, added] : FAdded)
         for (int level = 0; level < kPlaceLevels; ++level)
-            for (const auto& [bucket, n] : levels[static_cast<std::size_t>(level)])
+            for (const auto& [bucket, n] : added.Level(level))
                 s.Query(upsert, {gid, std::int64_t(level), bucket, n});
     FAdded.clear();
 }
 
-TPlaceMemory::TLevels& TPlaceMemory::Table(TSqlSession& s, std::int64_t gid)
+TPlaceCounts& TPlaceMemory::Table(TSqlSession& s, std::int64_t gid)
 {
     if (auto found = FTables.find(gid); found != FTables.end())
         return found->second;
-    TLevels levels;
-    for (const TSqlRow& row : s.Query("SELECT lvl, bucket, n FROM record_counts WHERE gid = $1", {gid})) {
-        const std::int64_t level = SqlInteger(row[0]);
-        if (level >= 0 && level < kPlaceLevels)
-            levels[static_cast<std::size_t>(level)][SqlInteger(row[1])] = SqlInteger(row[2]);
+    TPlaceCounts counts;
+    for (const TSqlRow& row : s.Query("SELECT lvl, bucket, n FROM record_counts WHERE gid = $1", {gid}))
+        counts.Set(static_cast<int>(SqlInteger(row[0])), SqlInteger(row[1]), SqlInteger(row[2]));
+    return FTables.emplace(gid, std::move(counts)).first->second;
+}
+
+void TSharedPlaceMemory::Opening(TSqlSession& s, const std::vector<std::int64_t>& gids)
+{
+    Undo();
+    // The generation first, the counts only when the memory is to be read: unconditionally ($2 NULL), or
+    // only when the table is still at the generation this writer's last commit left ($2).
+    static const std::string read =
+        "SELECT -1, COALESCE((SELECT gen FROM record_generations WHERE gid = $1), 0), 0 UNION ALL "
+        "SELECT lvl, bucket, n FROM record_counts WHERE gid = $1 AND (CAST($2 AS BIGINT) IS NULL OR "
+        "COALESCE((SELECT gen FROM record_generations WHERE gid = $1), 0) = $2)";
+    for (const std::int64_t gid : gids) {
+        TTable& table = FTables[gid];
+        TChange& change = FChanges[gid];
+        if (table.Counts) {
+            change.Expected = table.Generation;
+            continue;
+        }
+        if (table.Waited < table.Wait) {
+            ++table.Waited;
+            change.Expected = -1;
+            continue;
+        }
+        table.Waited = 0;
+        const std::int64_t at = table.Generation;
+        change.Expected = at < 0 ? -2 : at;
+        s.QueryAhead(read, {gid, at < 0 ? TSqlParam(nullptr) : TSqlParam(at)},
+                     [this, gid, at](std::vector<TSqlRow> rows) {
+                         std::optional<std::int64_t> generation;
+                         TPlaceCounts counts;
+                         for (const TSqlRow& row : rows) {
+                             const std::int64_t level = SqlInteger(row.at(0));
+                             if (level < 0)
+                                 generation = SqlInteger(row.at(1));
+                             else
+                                 counts.Set(static_cast<int>(level), SqlInteger(row.at(1)), SqlInteger(row.at(2)));
+                         }
+                         if (!generation)
+                             throw TStorageError("PostgreSQL: a table's generation came back missing");
+                         if (at >= 0 && *generation != at)
+                             return;  // another server wrote the table meanwhile: counted in the database
+                         TTable& table = FTables[gid];
+                         table.Counts = std::move(counts);
+                         table.Generation = *generation;
+                         table.Served = 0;
+                         FChanges[gid].Read = true;
+                     });
     }
-    return FTables.emplace(gid, std::move(levels)).first->second;
+}
+
+TSqlParam TSharedPlaceMemory::Expected(std::int64_t gid)
+{
+    TChange& change = FChanges[gid];  // a table the transaction did not name at its opening: counted
+    const int earlier = change.Statements++;
+    if (change.Expected == -2)
+        return nullptr;
+    if (change.Expected < 0)
+        return std::int64_t(-1);
+    // Each statement of the transaction moves the generation on by one.
+    return change.Expected + earlier;
+}
+
+std::vector<std::int64_t> TSharedPlaceMemory::Placed(std::int64_t gid, const std::vector<std::int64_t>& scores,
+                                                     const std::vector<TSqlRow>& rows)
+{
+    if (rows.size() != scores.size())
+        throw TStorageError("PostgreSQL: records written together came back incomplete");
+    std::vector<std::int64_t> before(scores.size(), -1);
+    std::size_t counted = 0;
+    std::int64_t generation = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TSqlRow& row = rows[i];
+        if (SqlInteger(row.at(0)) != static_cast<std::int64_t>(i) + 1 || !row.at(2))
+            throw TStorageError("PostgreSQL: records written together came back out of turn");
+        if (row[1]) {
+            before[i] = SqlInteger(row[1]);
+            ++counted;
+        }
+        generation = SqlInteger(row[2]);
+    }
+    TTable& table = FTables[gid];
+    TChange& change = FChanges[gid];
+    change.Generation = generation;
+    if (counted == rows.size()) {
+        change.Counted = true;
+        if (table.Counts) {
+            // Another server wrote the table since the memory was read or last written.
+            table.Counts.reset();
+            change.Added.clear();
+            table.Wait = table.Served < kWorthReading ? std::min(std::max(1, table.Wait * 2), kLongestWait) : 0;
+            table.Waited = 0;
+        }
+        return PlacesTogether(scores, before);
+    }
+    if (counted != 0 || !table.Counts)
+        throw TStorageError("PostgreSQL: records written together were placed by nobody");
+    change.Placed = true;
+    std::vector<std::int64_t> places(scores.size());
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        places[i] = 1 + table.Counts->Better(scores[i]);
+        table.Counts->Add(scores[i]);
+        change.Added.push_back(scores[i]);
+    }
+    return places;
+}
+
+void TSharedPlaceMemory::Closing(bool committed)
+{
+    if (!committed) {
+        Undo();
+        return;
+    }
+    for (const auto& [gid, change] : FChanges) {
+        TTable& table = FTables[gid];
+        if (change.Generation >= 0)
+            table.Generation = change.Generation;
+        if (change.Placed && table.Counts)
+            ++table.Served;
+    }
+    FChanges.clear();
+}
+
+void TSharedPlaceMemory::Undo()
+{
+    // The database is back at the generation before the transaction; so is each memory, read in it or not.
+    for (const auto& [gid, change] : FChanges) {
+        TTable& table = FTables[gid];
+        if (!table.Counts)
+            continue;
+        for (const std::int64_t score : change.Added)
+            table.Counts->Add(score, -1);
+    }
+    FChanges.clear();
 }
 
 }  // namespace zandrel

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,22 +28,36 @@ std::int64_t ParentRangeEnd(int level, std::int64_t score);
 
 // The counts table, and its first filling from the records of a database written before it existed.
 std::vector<std::string> PlaceCountStatements(TSqlDialect dialect);
-// The records placed above a new one: $1 gid; level k: $(2k+2) the new score's range, $(2k+3) its parent
-// range's end.
-std::string PlaceQuery();
-// One record's counts go up: $1 gid, level k's range in $(k*stride+2).
-std::string CountUpsert(int stride);
 // PostgreSQL: the records of one table written together, in one statement: $1 gid, $2 their scores
-// (bigint[]), $3 … $9 nick, country, city, r07 … r10 (text[]), in the order of their turns. Each row of
-// the result: the turn (from 1) and the records above it before any of these were written (so the turns
-// before it are not in it); each count goes up once, by the records that share it.
-std::string RecordsTogetherStatement();
+// (bigint[]), $3 … $9 nick, country, city, r07 … r10 (text[]), in the order of their turns, $10 the
+// table's generation the writer's memory of its counts was taken at (-1: none; NULL: read in this
+// transaction). Each count goes up once, by the records that share it, and the generation once. Each row of
+// the result: the turn (from 1); NULL when the generation was $10 (the memory places them), otherwise the
+// records above it before any of these were written (so the turns before it are not in it); the table's
+// generation after the statement; with `withId`, for a single record, its id.
+std::string RecordsTogetherStatement(bool withId = false);
 // The places of records written together, in turn order: `before[i]` what the table held above record i
 // before them (RecordsTogetherStatement's counts); each earlier record with a score as high is above it.
 std::vector<std::int64_t> PlacesTogether(const std::vector<std::int64_t>& scores,
                                          const std::vector<std::int64_t>& before);
 // A PostgreSQL array literal of texts, each quoted, for one bound parameter.
 std::string TextArrayLiteral(const std::vector<const std::string*>& texts);
+
+// One table's counts in memory, level by level.
+class TPlaceCounts {
+public:
+    using TLevel = std::map<std::int64_t, std::int64_t>;
+
+    // The records placed above a new one of `score`: the higher scores and the equal ones written earlier.
+    std::int64_t Better(std::int64_t score) const;
+    // A record of `score` comes (`n` 1) or goes (`n` -1).
+    void Add(std::int64_t score, std::int64_t n = 1);
+    void Set(int level, std::int64_t bucket, std::int64_t n);
+    const TLevel& Level(int level) const { return FLevels[static_cast<std::size_t>(level)]; }
+
+private:
+    std::array<TLevel, kPlaceLevels> FLevels;
+};
 
 // SQLite: the place counts of the tables written so far, held in memory by the record writer, so a
 // record's place takes a few map lookups instead of six range scans of the counts table (which grow with
@@ -64,14 +79,66 @@ public:
     void Finishing(TSqlSession& s);
 
 private:
-    using TLevels = std::array<std::map<std::int64_t, std::int64_t>, kPlaceLevels>;
+    TPlaceCounts& Table(TSqlSession& s, std::int64_t gid);
 
-    TLevels& Table(TSqlSession& s, std::int64_t gid);
-
-    std::map<std::int64_t, TLevels> FTables;
+    std::map<std::int64_t, TPlaceCounts> FTables;
     // What the running transaction added, by table: not yet in the counts table.
-    std::map<std::int64_t, TLevels> FAdded;
+    std::map<std::int64_t, TPlaceCounts> FAdded;
     std::int64_t FVersion = -1;
+};
+
+// PostgreSQL: the same memory, for a database that other server processes write too. Each table has a
+// generation in the database (record_generations), which every transaction that writes its records or
+// counts bumps, under the table's lock. The records statement is given the generation the memory is
+// at: when it is still the database's, the memory places the records and the database counts nothing;
+// otherwise the database counts them as it would without any memory, and the memory is dropped. A
+// dropped memory is read again (all the table's counts) only when that looks worth it: at the first write
+// of a table, and later only when nobody else wrote the table since this writer's last transaction; a
+// memory dropped soon after it was read waits longer each time before the next reading, so two servers
+// writing one table in turns count in the database as before instead of reading the whole table's counts
+// again and again. Changes become the memory's only when their transaction commits. Only the record
+// writer's thread uses this, inside its transactions.
+class TSharedPlaceMemory {
+public:
+    // At the start of each try of a transaction, with its tables (their locks are held or queued): what an
+    // earlier try left is undone, and the counts of a table due for reading are asked for.
+    void Opening(TSqlSession& s, const std::vector<std::int64_t>& gids);
+    // The next records statement's $10 for `gid`.
+    TSqlParam Expected(std::int64_t gid);
+    // The places of the records a records statement wrote (`scores` in turn order), from its rows;
+    // the memory takes them in. Throws on rows that do not fit.
+    std::vector<std::int64_t> Placed(std::int64_t gid, const std::vector<std::int64_t>& scores,
+                                     const std::vector<TSqlRow>& rows);
+    void Closing(bool committed);
+
+private:
+    // A read memory that serves fewer transactions than this before another writer's turn makes reading
+    // it again wait twice as long as the last time.
+    static constexpr int kWorthReading = 16;
+    static constexpr int kLongestWait = 256;
+
+    struct TTable {
+        std::optional<TPlaceCounts> Counts;
+        std::int64_t Generation = -1;  // of Counts; and, without them, after this writer's last commit
+        int Served = 0;                // transactions placed by Counts since they were read
+        int Wait = 0;                  // transactions to count in the database before reading again
+        int Waited = 0;
+    };
+    // What the running transaction did to a table, undone unless it commits.
+    struct TChange {
+        std::int64_t Expected = -1;  // the first statement's $10; -2: NULL
+        int Statements = 0;
+        std::vector<std::int64_t> Added;
+        std::int64_t Generation = -1;  // after its last statement
+        bool Placed = false;           // by the memory
+        bool Counted = false;          // by the database
+        bool Read = false;             // the memory was read in it
+    };
+
+    void Undo();
+
+    std::map<std::int64_t, TTable> FTables;
+    std::map<std::int64_t, TChange> FChanges;
 };
 
 }  // namespace zandrel

@@ -35,16 +35,6 @@ std::string InfoColumnList(const std::string& prefix)
 
 constexpr const char* kRecordColumns = "gid, score, nick, country, city, r07, r08, r09, r10";
 
-// PostgreSQL: the place, the insert and the counts in one statement, one round trip. Its parts share one
-// snapshot, so the place is counted before this record's own counts go up. $1 gid, $2 … $13 the ranges as
-// in PlaceQuery (level k's own range is $(2k+2)), $14 … $21 the record's other columns.
-std::string RecordStatement()
-{
-    return "WITH better (n) AS (" + PlaceQuery() + "), added AS (INSERT INTO world_records (" + kRecordColumns +
-           ") VALUES ($1, $14, $15, $16, $17, $18, $19, $20, $21) RETURNING id), counted AS (" + CountUpsert(2) +
-           ") SELECT better.n, added.id FROM better, added";
-}
-
 std::vector<std::string> SchemaStatements(TSqlDialect dialect)
 {
     const bool pg = dialect == TSqlDialect::PostgreSQL;
@@ -110,6 +100,8 @@ public:
     explicit TSqlClubStorage(std::unique_ptr<TSqlDatabase> database)
         : FPoints(database->Dialect() == TSqlDialect::SQLite ? std::make_unique<TPointsMemory>() : nullptr),
           FPlaces(database->Dialect() == TSqlDialect::SQLite ? std::make_unique<TPlaceMemory>() : nullptr),
+          FSharedPlaces(database->Dialect() == TSqlDialect::PostgreSQL ? std::make_unique<TSharedPlaceMemory>()
+                                                                       : nullptr),
           FDb(Watched(std::move(database), FPoints.get())),
           FRecordWrites(
               *FDb,
@@ -124,6 +116,7 @@ public:
                   for (const std::int64_t gid : gids)
                       s.QueryAhead("SELECT pg_advisory_xact_lock(871701, CAST($1 AS INTEGER))", {gid},
                                    [](std::vector<TSqlRow>) {});
+                  FSharedPlaces->Opening(s, gids);
               },
               [this](TSqlSession& s) {
                   if (FPlaces)
@@ -134,6 +127,8 @@ public:
               [this](bool committed) {
                   if (FPlaces)
                       FPlaces->Closing(committed);
+                  else
+                      FSharedPlaces->Closing(committed);
               })
     {
         if (FDb->Dialect() == TSqlDialect::SQLite)
@@ -717,50 +712,41 @@ private:
     {
         static const std::string statement = RecordsTogetherStatement();
         for (auto& [gid, waiting] : FTogether) {
+            std::vector<const TWorldRecord*> records;
+            for (const TWaiting& w : waiting)
+                records.push_back(w.Record);
             std::vector<std::int64_t> scores;
-            std::string scoreList = "{";
-            for (const TWaiting& w : waiting) {
-                scores.push_back(w.Record->Score);
-                scoreList += (scoreList.size() > 1 ? "," : "") + std::to_string(w.Record->Score);
-            }
-            std::vector<TSqlParam> params{gid, scoreList + "}"};
-            for (const auto column : {&TWorldRecord::Nick, &TWorldRecord::Country, &TWorldRecord::City,
-                                      &TWorldRecord::R07, &TWorldRecord::R08, &TWorldRecord::R09, &TWorldRecord::R10}) {
-                std::vector<const std::string*> texts;
-                for (const TWaiting& w : waiting)
-                    texts.push_back(&(w.Record->*column));
-                params.emplace_back(TextArrayLiteral(texts));
-            }
-            s.QueryAhead(statement, params,
-                         [waiting = std::move(waiting), scores = std::move(scores)](std::vector<TSqlRow> rows) {
-                             std::vector<std::int64_t> before(scores.size(), -1);
-                             for (const TSqlRow& row : rows) {
-                                 const std::int64_t turn = SqlInteger(row.at(0));
-                                 if (turn >= 1 && turn <= static_cast<std::int64_t>(before.size()))
-                                     before[static_cast<std::size_t>(turn - 1)] = SqlInteger(row.at(1));
-                             }
-                             if (std::find(before.begin(), before.end(), -1) != before.end())
-                                 throw TStorageError("PostgreSQL: records written together came back incomplete");
-                             const std::vector<std::int64_t> places = PlacesTogether(scores, before);
-                             for (std::size_t i = 0; i < waiting.size(); ++i)
-                                 *waiting[i].Place = places[i];
-                         });
+            const std::vector<TSqlParam> params = TogetherParams(gid, records, scores);
+            s.QueryAhead(
+                statement, params,
+                [this, gid = gid, waiting = std::move(waiting), scores = std::move(scores)](std::vector<TSqlRow> rows) {
+                    const std::vector<std::int64_t> places = FSharedPlaces->Placed(gid, scores, rows);
+                    for (std::size_t i = 0; i < waiting.size(); ++i)
+                        *waiting[i].Place = places[i];
+                });
         }
         FTogether.clear();
     }
 
-    // PostgreSQL's RecordStatement: $1 gid, then for each level the score's range and the end of its parent
-    // range, then the record's own columns.
-    static std::vector<TSqlParam> RecordParams(const TWorldRecord& r)
+    // RecordsTogetherStatement's parameters for `records` of table `gid`, in turn order; their scores in
+    // `scores`.
+    std::vector<TSqlParam> TogetherParams(std::int64_t gid, const std::vector<const TWorldRecord*>& records,
+                                          std::vector<std::int64_t>& scores)
     {
-        std::vector<TSqlParam> params{r.Gid};
-        for (int level = 0; level < kPlaceLevels; ++level) {
-            params.emplace_back(r.Score / LevelDivisor(level));
-            params.emplace_back(ParentRangeEnd(level, r.Score));
+        std::string scoreList = "{";
+        for (const TWorldRecord* r : records) {
+            scores.push_back(r->Score);
+            scoreList += (scoreList.size() > 1 ? "," : "") + std::to_string(r->Score);
         }
-        params.emplace_back(r.Score);
-        for (const std::string* column : {&r.Nick, &r.Country, &r.City, &r.R07, &r.R08, &r.R09, &r.R10})
-            params.emplace_back(*column);
+        std::vector<TSqlParam> params{gid, scoreList + "}"};
+        for (const auto column : {&TWorldRecord::Nick, &TWorldRecord::Country, &TWorldRecord::City, &TWorldRecord::R07,
+                                  &TWorldRecord::R08, &TWorldRecord::R09, &TWorldRecord::R10}) {
+            std::vector<const std::string*> texts;
+            for (const TWorldRecord* r : records)
+                texts.push_back(&(r->*column));
+            params.emplace_back(TextArrayLiteral(texts));
+        }
+        params.push_back(FSharedPlaces->Expected(gid));
         return params;
     }
 
@@ -768,9 +754,11 @@ private:
     std::pair<std::int64_t, std::int64_t> WriteRecordIn(TSqlSession& s, const TWorldRecord& r)
     {
         if (FDb->Dialect() == TSqlDialect::PostgreSQL) {
-            static const std::string statement = RecordStatement();
-            const auto row = s.Query(statement, RecordParams(r)).at(0);
-            return {1 + SqlInteger(row[0]), SqlInteger(row[1])};
+            static const std::string statement = RecordsTogetherStatement(true);
+            std::vector<std::int64_t> scores;
+            const auto rows = s.Query(statement, TogetherParams(r.Gid, {&r}, scores));
+            const std::int64_t place = FSharedPlaces->Placed(r.Gid, scores, rows).at(0);
+            return {place, SqlInteger(rows.at(0).at(3))};
         }
         // The counts table goes up once for the transaction (TPlaceMemory::Finishing).
         static const std::string insert = std::string("INSERT INTO world_records (") + kRecordColumns +
@@ -842,6 +830,8 @@ private:
     std::unique_ptr<TPointsMemory> FPoints;
     // Only with SQLite, and only used by FRecordWrites' thread.
     std::unique_ptr<TPlaceMemory> FPlaces;
+    // Only with PostgreSQL, and only used by FRecordWrites' thread.
+    std::unique_ptr<TSharedPlaceMemory> FSharedPlaces;
     // Only with PostgreSQL, and only used by FRecordWrites' thread: the records of the running transaction
     // not yet sent, by table, in turn order (each lives as long as its write's transaction).
     struct TWaiting {

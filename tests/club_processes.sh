@@ -174,6 +174,7 @@ def run_round(name, peers_of_thread):
     def work(t):
         peers = peers_of_thread(t)
         rnd = random.Random(t)
+        mine = []
         for i in range(rounds):
             peer = peers[i % len(peers)]
             a = rnd.randrange(members)
@@ -185,8 +186,9 @@ def run_round(name, peers_of_thread):
             status, text = peer.post("/records", "gid=81&nick=T%d&city=Tver&country=1-001&score=100"
                                      "&R7=M&R8=3.1&R9=%%23&R10=%%23*" % t)
             if status == 200:
+                mine.append(number(text))
                 with lock:
-                    places.append(number(text))
+                    places.append(mine[-1])
             elif status != 429:
                 unexpected.append("record: %d %s" % (status, text))
             status, text = peer.post("/stats", "gid=3&stat1=1&stat2=0")
@@ -195,6 +197,9 @@ def run_round(name, peers_of_thread):
                     stats_taken[0] += 1
             elif status != 429:
                 unexpected.append("stats: %d %s" % (status, text))
+        # An equal score written later is placed below, whichever process wrote either.
+        if mine != sorted(set(mine)):
+            unexpected.append("thread %d's equal-score records were placed out of order: %s" % (t, mine))
     workers = [threading.Thread(target=work, args=(t,)) for t in range(threads)]
     for w in workers:
         w.start()

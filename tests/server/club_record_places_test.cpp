@@ -245,7 +245,9 @@ TEST_P(ClubRecordPlaces, WritesHandedOverTogetherAreEachToldTheirOwnOutcome)
 // Writes handed over together, with scores across every counted range, ties among them and the records
 // of a transaction sharing counts: each is placed as if written alone in its turn; a refused one (its
 // transaction rolled back, the rest tried again alone) is in no count; and the counts left in the table
-// place the next records rightly when a storage opened afresh reads them.
+// place the next records rightly when a storage opened afresh reads them. The refused write is in the
+// table whose records are written last in its transaction, so the other table's records are placed, and
+// taken into the writer's memory, before the rollback: the memory must forget them again.
 TEST_P(ClubRecordPlaces, WritesTogetherCountAsWritesAlone)
 {
     auto storage = Open();
@@ -259,7 +261,7 @@ TEST_P(ClubRecordPlaces, WritesTogetherCountAsWritesAlone)
     std::vector<TWorldRecord> second;
     for (int i = 0; i < 24; ++i) {
         second.push_back(Record(i % 2 ? 3 : 81, 4000 + i % 5 * 70));
-        if (i == 9)
+        if (i == 10)
             second.back().Nick = kRefusedNick;
     }
     const std::vector<std::int64_t> secondTold = handOver(second);
