@@ -1,15 +1,19 @@
-// The tune on the mixer of mixer.cpp: an Ogg Vorbis stream decoded with libvorbisfile, looping between
-// its LOOPSTART and LOOPEND tags sample-exactly, or a MIDI file synthesised by the MIDI module, which is
-// loaded only for it. Either is written into each buffer before the effects, as SDL_mixer did.
+// The tune on the mixer of mixer.cpp: a WAV file of the output's own format, copied from the file as it
+// plays and looping by its sampler chunk; an Ogg Vorbis stream decoded with libvorbisfile, looping between
+// its LOOPSTART and LOOPEND tags sample-exactly; or a MIDI file synthesised by the MIDI module, which is
+// loaded only for it. Each is written into each buffer before the effects, as SDL_mixer did.
 #include "audio/music.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -29,7 +33,10 @@ constexpr int kStepBytes = 1024 * 2 * kOutputChannels;
 // A tune that gives nothing this many steps in a row has ended (a broken stream never hangs the mixing).
 constexpr int kMaxEmptySteps = 10;
 
-enum class TTuneKind { Unknown, Midi, Ogg };
+// What a WAV tune reads from its file at a time: a read every third of a second, not one per buffer.
+constexpr int kWavReadBytes = 64 * 1024;
+
+enum class TTuneKind { Unknown, Midi, Ogg, Wav };
 
 // SDL_mixer took any file named .mid for MIDI and then played silence; only a real MIDI file (or one
 // wrapped in RIFF as RMID) or an Ogg stream counts as playable.
@@ -44,6 +51,8 @@ TTuneKind KindOf(const std::string& path)
         return TTuneKind::Midi;
     if (h.compare(0, 4, "OggS") == 0)
         return TTuneKind::Ogg;
+    if (h.compare(0, 4, "RIFF") == 0 && h.compare(8, 4, "WAVE") == 0)
+        return TTuneKind::Wav;
     return TTuneKind::Unknown;
 }
 
@@ -202,6 +211,136 @@ private:
     ogg_int64_t FLoopEnd = -1;  // no loop points: a looping stream starts again from its beginning
 };
 
+// 16-bit PCM in the output's own rate and channels, handed to the mixing as it is in the file: nothing to
+// decode or convert, and only a small buffer held. With a loop asked for, it repeats the sampler chunk's
+// first loop (its end frame included), else the whole file.
+class TWavTune final : public TTune {
+public:
+    ~TWavTune() override
+    {
+        if (FFile >= 0)
+            ::close(FFile);
+    }
+
+    // False with the reason in `error`.
+    bool Open(const std::string& path, bool loop, std::string& error)
+    {
+        FFile = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (FFile < 0) {
+            error = path + ": cannot be read";
+            return false;
+        }
+        unsigned char head[12];
+        if (!ReadAt(0, head, sizeof head)) {
+            error = path + ": not a WAV file";
+            return false;
+        }
+        bool format = false;
+        std::int64_t loopStart = -1, loopEnd = -1;
+        std::int64_t at = 12;
+        unsigned char chunk[8];
+        while (ReadAt(at, chunk, sizeof chunk)) {
+            const std::string id(reinterpret_cast<const char*>(chunk), 4);
+            const std::uint32_t size = Le(chunk + 4, 4);
+            const std::int64_t body = at + 8;
+            if (id == "fmt ") {
+                unsigned char f[16];
+                if (size < sizeof f || !ReadAt(body, f, sizeof f)) {
+                    error = path + ": its format cannot be read";
+                    return false;
+                }
+                if (Le(f, 2) != 1 || Le(f + 2, 2) != kOutputChannels ||
+                    Le(f + 4, 4) != static_cast<std::uint32_t>(kOutputFrequency) || Le(f + 14, 2) != 16) {
+                    error = path + ": not 16-bit PCM of the output's rate and channels";
+                    return false;
+                }
+                format = true;
+            } else if (id == "smpl") {
+                unsigned char l[36 + 24];
+                if (size >= sizeof l && ReadAt(body, l, sizeof l) && Le(l + 28, 4) > 0) {
+                    loopStart = Le(l + 36 + 8, 4);
+                    loopEnd = static_cast<std::int64_t>(Le(l + 36 + 12, 4)) + 1;
+                }
+            } else if (id == "data") {
+                FData = body;
+                FDataBytes = size;
+            }
+            at = body + size + (size & 1);  // chunks are padded to even lengths
+        }
+        if (!format || FData < 0) {
+            error = path + ": not a WAV file with sound";
+            return false;
+        }
+        // What the file really holds, in whole frames.
+        const std::int64_t fileBytes = ::lseek(FFile, 0, SEEK_END);
+        FDataBytes = std::max<std::int64_t>(0, std::min(FDataBytes, fileBytes - FData));
+        FDataBytes -= FDataBytes % kFrameBytes;
+        FLoop = loop;
+        FEnd = FDataBytes;
+        if (loop && loopStart >= 0 && loopStart < loopEnd && loopEnd * kFrameBytes <= FDataBytes) {
+            FLoopFrom = loopStart * kFrameBytes;
+            FEnd = loopEnd * kFrameBytes;
+        }
+        ::posix_fadvise(FFile, FData, FDataBytes, POSIX_FADV_SEQUENTIAL);
+        return true;
+    }
+
+    int Some(Uint8* out, int len, bool& done) override
+    {
+        if (FPos == FBuffer.size()) {
+            if (FAt >= FEnd) {
+                if (!FLoop || FLoopFrom >= FEnd) {
+                    done = true;
+                    return 0;
+                }
+                FAt = FLoopFrom;
+            }
+            FBuffer.resize(static_cast<std::size_t>(std::min<std::int64_t>(kWavReadBytes, FEnd - FAt)));
+            const ssize_t got = ::pread(FFile, FBuffer.data(), FBuffer.size(), FData + FAt);
+            if (got < 0)
+                return -1;
+            // A file cut short since it was opened ends where it now ends.
+            FBuffer.resize(static_cast<std::size_t>(got - got % kFrameBytes));
+            if (FBuffer.empty())
+                FEnd = FAt;
+            FAt += static_cast<std::int64_t>(FBuffer.size());
+            FPos = 0;
+            if (FBuffer.empty())
+                return 0;
+        }
+        const int n = std::min(len, static_cast<int>(FBuffer.size() - FPos));
+        std::memcpy(out, FBuffer.data() + FPos, static_cast<std::size_t>(n));
+        FPos += static_cast<std::size_t>(n);
+        return n;
+    }
+
+private:
+    static constexpr int kFrameBytes = 2 * kOutputChannels;
+
+    static std::uint32_t Le(const unsigned char* p, int bytes)
+    {
+        std::uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | p[i];
+        return v;
+    }
+
+    bool ReadAt(std::int64_t at, unsigned char* into, std::size_t n) const
+    {
+        return ::pread(FFile, into, n, at) == static_cast<ssize_t>(n);
+    }
+
+    int FFile = -1;
+    std::int64_t FData = -1;  // where the samples start in the file
+    std::int64_t FDataBytes = 0;
+    bool FLoop = false;
+    std::int64_t FLoopFrom = 0;  // in bytes from the first sample
+    std::int64_t FEnd = 0;       // where a pass ends (the loop's end when looping), in bytes
+    std::int64_t FAt = 0;        // the next byte to read
+    std::vector<Uint8> FBuffer;
+    std::size_t FPos = 0;
+};
+
 class TMidiTune final : public TTune {
 public:
     TMidiTune(const TMidiEntry* module, void* tune) : FModule(module), FTune(tune) {}
@@ -320,6 +459,16 @@ bool PlayMusicFile(const std::string& path, bool loop)
             return false;
         }
         tune = std::move(ogg);
+        break;
+    }
+    case TTuneKind::Wav: {
+        auto wav = std::make_unique<TWavTune>();
+        std::string error;
+        if (!wav->Open(path, loop, error)) {
+            SDL_SetError("%s", error.c_str());
+            return false;
+        }
+        tune = std::move(wav);
         break;
     }
     case TTuneKind::Midi: {

@@ -21,7 +21,7 @@ soak_game_setup() {
   display=:$(( base + RANDOM % 20 ))
   mkdir -p "$work/game" "$work/bin" "$work/club" "$work/run"
   chmod 700 "$work/run"
-  cp -r "$build"/zandrel "$build"/Zandrel.* "$build"/MidiSong.ogg "$build"/*.so "$build"/rules_*.html "$build"/zandrel.css "$work/game/" 2>/dev/null
+  cp -r "$build"/zandrel "$build"/Zandrel.* "$build"/MidiSong.wav "$build"/*.so "$build"/rules_*.html "$build"/zandrel.css "$work/game/" 2>/dev/null
   cp -r "$build/help" "$work/game/" 2>/dev/null
   # The help and rules pages would open a browser: a stand-in records the wish instead.
   printf '#!/bin/sh\necho "$@" >> %s/browser.log\n' "$work" > "$work/bin/xdg-open"

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 
 #include "audio/disk_output.h"
 #include "audio/mixer.h"
@@ -130,6 +132,113 @@ TEST_F(MusicTest, MissingOrForeignFilePlaysNothing)
     EXPECT_FALSE(PlayMusicFile(notMidi, true));
     fs::remove(notMidi);
     EXPECT_FALSE(MusicActive());
+}
+
+// A WAV tune of `frames` frames whose frame i holds 1 + i on the left and its negative on the right, so
+// the output shows which frame played where; with `loop`, a sampler chunk naming that loop (end included).
+std::vector<unsigned char> CountingWav(int frames, std::optional<std::pair<int, int>> loop)
+{
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < frames; ++i)
+        samples.insert(samples.end(), {static_cast<std::int16_t>(1 + i), static_cast<std::int16_t>(-1 - i)});
+    std::vector<unsigned char> wav = test::MakeWav(samples);
+    if (!loop)
+        return wav;
+    std::vector<unsigned char> chunk = {'s', 'm', 'p', 'l'};
+    test::PutLe(chunk, 60, 4);
+    for (const std::uint32_t v : {0u, 0u, 22675u, 60u, 0u, 0u, 0u, 1u, 0u, 0u, 0u})
+        test::PutLe(chunk, v, 4);
+    test::PutLe(chunk, static_cast<std::uint32_t>(loop->first), 4);
+    test::PutLe(chunk, static_cast<std::uint32_t>(loop->second), 4);
+    test::PutLe(chunk, 0, 4);
+    test::PutLe(chunk, 0, 4);
+    wav.insert(wav.begin() + 36, chunk.begin(), chunk.end());  // after the format chunk
+    const auto riff = static_cast<std::uint32_t>(wav.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        wav[4 + i] = static_cast<unsigned char>((riff >> (8 * i)) & 0xFF);
+    return wav;
+}
+
+struct TWavLoopCase {
+    const char* Name;
+    std::optional<std::pair<int, int>> Loop;  // in the file
+    bool Looping;                             // asked for
+    int PassFrames;                           // frames of the first pass
+    int LoopFrom;                             // where each repeat starts; -1: none
+};
+
+class WavTuneTest : public MusicTest, public ::testing::WithParamInterface<TWavLoopCase> {};
+
+// Frame by frame, the file's samples as they are, up to the loop's end and back to its start.
+TEST_P(WavTuneTest, PlaysTheFilesFramesAndLoopsWhereItSays)
+{
+    const TWavLoopCase& c = GetParam();
+    constexpr int kFrames = 20000;
+    const std::string tune = WriteTemp(std::string("zandrel-test-") + c.Name + ".wav", CountingWav(kFrames, c.Loop));
+    ASSERT_TRUE(PlayMusicFile(tune, c.Looping)) << SDL_GetError();
+    test::TMixedClock::Wait(1500);  // past a pass and two repeats
+    const bool active = MusicActive();
+    CloseAudioOutput();
+    fs::remove(tune);
+    const auto samples = FDisk.Samples();
+    std::size_t first = 0;
+    while (first < samples.size() && samples[first] == 0)
+        ++first;
+    ASSERT_LT(first, samples.size()) << "silent";
+    ASSERT_EQ(first % 2, 0u);
+    const long frames = static_cast<long>(samples.size() - first) / 2;
+    ASSERT_GE(frames, 1500L * test::kFramesPerMs);
+    long wrong = 0, firstWrong = -1;
+    for (long f = 0; f < frames; ++f) {
+        long i = f;  // the file's frame
+        if (f >= c.PassFrames)
+            i = c.LoopFrom < 0 ? -1 : c.LoopFrom + (f - c.PassFrames) % (c.PassFrames - c.LoopFrom);
+        const int left = i < 0 ? 0 : static_cast<int>(1 + i);
+        if (samples[first + 2 * f] != left || samples[first + 2 * f + 1] != -left) {
+            ++wrong;
+            if (firstWrong < 0)
+                firstWrong = f;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first at output frame " << firstWrong;
+    EXPECT_EQ(active, c.Looping);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, WavTuneTest,
+                         ::testing::Values(TWavLoopCase{"sampler-loop", std::pair{5000, 14999}, true, 15000, 5000},
+                                           TWavLoopCase{"no-loop-chunk", std::nullopt, true, 20000, 0},
+                                           TWavLoopCase{"played-once", std::pair{5000, 14999}, false, 20000, -1},
+                                           TWavLoopCase{"loop-past-the-end", std::pair{5000, 20000}, true, 20000, 0},
+                                           TWavLoopCase{"empty-loop", std::pair{9000, 8999}, true, 20000, 0}),
+                         [](const auto& info) {
+                             std::string name = info.param.Name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST_F(MusicTest, AWavTuneOfAnotherFormatOrWithoutSoundPlaysNothingAndSaysWhy)
+{
+    const std::vector<std::int16_t> some(2000, 1000);
+    std::vector<unsigned char> noData = test::MakeWav(some);
+    noData.resize(36);
+    const struct {
+        const char* Name;
+        std::vector<unsigned char> Bytes;
+        const char* Why;
+    } cases[] = {
+        {"mono", test::MakeWav(some, 1), "16-bit PCM"},
+        {"22khz", test::MakeWav(some, 2, 22050), "16-bit PCM"},
+        {"no-data", noData, "with sound"},
+        {"cut-header", std::vector<unsigned char>(noData.begin(), noData.begin() + 30), "format"},
+    };
+    for (const auto& c : cases) {
+        const std::string tune = WriteTemp(std::string("zandrel-test-bad-") + c.Name + ".wav", c.Bytes);
+        SDL_ClearError();
+        EXPECT_FALSE(PlayMusicFile(tune, true)) << c.Name;
+        EXPECT_NE(std::string(SDL_GetError()).find(c.Why), std::string::npos) << c.Name << ": " << SDL_GetError();
+        EXPECT_FALSE(MusicActive()) << c.Name;
+        fs::remove(tune);
+    }
 }
 
 TEST(MusicWithoutDevice, PlaysNothing)

@@ -141,8 +141,10 @@ TEST(RenderedTune, SoundsLikeTheTuneSynthesisedLive)
         }
         windows.push_back({w, best / energy});
     }
-    const long loopStart = LoopTag(stream, "LOOPSTART");
-    const long loopEnd = LoopTag(stream, "LOOPEND");
+    // The loop as rendered, in the stream the played file was unpacked from.
+    const std::string rendering = std::string(binary) + "/MidiSong.ogg";
+    const long loopStart = LoopTag(rendering, "LOOPSTART");
+    const long loopEnd = LoopTag(rendering, "LOOPEND");
     ASSERT_TRUE(loopStart >= 0 && loopEnd > loopStart + 44100) << "the stream carries no loop";
     const long pass = loopEnd - loopStart;  // where the live tune goes back to its first bar
     const double levelDb = 10 * std::log10(Energy(rendered, b, frames) / Energy(live, a, frames));

@@ -197,10 +197,13 @@ TEST(SdlMixerParity, EveryEffectAndTheClickSoundAsSdlMixerPlayedThem)
     }
 }
 
-TEST(SdlMixerParity, TheRenderedTuneAndItsLoopSoundAsSdlMixerPlayedThem)
+TEST(SdlMixerParity, TheRenderedTuneAndItsLoopSoundAsSdlMixerPlayedTheStream)
 {
-    const std::string stream = Folder("ZANDREL_BINARY_DIR") + "/" + kRenderedTuneName;
+    // The game plays the stream's samples unpacked at build time; SDL_mixer played the stream itself.
+    const std::string stream = Folder("ZANDREL_BINARY_DIR") + "/MidiSong.ogg";
+    const std::string unpacked = Folder("ZANDREL_BINARY_DIR") + "/" + kRenderedTuneName;
     ASSERT_TRUE(std::filesystem::is_regular_file(stream)) << stream << " was not rendered";
+    ASSERT_TRUE(std::filesystem::is_regular_file(unpacked)) << unpacked << " was not unpacked";
     // Past the stream's loop end (94.2 s), where it jumps back to its loop start.
     constexpr int kMs = 100'000;
     Mix_Music* music = nullptr;
@@ -211,11 +214,14 @@ TEST(SdlMixerParity, TheRenderedTuneAndItsLoopSoundAsSdlMixerPlayedThem)
     });
     if (music != nullptr)
         Mix_FreeMusic(music);
-    const Samples ours = ThroughOutput(kMs + 500, [&] { ASSERT_TRUE(PlayMusicFile(stream, true)) << SDL_GetError(); });
     const long frames = static_cast<long>(kMs) * test::kFramesPerMs;
-    const TParity p = Compare(reference, ours, frames);
-    ExpectSame("rendered tune", p, frames);
-    EXPECT_EQ(p.DifferentSamples, 0) << "the same decoder, cut at the same loop points";
+    for (const std::string& tune : {unpacked, stream}) {
+        const Samples ours =
+            ThroughOutput(kMs + 500, [&] { ASSERT_TRUE(PlayMusicFile(tune, true)) << SDL_GetError(); });
+        const TParity p = Compare(reference, ours, frames);
+        ExpectSame(tune.c_str(), p, frames);
+        EXPECT_EQ(p.DifferentSamples, 0) << tune << ": the same samples, cut at the same loop points";
+    }
 }
 
 TEST(SdlMixerParity, AMidiTuneSoundsAsSdlMixerSynthesisedIt)
