@@ -57,6 +57,13 @@ int TitlePaintInterval(double refreshHz)
     return static_cast<int>(1000 / refreshHz);
 }
 
+std::chrono::nanoseconds TitlePaintPeriod(double refreshHz)
+{
+    if (refreshHz <= 0 || refreshHz * kTitleStepMs >= 1000)
+        return std::chrono::milliseconds(kTitleStepMs);
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / refreshHz + 0.5));
+}
+
 void TTitleAnimation::Reset()
 {
     FPoints = kStartPoints;

@@ -3,6 +3,7 @@
 // pictures that run clockwise round a rectangle. Plain state; the title screen widget draws it.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,6 +60,8 @@ private:
 // The interval of the paints for a screen of `refreshHz` (0: unknown): one per refresh, never more often
 // than the steps.
 int TitlePaintInterval(double refreshHz);
+// The same, exactly (1000/60 ms at 60 Hz, not 16), for a clock finer than whole milliseconds.
+std::chrono::nanoseconds TitlePaintPeriod(double refreshHz);
 
 class TTitleAnimation {
 public:

@@ -302,6 +302,8 @@ TMainWindow::~TMainWindow()
     FStartRequests = nullptr;
     qApp->removeEventFilter(this);
     TickTimer->stop();
+    // The title's own thread reads the window's clock: it ends before the clock does.
+    FTitle->ReleasePictures();
     MusicTimer->stop();
     QuietTimer->stop();
     // A screen lent through SetGameScreen belongs to its lender; the window's own goes with the window.
@@ -620,7 +622,18 @@ void TMainWindow::ShowTitleScreen()
     FTitleClock.Restart();
     FTitleStart.start();
     const QScreen* s = screen();
-    TickTimer->setInterval(TitlePaintInterval(s != nullptr ? s->refreshRate() : 0));
+    const double refresh = s != nullptr ? s->refreshRate() : 0;
+    TickTimer->setInterval(TitlePaintInterval(refresh));
+    // Where the X server draws the title, it moves on a thread of its own: the window's ticks rest.
+    FTitle->SetClock([this] { return FTitleClock.Due(FTitleStart.elapsed()); }, TitlePaintPeriod(refresh));
+    FTitle->OnMovesItself = [this](bool itself) {
+        if (!FTitleShown)
+            return;
+        if (itself)
+            TickTimer->stop();
+        else
+            TickTimer->start();
+    };
 }
 
 void TMainWindow::AnimateTitle()

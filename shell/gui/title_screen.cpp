@@ -15,6 +15,7 @@
 #include "ui/gui/drawing.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/server_pictures.h"
+#include "ui/gui/server_ticker.h"
 #include "ui/gui/window_font.h"
 #include "ui/text8.h"
 #include "ui/texts.h"
@@ -32,6 +33,25 @@ constexpr std::size_t kKeptLetterStates = 24;
 QColor ToColor(const TRgb& c)
 {
     return QColor(c.Red, c.Green, c.Blue);
+}
+
+bool SameColours(const std::array<TRgb, 10>& a, const std::array<TRgb, 10>& b)
+{
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].Red != b[i].Red || a[i].Green != b[i].Green || a[i].Blue != b[i].Blue)
+            return false;
+    return true;
+}
+
+// The server's picture of the letters of `title8` in `colours` at `rect`.
+std::string LetterKey(const std::string& title8, const std::array<TRgb, 10>& colours, const QRect& rect)
+{
+    std::string key = title8;
+    for (const TRgb& c : colours)
+        key += {static_cast<char>(c.Red), static_cast<char>(c.Green), static_cast<char>(c.Blue)};
+    for (const int v : {rect.x(), rect.y(), rect.width(), rect.height()})
+        key += "," + std::to_string(v);
+    return key;
 }
 
 }  // namespace
@@ -52,11 +72,27 @@ TTitleScreen::TTitleScreen(QWidget* parent) : QWidget(parent)
     }
 }
 
-TTitleScreen::~TTitleScreen() = default;
+TTitleScreen::~TTitleScreen()
+{
+    FTicker.reset();
+}
+
+void TTitleScreen::SetClock(std::function<int()> due, std::chrono::nanoseconds period)
+{
+    StopMovingByItself();
+    FDue = std::move(due);
+    FPeriod = period;
+}
+
+bool TTitleScreen::MovesItself() const
+{
+    return FTicker != nullptr && FTicker->Running();
+}
 
 void TTitleScreen::ShowTitleScreen(const std::string& title)
 {
     Q_UNUSED(title);
+    StopMovingByItself();
     if (FLayer.isNull())
         FLayer = TextPicture(QSize(kWidth, kHeight), QImage::Format_RGB32);
     FLayer.fill(Qt::black);
@@ -89,7 +125,7 @@ void TTitleScreen::ShowTitleScreen(const std::string& title)
     update();
 }
 
-QRect TTitleScreen::DrawLetters(const std::string& title8)
+QRect TTitleScreen::DrawLetters(const std::string& title8, const std::array<TRgb, 10>& colours)
 {
     for (int y = 0; y < FLetterBand.height(); ++y)
         std::memcpy(FLayer.scanLine(FLetterBandTop + y), FLetterBand.constScanLine(y),
@@ -103,34 +139,26 @@ QRect TTitleScreen::DrawLetters(const std::string& title8)
     for (const TTitleLetter& l : letters) {
         const QString ch = QString::fromUtf8(Cp1251ToUtf8(std::string(1, l.Character)));
         area |= QRect(l.X, kTitleLetterY, fm.horizontalAdvance(ch) + 8, fm.height());
-        p.setPen(ToColor(FAnimation.Colours()[l.ColourIndex]));
+        p.setPen(ToColor(colours[l.ColourIndex]));
         p.drawText(l.X, kTitleLetterY + fm.ascent(), ch);
     }
     const QRect changed = FLetterRect | area;
     FLetterRect = area;
+    FLayerColours = colours;
     return changed;
 }
 
 void TTitleScreen::AnimateTitle(const std::string& title, int steps)
 {
-    if (!FPainted || steps < 1)
+    if (!FPainted || steps < 1 || MovesItself())
         return;
     for (int i = 1; i < steps; ++i)
         FAnimation.Step();
     QRegion changed;
     QRect letters;
     const std::string title8 = Utf8ToCp1251(title);
-    const auto sameColours = [this] {
-        for (std::size_t i = 0; i < FLetterColours.size(); ++i) {
-            const TRgb& a = FAnimation.Colours()[i];
-            const TRgb& b = FLetterColours[i];
-            if (a.Red != b.Red || a.Green != b.Green || a.Blue != b.Blue)
-                return false;
-        }
-        return true;
-    };
-    if (title8 != FLetterTitle || !sameColours()) {
-        letters = DrawLetters(title8);
+    if (title8 != FLetterTitle || !SameColours(FAnimation.Colours(), FLetterColours)) {
+        letters = DrawLetters(title8, FAnimation.Colours());
         changed += letters;
         FLetterTitle = title8;
         FLetterColours = FAnimation.Colours();
@@ -146,8 +174,10 @@ void TTitleScreen::AnimateTitle(const std::string& title, int steps)
     FShownAt = points;
     FPicturesShown = true;
     FAnimation.Step();
-    if (DrawOnServer(changed, letters))
+    if (DrawOnServer(changed, letters)) {
+        MoveByItself();
         return;
+    }
     // Painted now, within the tick: a later update would cost the event loop a wake-up of its own for
     // each of the hundred ticks a second.
     repaint(changed);
@@ -170,21 +200,25 @@ bool TTitleScreen::DrawOnServer(const QRegion& changed, const QRect& letters)
     if (!FServerFilled) {
         FServer->Upload(FServerLayer, FLayer);
         FServerFilled = true;
-    } else if (!letters.isEmpty()) {
-        std::string key = FLetterTitle;
-        for (const TRgb& c : FLetterColours)
-            key += {static_cast<char>(c.Red), static_cast<char>(c.Green), static_cast<char>(c.Blue)};
-        for (const int v : {letters.x(), letters.y(), letters.width(), letters.height()})
-            key += "," + std::to_string(v);
-        auto known = FServerLetters.find(key);
-        if (known == FServerLetters.end() && FServerLetters.size() < kKeptLetterStates) {
+        SendCopies(changed, QRect(), true);
+    } else {
+        SendCopies(changed, letters, true);
+    }
+    return true;
+}
+
+void TTitleScreen::SendCopies(const QRegion& changed, const QRect& letters, bool mayUpload)
+{
+    if (!letters.isEmpty()) {
+        auto known = FServerLetters.find(LetterKey(FLetterTitle, FLetterColours, letters));
+        if (known == FServerLetters.end() && mayUpload && FServerLetters.size() < kKeptLetterStates) {
             const int picture = FServer->Create(letters.size());
             FServer->Upload(picture, FLayer, letters, QPoint(0, 0));
-            known = FServerLetters.emplace(key, picture).first;
+            known = FServerLetters.emplace(LetterKey(FLetterTitle, FLetterColours, letters), picture).first;
         }
         if (known != FServerLetters.end())
             FServer->CopyBetween(known->second, QRect(QPoint(0, 0), letters.size()), FServerLayer, letters.topLeft());
-        else
+        else if (mayUpload)
             FServer->Upload(FServerLayer, FLayer, letters, letters.topLeft());
     }
     // As the paint event draws it: the layer, then the pictures over it. Each pixel is written once (the
@@ -198,11 +232,96 @@ bool TTitleScreen::DrawOnServer(const QRegion& changed, const QRect& letters)
         FServer->Copy(FServerTiles, QRect(kPictureSize * k, 0, kPictureSize, kPictureSize),
                       QPoint(FShownAt[k].X, FShownAt[k].Y));
     FServer->Flush();
+}
+
+bool TTitleScreen::SendLetterStates()
+{
+    if (FLetterTitle.empty() || FLetterRect.isEmpty())
+        return false;
+    // The colours move on by one place at a time and come round after ten: these are all their states.
+    std::array<TRgb, 10> colours = FLetterColours;
+    bool drawn = false;
+    for (std::size_t state = 0; state < colours.size(); ++state) {
+        const std::string key = LetterKey(FLetterTitle, colours, FLetterRect);
+        if (FServerLetters.count(key) == 0) {
+            if (FServerLetters.size() >= kKeptLetterStates)
+                return false;
+            DrawLetters(FLetterTitle, colours);
+            drawn = true;
+            const int picture = FServer->Create(FLetterRect.size());
+            FServer->Upload(picture, FLayer, FLetterRect, QPoint(0, 0));
+            FServerLetters.emplace(key, picture);
+        }
+        std::rotate(colours.begin(), colours.begin() + 1, colours.end());
+    }
+    if (drawn)
+        DrawLetters(FLetterTitle, FLetterColours);
     return true;
+}
+
+void TTitleScreen::MoveByItself()
+{
+    if (!FDue || FPeriod <= std::chrono::nanoseconds(0) || MovesItself() || !SendLetterStates())
+        return;
+    if (FTicker == nullptr) {
+        FTicker = std::make_unique<TServerTicker>(
+            this, [this] { return ServerFrame(); },
+            [this] { return FPainted && FServer != nullptr && FServer->CanDraw() && FServerFilled; },
+            [this] {
+                if (OnMovesItself)
+                    OnMovesItself(false);
+            });
+    }
+    FServer->Flush();
+    FNextFrame = std::chrono::steady_clock::now() + FPeriod;
+    FTicker->Run(FNextFrame);
+    if (OnMovesItself)
+        OnMovesItself(true);
+}
+
+void TTitleScreen::StopMovingByItself()
+{
+    if (!MovesItself())
+        return;
+    FTicker->Hold();
+    if (OnMovesItself)
+        OnMovesItself(false);
+}
+
+std::chrono::steady_clock::time_point TTitleScreen::ServerFrame()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const int steps = FDue();
+    if (steps >= 1) {
+        // As a tick draws it (AnimateTitle), with the letters' states already in the server.
+        for (int i = 1; i < steps; ++i)
+            FAnimation.Step();
+        QRegion changed;
+        QRect letters;
+        if (!SameColours(FAnimation.Colours(), FLetterColours)) {
+            letters = FLetterRect;
+            changed += letters;
+            FLetterColours = FAnimation.Colours();
+        }
+        const auto& points = FAnimation.Points();
+        for (int k = 0; k < 6; ++k) {
+            changed += QRect(points[k].X, points[k].Y, kPictureSize, kPictureSize);
+            changed += QRect(FShownAt[k].X, FShownAt[k].Y, kPictureSize, kPictureSize);
+        }
+        FShownAt = points;
+        FAnimation.Step();
+        SendCopies(changed, letters, false);
+    }
+    // Frames keep their pace from when they were due; after a stall, from now.
+    FNextFrame += FPeriod;
+    if (FNextFrame <= now)
+        FNextFrame = now + FPeriod;
+    return FNextFrame;
 }
 
 void TTitleScreen::ReleasePictures()
 {
+    FTicker.reset();
     FLayer = QImage();
     FLetterBand = QImage();
     FTiles.clear();
@@ -231,6 +350,11 @@ void TTitleScreen::paintEvent(QPaintEvent* event)
 {
     if (FLayer.isNull())
         return;
+    // The ticker holds until this paint has reached the server; the letters in the layer catch up with it.
+    if (FTicker != nullptr)
+        FTicker->Pause();
+    if (!FLetterTitle.empty() && !SameColours(FLayerColours, FLetterColours))
+        DrawLetters(FLetterTitle, FLetterColours);
     QPainter p(this);
     for (const QRect& r : event->region())
         DrawPicturePart(p, r.topLeft(), FLayer, r);

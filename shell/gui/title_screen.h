@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@ class QRegion;
 namespace zandrel {
 
 class TServerPictures;
+class TServerTicker;
 
 class TTitleScreen : public QWidget {
     Q_OBJECT
@@ -38,6 +40,15 @@ public:
     // animates nothing after that.
     void ReleasePictures();
 
+    // The title's clock: how many steps are due now, and the time between two pictures on the screen.
+    // With it, once a tick has been drawn by the X server, the title moves itself there on a thread of
+    // its own (no tick of the window is needed meanwhile), for as long as nothing covers it;
+    // OnMovesItself says when it starts (true) and stops (false) doing so.
+    void SetClock(std::function<int()> due, std::chrono::nanoseconds period);
+    bool MovesItself() const;
+    std::function<void(bool)> OnMovesItself;
+
+    // Read while it moves itself only after a paint (which holds it until the event loop runs again).
     const TTitleAnimation& Animation() const { return FAnimation; }
     bool Painted() const { return FPainted; }
 
@@ -51,11 +62,20 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // Redraws the letters over the still picture; returns the area that changed.
-    QRect DrawLetters(const std::string& title8);
+    // Redraws the letters in `colours` over the still picture; returns the area that changed.
+    QRect DrawLetters(const std::string& title8, const std::array<TRgb, 10>& colours);
     void PaintTiles(QPainter& p, const QRegion& region) const;
     // Has the X server draw what changed from the pictures it holds; false when it cannot, and Qt paints.
     bool DrawOnServer(const QRegion& changed, const QRect& letters);
+    // The server's copies for a tick; without `mayUpload`, letters the server does not hold are left.
+    void SendCopies(const QRegion& changed, const QRect& letters, bool mayUpload);
+    // The letters in each of their ten colour states, sent to the server; false when it cannot hold them.
+    bool SendLetterStates();
+    // Hands the ticks over to the ticker's thread, if there is a clock.
+    void MoveByItself();
+    void StopMovingByItself();
+    // One picture, on the ticker's thread; returns when the next is due.
+    std::chrono::steady_clock::time_point ServerFrame();
 
     // The still picture with the letters: everything but the running pictures.
     QImage FLayer;
@@ -68,7 +88,9 @@ private:
     TTitleAnimation FAnimation;
     std::array<TTitlePoint, 6> FShownAt{};
     bool FPicturesShown = false;
+    // The letters' colours on the screen, and in FLayer (behind while the ticker moves them).
     std::array<TRgb, 10> FLetterColours{};
+    std::array<TRgb, 10> FLayerColours{};
     std::string FLetterTitle;
     QRect FLetterRect;
     bool FPainted = false;
@@ -82,6 +104,11 @@ private:
     // The letters' rectangle in each of its states (the colours come round every 110 ticks), sent once
     // each: key (title, colours, rectangle) -> picture.
     std::map<std::string, int> FServerLetters;
+    std::function<int()> FDue;
+    std::chrono::nanoseconds FPeriod{0};
+    std::chrono::steady_clock::time_point FNextFrame;
+    // Declared after the pictures it copies: it ends first.
+    std::unique_ptr<TServerTicker> FTicker;
 };
 
 }  // namespace zandrel

@@ -124,12 +124,17 @@ TEST(TitleClock, StepsFollowTheClockWhateverThePaintTimes)
     clock.Restart();
     EXPECT_EQ(clock.Due(20), 2);
 
+    // The window's timer in whole milliseconds, the title's own clock exactly.
     struct Case {
         double refreshHz;
         int intervalMs;
+        long long periodNs;
     };
-    for (const Case c : {Case{0, 10}, Case{60, 16}, Case{75, 13}, Case{50, 20}, Case{100, 10}, Case{144, 10}})
+    for (const Case c : {Case{0, 10, 10'000'000}, Case{60, 16, 16'666'667}, Case{75, 13, 13'333'333},
+                         Case{50, 20, 20'000'000}, Case{100, 10, 10'000'000}, Case{144, 10, 10'000'000}}) {
         EXPECT_EQ(TitlePaintInterval(c.refreshHz), c.intervalMs) << c.refreshHz << " Hz";
+        EXPECT_EQ(TitlePaintPeriod(c.refreshHz).count(), c.periodNs) << c.refreshHz << " Hz";
+    }
 }
 
 }  // namespace

@@ -135,14 +135,14 @@ void TServerPictures::Upload(int index, const QImage& image, const QRect& source
 
 void TServerPictures::Copy(int index, const QRect& source, QPoint to)
 {
-    if (FWidget == nullptr || index < 0 || index >= static_cast<int>(FPixmaps.size()))
+    if (index < 0 || index >= static_cast<int>(FPixmaps.size()))
         return;
     // Cut to the widget: what lies outside it is other widgets' to paint.
-    QRect target = QRect(to, source.size()) & FWidget->rect();
+    QRect target = QRect(to, source.size()) & FRect;
     if (target.isEmpty())
         return;
     const QPoint from = source.topLeft() + (target.topLeft() - to);
-    const QPoint inWindow = FWidget->mapTo(FWidget->window(), target.topLeft());
+    const QPoint inWindow = target.topLeft() + FOffset;
     xcb_copy_area(X(FConnection), FPixmaps[index], FWindowId, FGc, static_cast<std::int16_t>(from.x()),
                   static_cast<std::int16_t>(from.y()), static_cast<std::int16_t>(inWindow.x()),
                   static_cast<std::int16_t>(inWindow.y()), static_cast<std::uint16_t>(target.width()),
@@ -165,14 +165,19 @@ void TServerPictures::Flush()
     xcb_flush(X(FConnection));
 }
 
-bool TServerPictures::CanDraw() const
+bool TServerPictures::CanDraw()
 {
     if (FWidget == nullptr || FWindow == nullptr || !FWidget->isVisible() || !FWindow->isExposed())
         return false;
     if (FWidget->window()->windowHandle() != FWindow || static_cast<std::uint32_t>(FWindow->winId()) != FWindowId ||
         FWidget->devicePixelRatioF() != 1.0)
         return false;
-    return Unobscured(FWidget);
+    if (!Unobscured(FWidget))
+        return false;
+    // Where the copies go, kept for a thread of the caller's that sends them while this holds.
+    FRect = FWidget->rect();
+    FOffset = FWidget->mapTo(FWidget->window(), QPoint(0, 0));
+    return true;
 }
 
 bool TServerPictures::Unobscured(const QWidget* widget)

@@ -34,7 +34,9 @@ public:
     // Writes `source` of `image` (opaque; converted to RGB32) at `at` in picture `index`.
     void Upload(int index, const QImage& image, const QRect& source, QPoint at);
     void Upload(int index, const QImage& image, QPoint at = {}) { Upload(index, image, image.rect(), at); }
-    // Copies `source` of picture `index` to `to` in the widget, cut to the widget's rectangle.
+    // Copies `source` of picture `index` to `to` in the widget, cut to the widget's rectangle, at its place
+    // when CanDraw last said yes. Copy, CopyBetween and Flush may be called on another thread (the X
+    // connection is thread-safe) while the widget's thread makes sure CanDraw would still say yes.
     void Copy(int index, const QRect& source, QPoint to);
     // Copies `source` of picture `from` to `to` in picture `into`, within the server.
     void CopyBetween(int from, const QRect& source, int into, QPoint to);
@@ -42,7 +44,7 @@ public:
     void Flush();
     // Whether the widget may be drawn on straight now: shown in an exposed window, at the same place
     // and scale as when the pictures were made, and no other widget over any part of it.
-    bool CanDraw() const;
+    bool CanDraw();
 
     // No other widget covers any part of `widget`, and its parents hold it whole.
     static bool Unobscured(const QWidget* widget);
@@ -60,6 +62,8 @@ private:
     std::uint32_t FGc = 0;
     std::uint8_t FDepth = 0;
     std::uint32_t FMaxRequestBytes = 0;
+    QRect FRect;
+    QPoint FOffset;
     std::vector<std::uint32_t> FPixmaps;
     std::vector<QSize> FSizes;
 };

@@ -15,7 +15,9 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWindow>
+#include <chrono>
 
 #include "gui_test_support.h"
 #include "shell/gui/picture_box.h"
@@ -171,6 +173,77 @@ TEST(ServerDrawing, AWidgetOverTheTitleStaysOnTop)
     QImage green(over->size(), QImage::Format_RGB32);
     green.fill(qRgb(10, 200, 30));
     EXPECT_EQ(OnScreen(window).copy(over->geometry()), green);
+}
+
+// With its clock, the title moves itself on the X server from a thread of its own while the window's
+// thread only waits; a paint holds it, so that what Qt paints is what the server shows. A widget over
+// it, or a window over it and gone, stops it or has it take up again from where it stands.
+TEST(ServerDrawing, TheTitleMovesItselfWhileTheWindowWaitsAndHoldsForWhatCoversIt)
+{
+    if (!OnX())
+        return RunOnX("ServerDrawing.TheTitleMovesItselfWhileTheWindowWaitsAndHoldsForWhatCoversIt");
+    QWidget window;
+    window.resize(760, 500);
+    auto* screen = new TTitleScreen(&window);
+    QElapsedTimer elapsed;
+    TTitleClock clock;
+    screen->SetClock([&] { return clock.Due(elapsed.elapsed()); }, std::chrono::microseconds(16667));
+    int handedOver = 0, takenBack = 0;
+    screen->OnMovesItself = [&](bool itself) { ++(itself ? handedOver : takenBack); };
+    screen->ShowTitleScreen("ZANDREL");
+    ShowAndWait(window);
+    elapsed.start();
+    screen->AnimateTitle("ZANDREL");
+    ASSERT_EQ(handedOver, 1);
+    ASSERT_TRUE(screen->MovesItself());
+
+    // Each wait spans colour changes of the letters (every 110 ms) and the pictures' runs.
+    QImage last = Painted(window);
+    QApplication::processEvents();  // the paint's hold ends
+    for (int round = 0; round < 4; ++round) {
+        QThread::msleep(150 + 40 * round);
+        const QImage painted = Painted(window);  // the paint holds the ticker
+        ASSERT_EQ(OnScreen(window), painted) << "round " << round;
+        ASSERT_NE(painted, last) << "round " << round << ": it did not move";
+        last = painted;
+        QApplication::processEvents();  // and lets it go on
+        ASSERT_TRUE(screen->MovesItself());
+    }
+
+    // Another window over it and gone: the exposed part is painted afresh, the ticker goes on.
+    QWidget cover(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    cover.setGeometry(QRect(window.mapToGlobal(QPoint(100, 50)), QSize(300, 200)));
+    cover.show();
+    ASSERT_TRUE(test::WaitUntil([&] { return cover.windowHandle()->isExposed(); }));
+    cover.hide();
+    QApplication::processEvents();
+    QThread::msleep(100);
+    ASSERT_TRUE(test::WaitUntil([&] { return OnScreen(window) == Painted(window); }));
+    EXPECT_TRUE(screen->MovesItself());
+
+    // A widget over its top-left corner: the ticker stops and the window's ticks take over.
+    auto* over = new QLabel(&window);
+    over->setGeometry(140, 50, 200, 120);
+    over->setAutoFillBackground(true);
+    over->setStyleSheet(QStringLiteral("background: rgb(10, 200, 30);"));
+    over->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(screen->MovesItself());
+    EXPECT_EQ(takenBack, 1);
+    QThread::msleep(300);
+    ASSERT_TRUE(test::WaitUntil([&] { return OnScreen(window) == Painted(window); }));
+    QImage green(over->size(), QImage::Format_RGB32);
+    green.fill(qRgb(10, 200, 30));
+    EXPECT_EQ(OnScreen(window).copy(over->geometry()), green);
+
+    // Gone again: the next tick hands over once more.
+    delete over;
+    QApplication::processEvents();
+    screen->AnimateTitle("ZANDREL", clock.Due(elapsed.elapsed()) + 1);
+    EXPECT_TRUE(screen->MovesItself());
+    EXPECT_EQ(handedOver, 2);
+    QThread::msleep(100);
+    EXPECT_EQ(OnScreen(window), Painted(window));
 }
 
 TEST(ServerDrawing, MenuAnimationFramesReachTheScreenWithoutAPaint)
