@@ -124,27 +124,43 @@ std::string TextArrayLiteral(const std::vector<const std::string*>& texts)
 
 std::int64_t TPlaceCounts::Better(std::int64_t score) const
 {
+    if (score < 0)
+        throw TStorageError("a record's score is below 0");
     std::int64_t better = 0;
     for (int level = 0; level < kPlaceLevels; ++level) {
         const std::int64_t own = score / LevelDivisor(level);
-        const std::int64_t end = ParentRangeEnd(level, score);
-        const TLevel& counts = Level(level);
-        for (auto it = counts.lower_bound(level ? own + 1 : own); it != counts.end() && it->first < end; ++it)
-            better += it->second;
+        const auto& blocks = FLevels[static_cast<std::size_t>(level)];
+        const auto block = blocks.find(own / kPlaceFanOut);
+        if (block != blocks.end())
+            for (auto k = static_cast<std::size_t>(own % kPlaceFanOut) + (level ? 1 : 0); k < block->second.size(); ++k)
+                better += block->second[k];
+        // The top level has no range above it: every higher range counts.
+        if (level + 1 == kPlaceLevels)
+            for (auto it = blocks.upper_bound(own / kPlaceFanOut); it != blocks.end(); ++it)
+                for (const std::int64_t n : it->second)
+                    better += n;
     }
     return better;
 }
 
 void TPlaceCounts::Add(std::int64_t score, std::int64_t n)
 {
+    if (score < 0)
+        throw TStorageError("a record's score is below 0");
     for (int level = 0; level < kPlaceLevels; ++level)
-        FLevels[static_cast<std::size_t>(level)][score / LevelDivisor(level)] += n;
+        Count(level, score / LevelDivisor(level)) += n;
 }
 
 void TPlaceCounts::Set(int level, std::int64_t bucket, std::int64_t n)
 {
-    if (level >= 0 && level < kPlaceLevels)
-        FLevels[static_cast<std::size_t>(level)][bucket] = n;
+    if (level >= 0 && level < kPlaceLevels && bucket >= 0)
+        Count(level, bucket) = n;
+}
+
+std::int64_t& TPlaceCounts::Count(int level, std::int64_t bucket)
+{
+    TBlock& block = FLevels[static_cast<std::size_t>(level)].try_emplace(bucket / kPlaceFanOut).first->second;
+    return block[static_cast<std::size_t>(bucket % kPlaceFanOut)];
 }
 
 void TPlaceMemory::Opening(TSqlSession& s)
@@ -180,9 +196,9 @@ void TPlaceMemory::Finishing(TSqlSession& s)
         "INSERT INTO record_counts (gid, lvl, bucket, n) VALUES ($1, $2, $3, $4) "
         "ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + excluded.n";
     for (const auto& [gid, added] : FAdded)
-        for (int level = 0; level < kPlaceLevels; ++level)
-            for (const auto& [bucket, n] : added.Level(level))
-                s.Query(upsert, {gid, std::int64_t(level), bucket, n});
+        added.ForEach([&, gid = gid](int level, std::int64_t bucket, std::int64_t n) {
+            s.Query(upsert, {gid, std::int64_t(level), bucket, n});
+        });
     FAdded.clear();
 }
 

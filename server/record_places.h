@@ -43,20 +43,33 @@ std::vector<std::int64_t> PlacesTogether(const std::vector<std::int64_t>& scores
 // A PostgreSQL array literal of texts, each quoted, for one bound parameter.
 std::string TextArrayLiteral(const std::vector<const std::string*>& texts);
 
-// One table's counts in memory, level by level.
+// One table's counts in memory, level by level. Scores are never below 0.
 class TPlaceCounts {
 public:
-    using TLevel = std::map<std::int64_t, std::int64_t>;
-
     // The records placed above a new one of `score`: the higher scores and the equal ones written earlier.
     std::int64_t Better(std::int64_t score) const;
     // A record of `score` comes (`n` 1) or goes (`n` -1).
     void Add(std::int64_t score, std::int64_t n = 1);
     void Set(int level, std::int64_t bucket, std::int64_t n);
-    const TLevel& Level(int level) const { return FLevels[static_cast<std::size_t>(level)]; }
+    // Every count that is not 0: visit(level, bucket, n).
+    template <typename TVisit>
+    void ForEach(TVisit visit) const
+    {
+        for (int level = 0; level < kPlaceLevels; ++level)
+            for (const auto& [parent, block] : FLevels[static_cast<std::size_t>(level)])
+                for (std::size_t k = 0; k < block.size(); ++k)
+                    if (block[k] != 0)
+                        visit(level, parent * kPlaceFanOut + static_cast<std::int64_t>(k), block[k]);
+    }
 
 private:
-    std::array<TLevel, kPlaceLevels> FLevels;
+    // The 64 ranges that share a range one level up, side by side, by that range: a place sums the part
+    // of one block above its own range at each level, with no walk from node to node.
+    using TBlock = std::array<std::int64_t, kPlaceFanOut>;
+
+    std::int64_t& Count(int level, std::int64_t bucket);
+
+    std::array<std::map<std::int64_t, TBlock>, kPlaceLevels> FLevels;
 };
 
 // SQLite: the place counts of the tables written so far, held in memory by the record writer, so a
