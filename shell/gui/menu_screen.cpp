@@ -144,6 +144,8 @@ TMainMenuScreen::TMainMenuScreen(TMainWindow& form, QWidget* parent) : QWidget(p
     RxGIFAnT->setGeometry(341, 76, 25, 28);
     RxGIFAnCube = new TAnimatedPicture(QStringLiteral("RxGIFAnCube"), this);
     RxGIFAnCube->setGeometry(346, 104, 85, 64);
+    RxGIFAnT->SetRunsFree(true);
+    RxGIFAnCube->SetRunsFree(true);
     for (TAnimatedPicture* hover : {RxGIFAnL, RxGIFAnR}) {
         hover->setCursor(Qt::PointingHandCursor);
         hover->OnEnter = [this, hover] { HoverEnter(hover); };

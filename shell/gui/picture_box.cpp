@@ -8,9 +8,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 #include "ui/gui/resources.h"
 #include "ui/gui/server_pictures.h"
+#include "ui/gui/server_ticker.h"
 
 namespace zandrel {
 
@@ -43,8 +45,11 @@ void TPictureBox::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-// The one timer of the animations: it wakes when the earliest frame is due and moves on every animation
-// whose frame is due by then, handing their copies to the X server in one write.
+// The one clock of the animations: it wakes when the earliest frame is due and moves on every animation
+// whose frame is due by then, handing their copies to the X server in one write. While every running
+// animation runs freely and has all its frames in the X server, the clock runs on a thread of its own
+// (TServerTicker) and the window's thread is not woken for them at all; otherwise, or once something
+// covers them, a timer of the window's thread moves them through their movies.
 class TAnimationClock : public QObject {
 public:
     static TAnimationClock& Of()
@@ -55,10 +60,17 @@ public:
         return *clock;
     }
 
-    qint64 Now() const { return FTime.elapsed(); }
+    ~TAnimationClock() override { FTicker.reset(); }
+
+    qint64 Now() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FOrigin)
+            .count();
+    }
 
     void Add(TAnimatedPicture* a)
     {
+        TakeBack();
         if (std::find(FRunning.begin(), FRunning.end(), a) == FRunning.end())
             FRunning.push_back(a);
         Schedule();
@@ -66,17 +78,28 @@ public:
 
     void Remove(TAnimatedPicture* a)
     {
+        TakeBack();
         FRunning.erase(std::remove(FRunning.begin(), FRunning.end(), a), FRunning.end());
         Schedule();
     }
 
+    // The frames are moved on by the clock's own thread.
+    bool Alone() const { return FAlone; }
+
 private:
-    explicit TAnimationClock(QObject* parent) : QObject(parent)
+    explicit TAnimationClock(QObject* parent) : QObject(parent), FOrigin(std::chrono::steady_clock::now())
     {
-        FTime.start();
         FTimer.setSingleShot(true);
         FTimer.setTimerType(Qt::PreciseTimer);
         connect(&FTimer, &QTimer::timeout, this, [this] { Tick(); });
+    }
+
+    qint64 FirstDue() const
+    {
+        qint64 first = FRunning.front()->FDue;
+        for (const TAnimatedPicture* a : FRunning)
+            first = std::min(first, a->FDue);
+        return first;
     }
 
     void Schedule()
@@ -85,10 +108,7 @@ private:
             FTimer.stop();
             return;
         }
-        qint64 first = FRunning.front()->FDue;
-        for (const TAnimatedPicture* a : FRunning)
-            first = std::min(first, a->FDue);
-        FTimer.start(static_cast<int>(std::max<qint64>(0, first - Now())));
+        FTimer.start(static_cast<int>(std::max<qint64>(0, FirstDue() - Now())));
     }
 
     void Tick()
@@ -110,12 +130,74 @@ private:
         }
         if (server != nullptr)
             server->Flush();
-        Schedule();
+        if (!HandOver())
+            Schedule();
     }
 
-    QElapsedTimer FTime;
+    bool AllRunAlone()
+    {
+        if (FRunning.empty())
+            return false;
+        for (TAnimatedPicture* a : FRunning)
+            if (!a->ReadyToRunAlone())
+                return false;
+        return true;
+    }
+
+    // Hands the running animations to the clock's thread, when they can all go on there.
+    bool HandOver()
+    {
+        if (!AllRunAlone())
+            return false;
+        QWidget* widget = FRunning.front();
+        if (FTicker == nullptr || FTickerWidget != widget) {
+            FTicker = std::make_unique<TServerTicker>(
+                widget, [this] { return ThreadTick(); }, [this] { return AllRunAlone(); },
+                [this] {
+                    TakeBack();
+                    Schedule();
+                });
+            FTickerWidget = widget;
+        }
+        FTimer.stop();
+        FAlone = true;
+        FTicker->Run(FOrigin + std::chrono::milliseconds(FirstDue()));
+        return true;
+    }
+
+    // Back to the window's thread: each movie shows the frame its animation shows.
+    void TakeBack()
+    {
+        if (!FAlone)
+            return;
+        FTicker->Hold();
+        FAlone = false;
+        for (TAnimatedPicture* a : FRunning)
+            a->FollowShownFrame();
+    }
+
+    // On the clock's thread, while the window's thread leaves the animations alone.
+    std::chrono::steady_clock::time_point ThreadTick()
+    {
+        const qint64 now = Now();
+        TServerPictures* server = nullptr;
+        for (TAnimatedPicture* a : FRunning) {
+            if (a->FDue > now)
+                continue;
+            a->AdvanceOnServer(now);
+            server = a->Server();
+        }
+        if (server != nullptr)
+            server->Flush();
+        return FOrigin + std::chrono::milliseconds(FirstDue());
+    }
+
+    const std::chrono::steady_clock::time_point FOrigin;
     QTimer FTimer;
     std::vector<TAnimatedPicture*> FRunning;
+    std::unique_ptr<TServerTicker> FTicker;
+    QPointer<QWidget> FTickerWidget;
+    bool FAlone = false;
 };
 
 TAnimatedPicture::TAnimatedPicture(const QString& resourceName, QWidget* parent) : QLabel(parent)
@@ -125,7 +207,7 @@ TAnimatedPicture::TAnimatedPicture(const QString& resourceName, QWidget* parent)
     // Each frame is painted as it comes, within the movie's own timer event: an update would wake the
     // event loop once more for every frame.
     connect(FMovie, &QMovie::updated, this, [this] {
-        if (!DrawOnServer())
+        if (!FQuietJump && !DrawOnServer())
             repaint();
     });
     FMovie->jumpToFrame(0);
@@ -142,9 +224,55 @@ void TAnimatedPicture::Advance()
     const int count = FMovie->frameCount();
     const qint64 was = FDue;
     FMovie->jumpToFrame(count > 0 ? (FMovie->currentFrameNumber() + 1) % count : 0);
+    FShown = std::max(0, FMovie->currentFrameNumber());
     // On from when the last frame was due, so that the frames keep their pace; after a stall, from now.
     const qint64 now = TAnimationClock::Of().Now();
     FDue = (was > 0 && now - was < 1000 ? was : now) + FrameDelay(FMovie->currentFrameNumber());
+}
+
+bool TAnimatedPicture::ReadyToRunAlone()
+{
+    const int count = FMovie->frameCount();
+    if (!FRunsFree || !FRunning || FBackdrop.isNull() || FBackdrop.size() != size() || !FShowing || count <= 0)
+        return false;
+    if (FServer == nullptr || FServerFrames < 0 || FServerSize != size() ||
+        FServerHas.size() != static_cast<std::size_t>(count) || !FServer->CanDraw())
+        return false;
+    FrameDelay(0);
+    // Every frame, for the thread to copy: decoded and sent once, while the screen goes on showing this one.
+    if (std::find(FServerHas.begin(), FServerHas.end(), false) != FServerHas.end()) {
+        const int keep = FMovie->currentFrameNumber();
+        FQuietJump = true;
+        for (int frame = 0; frame < count; ++frame) {
+            if (FServerHas[static_cast<std::size_t>(frame)] || !FMovie->jumpToFrame(frame))
+                continue;
+            FServer->Upload(FServerFrames, Composed(), QPoint(FServerSize.width() * frame, 0));
+            FServerHas[static_cast<std::size_t>(frame)] = true;
+        }
+        FMovie->jumpToFrame(keep);
+        FQuietJump = false;
+        FServer->Flush();
+    }
+    return std::find(FServerHas.begin(), FServerHas.end(), false) == FServerHas.end();
+}
+
+void TAnimatedPicture::AdvanceOnServer(qint64 now)
+{
+    const int count = static_cast<int>(FServerHas.size());
+    const qint64 was = FDue;
+    FShown = (FShown + 1) % count;
+    FDue = (was > 0 && now - was < 1000 ? was : now) + FDelays[static_cast<std::size_t>(FShown) % FDelays.size()];
+    FServer->Copy(FServerFrames, QRect(FServerSize.width() * FShown, 0, FServerSize.width(), FServerSize.height()),
+                  QPoint(0, 0));
+}
+
+void TAnimatedPicture::FollowShownFrame()
+{
+    if (FMovie->currentFrameNumber() == FShown)
+        return;
+    FQuietJump = true;
+    FMovie->jumpToFrame(FShown);
+    FQuietJump = false;
 }
 
 int TAnimatedPicture::FrameDelay(int frame)
@@ -228,6 +356,7 @@ void TAnimatedPicture::Stop()
 {
     Pause();
     FMovie->jumpToFrame(0);
+    FShown = 0;
     FStarted = false;
 }
 
@@ -249,6 +378,9 @@ void TAnimatedPicture::SetBackdrop(const QImage& backdrop)
 
 void TAnimatedPicture::paintEvent(QPaintEvent*)
 {
+    // The clock's thread, if it runs them, holds during a paint: the movie catches up with the screen.
+    if (TAnimationClock::Of().Alone())
+        FollowShownFrame();
     QPainter p(this);
     if (!FBackdrop.isNull())
         p.drawImage(0, 0, FBackdrop);

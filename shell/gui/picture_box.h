@@ -56,6 +56,10 @@ public:
     void Clear();
     // The picture behind the animation, as large as the widget; none: the parent's shows through.
     void SetBackdrop(const QImage& backdrop);
+    // Nothing watches its frames (no handler of the movie's frame changes): while it stands in the X
+    // server whole, it may move on there from a thread of the clock's own, the movie catching up only when
+    // the widget is painted through Qt.
+    void SetRunsFree(bool free) { FRunsFree = free; }
     std::function<void()> OnClick;
     std::function<void()> OnEnter;
 
@@ -69,6 +73,13 @@ private:
     friend class TAnimationClock;
     // Shows the next frame; the server's copy is sent with the clock's other frames.
     void Advance();
+    // Whether the clock's thread may move it: it runs freely and every frame is in the server (they are
+    // sent now if not); window's thread.
+    bool ReadyToRunAlone();
+    // Shows the next frame by the server's copy alone; on the clock's thread.
+    void AdvanceOnServer(qint64 now);
+    // The movie moves to the frame on the screen.
+    void FollowShownFrame();
     // How long `frame` shows, in milliseconds.
     int FrameDelay(int frame);
 
@@ -87,6 +98,11 @@ private:
     bool FStarted = false;
     // When the present frame's delay ends, on the clock's time.
     qint64 FDue = 0;
+    // The frame on the screen (the movie's may lag behind it while the clock's thread moves it).
+    int FShown = 0;
+    bool FRunsFree = false;
+    // The movie moves for a reason other than showing the frame.
+    bool FQuietJump = false;
     std::vector<int> FDelays;
     // Within a clock's tick: the frame's copy waits for the tick's single hand-over.
     bool FHoldFlush = false;

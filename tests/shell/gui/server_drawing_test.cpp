@@ -246,6 +246,63 @@ TEST(ServerDrawing, TheTitleMovesItselfWhileTheWindowWaitsAndHoldsForWhatCoversI
     EXPECT_EQ(OnScreen(window), Painted(window));
 }
 
+// Animations nobody watches move on from the clock's own thread once all their frames are in the server:
+// the screen changes while the window's thread only waits, and a paint (which holds the thread) draws
+// the frame the screen shows. One that is watched (a hover animation) takes them back to the window.
+TEST(ServerDrawing, FreeMenuAnimationsMoveWhileTheWindowWaitsAndPaintWhatTheScreenShows)
+{
+    if (!OnX())
+        return RunOnX("ServerDrawing.FreeMenuAnimationsMoveWhileTheWindowWaitsAndPaintWhatTheScreenShows");
+    QWidget window;
+    window.resize(220, 100);
+    QImage backdrop(85, 64, QImage::Format_RGB32);
+    for (int y = 0; y < backdrop.height(); ++y)
+        for (int x = 0; x < backdrop.width(); ++x)
+            backdrop.setPixel(x, y, qRgb(3 * x, 4 * y, 90));
+    auto* cube = new TAnimatedPicture(QStringLiteral("RxGIFAnCube"), &window);
+    cube->setGeometry(5, 6, 85, 64);
+    cube->SetBackdrop(backdrop);
+    cube->SetRunsFree(true);
+    auto* star = new TAnimatedPicture(QStringLiteral("RxGIFAnT"), &window);
+    star->setGeometry(100, 6, 25, 28);
+    star->SetBackdrop(backdrop.copy(0, 0, 25, 28));
+    star->SetRunsFree(true);
+    ShowAndWait(window);
+    cube->Start();
+    star->Start();
+    QElapsedTimer handOver;
+    handOver.start();
+    while (handOver.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    for (int round = 0; round < 4; ++round) {
+        const QImage before = OnScreen(window);
+        QThread::msleep(200 + 30 * round);
+        ASSERT_NE(OnScreen(window), before) << "round " << round << ": nothing moved while the window waited";
+        const QImage painted = Painted(window);
+        ASSERT_EQ(OnScreen(window), painted) << "round " << round;
+        QApplication::processEvents();
+    }
+
+    // A watched animation running beside them: all go back to the window's timer, and on from there.
+    auto* hover = new TAnimatedPicture(QStringLiteral("RxGIFAnL"), &window);
+    hover->setGeometry(135, 6, 74, 84);
+    QImage hoverBackdrop(74, 84, QImage::Format_RGB32);
+    hoverBackdrop.fill(qRgb(20, 20, 60));
+    hover->SetBackdrop(hoverBackdrop);
+    hover->show();
+    hover->Start();
+    QElapsedTimer gui;
+    gui.start();
+    while (gui.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QImage before = OnScreen(window);
+    QThread::msleep(200);
+    EXPECT_EQ(OnScreen(window), before) << "something moved without the window's thread";
+    EXPECT_TRUE(test::WaitUntil([&] { return OnScreen(window) == Painted(window); }));
+    hover->Stop();
+}
+
 TEST(ServerDrawing, MenuAnimationFramesReachTheScreenWithoutAPaint)
 {
     if (!OnX())
