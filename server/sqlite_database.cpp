@@ -281,12 +281,8 @@ public:
     }
 
 private:
-    static constexpr int kPass = 1000;  // frames (pages) a copy waits for: SQLite's own default
-    // The journal's frames (64 MB) before the writer copies what is left. Each of the writer's copies is a
-    // stop of some milliseconds (two syncs) for every write waiting meanwhile; a write into a large table
-    // puts about two pages into the journal, so at 8,000 frames those stops came twice a second, often
-    // enough for the slowest hundredth of the writes.
-    static constexpr int kBound = 16000;
+    static constexpr int kPass = 1000;   // frames (pages) a copy waits for: SQLite's own default
+    static constexpr int kBound = 8000;  // the journal's frames before the writer copies what is left
 
     void Run()
     {

@@ -18,9 +18,9 @@ class ClubJournal : public ClubStorageAloneTest {};
 TEST_P(ClubJournal, AStreamOfWritesKeepsTheJournalBounded)
 {
     auto storage = OpenStorage(2);
-    // A long city puts each record on pages of its own: about 260 MB of journal in all, which a journal
+    // A long city puts each record on pages of its own: about 130 MB of journal in all, which a journal
     // that never starts again would hold at the end. Handed over at once, the writer never pauses.
-    constexpr int kWrites = 16000;
+    constexpr int kWrites = 8000;
     TWorldRecord r;
     r.Gid = 3;
     r.Nick = "n";
@@ -52,7 +52,7 @@ TEST_P(ClubJournal, AStreamOfWritesKeepsTheJournalBounded)
     // The file only grows: its size is the most the journal held at any time.
     const auto journal = Dir / "club.sqlite3-wal";
     ASSERT_TRUE(std::filesystem::exists(journal));
-    EXPECT_LT(std::filesystem::file_size(journal), 120u * 1024 * 1024);
+    EXPECT_LT(std::filesystem::file_size(journal), 80u * 1024 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, ClubJournal, ::testing::Values(kSqlite), StorageName);
