@@ -72,12 +72,15 @@ std::string RecordsTogetherStatement(bool withId)
         levels += (level ? ", (" : "(") + std::to_string(level) + ", CAST(" + std::to_string(LevelDivisor(level)) +
                   " AS BIGINT))";
     // The records go in in turn order, so their ids (which order equal scores) follow their turns.
-    return "WITH input AS (SELECT * FROM unnest(CAST($2 AS BIGINT[]), CAST($3 AS TEXT[]), CAST($4 AS TEXT[]), "
-           "CAST($5 AS TEXT[]), CAST($6 AS TEXT[]), CAST($7 AS TEXT[]), CAST($8 AS TEXT[]), CAST($9 AS TEXT[])) "
-           "WITH ORDINALITY AS given (score, nick, country, city, r07, r08, r09, r10, turn)), "
-           "stored AS (SELECT COALESCE((SELECT gen FROM record_generations WHERE gid = $1), 0) AS gen), "
-           "added AS (INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
-           "SELECT $1, score, nick, country, city, r07, r08, r09, r10 FROM input ORDER BY turn RETURNING id), "
+    return std::string(
+               "WITH input AS (SELECT * FROM unnest(CAST($2 AS BIGINT[]), CAST($3 AS TEXT[]), CAST($4 AS TEXT[]), "
+               "CAST($5 AS TEXT[]), CAST($6 AS TEXT[]), CAST($7 AS TEXT[]), CAST($8 AS TEXT[]), CAST($9 AS TEXT[])) "
+               "WITH ORDINALITY AS given (score, nick, country, city, r07, r08, r09, r10, turn)), "
+               "stored AS (SELECT COALESCE((SELECT gen FROM record_generations WHERE gid = $1), 0) AS gen), "
+               "added AS (INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
+               "SELECT $1, score, nick, country, city, r07, r08, r09, r10 FROM input ORDER BY turn") +
+           (withId ? " RETURNING id" : "") +
+           "), "
            "counted AS (INSERT INTO record_counts (gid, lvl, bucket, n) SELECT $1, lvl, score / divisor, COUNT(*) "
            "FROM input CROSS JOIN (VALUES " +
            levels +
