@@ -48,7 +48,9 @@ public:
     void SetHost(THost host);
     // The game background "BG"; the level and info panels cut their backdrop from it. Loaded from the
     // resources when first needed, unless the window has handed over its own copy by then.
+    // A null picture lets the screen's copy go (it is loaded again when next needed).
     void SetBackground(const QImage& background) { FBackground = background; }
+    bool HoldsBackground() const { return !FBackground.isNull(); }
 
     // --- TGameScreenSlot.
     QWidget* ScreenWidget() override { return this; }

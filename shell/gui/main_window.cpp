@@ -19,6 +19,9 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "club/club_file.h"
 #include "club/gui/club_flow.h"
@@ -61,6 +64,9 @@ constexpr int kTitleInterval = 10;
 // milliseconds.
 constexpr int kAfterFirstPaintLatest = 2000;
 constexpr int kMenuInterval = 165;
+// How long after the last paint that drew a background, or after another window closed, the window lets
+// go of what it holds for nothing, in milliseconds (ReleaseIdleMemory).
+constexpr int kIdleRelease = 1000;
 constexpr int kLeaveInterval = 55;
 const QColor kSilver(192, 192, 192);
 
@@ -226,6 +232,10 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
         return window.Keys();
     };
 
+    FIdleRelease = new QTimer(this);
+    FIdleRelease->setSingleShot(true);
+    FIdleRelease->setInterval(kIdleRelease);
+    connect(FIdleRelease, &QTimer::timeout, this, [this] { ReleaseIdleMemory(); });
     TickTimer = new QTimer(this);
     TickTimer->setInterval(kTitleInterval);
     MusicTimer = new QTimer(this);
@@ -264,21 +274,14 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
         if (MusicOn && !FClosing && (FTitleShown || FMenuShown))
             SetMusicPlaying(true);
         StartDirectoryRequest();
+        // The rest of the screens, once the title is on the screen; a click on the title builds them
+        // itself if it comes first.
+        QTimer::singleShot(0, this, [this] { BuildScreens(); });
     };
-    FMenu = new TMainMenuScreen(*this, FClientArea);
-    FMenu->setGeometry(0, 0, kClientWidth, kClientHeight);
-    FMenu->hide();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The menu and the game screen are built right after the title's first paint (BuildScreens), the
+    // dialogs when first opened: the title shows none of them, and building them held its paint back.
 
-    FAbout = new TAboutBox(this);
-    FClubWindows = std::make_unique<TClubWindows>(this);
-    FOwnScreen = new TGameScreen(FClientArea);
-    TGameScreen::THost host;
-    host.AccountState = [] { return static_cast<int>(Online.AccountState); };
-    FOwnScreen->SetHost(std::move(host));
-    connect(FOwnScreen, &TGameScreen::StartClicked, this, [this] { OnStartClicked(); });
-    connect(FOwnScreen, &TGameScreen::ExitToMenuClicked, this, [this] { OnExitToMenuClicked(); });
-    SetGameScreen(FOwnScreen);
     // The online windows below the main window reach its options file and its game through these.
     SaveProgramOptions = [](QWidget* parent) { SaveOptions(parent); };
     GameFlagsOfWindow = MainWindowGameFlags;
@@ -312,6 +315,56 @@ TMainWindow::~TMainWindow()
     FGameScreen = nullptr;
     OpenSubmitWindowHook = nullptr;
     ShutdownAudio();
+}
+
+void TMainWindow::BuildScreens()
+{
+    if (FMenu != nullptr)
+        return;
+    FMenu = new TMainMenuScreen(*this, FClientArea);
+    FMenu->setGeometry(0, 0, kClientWidth, kClientHeight);
+    FMenu->hide();
+    FMenu->SetCaptions();
+    FOwnScreen = new TGameScreen(FClientArea);
+    TGameScreen::THost host;
+    host.AccountState = [] { return static_cast<int>(Online.AccountState); };
+    FOwnScreen->SetHost(std::move(host));
+    connect(FOwnScreen, &TGameScreen::StartClicked, this, [this] { OnStartClicked(); });
+    connect(FOwnScreen, &TGameScreen::ExitToMenuClicked, this, [this] { OnExitToMenuClicked(); });
+    FOwnScreen->SetButtonCaptions();
+    if (!FGameScreenLent)
+        SetGameScreen(FOwnScreen);
+    else
+        FOwnScreen->hide();
+    // The screens stack as they did when built with the window: the title, the menu, the game screen.
+    if (FGameScreen != nullptr && FGameScreen != FOwnScreen)
+        FGameScreen->ScreenWidget()->raise();
+}
+
+TMainMenuScreen* TMainWindow::MenuScreen()
+{
+    BuildScreens();
+    return FMenu;
+}
+
+TGameScreen* TMainWindow::OwnGameScreen()
+{
+    BuildScreens();
+    return FOwnScreen;
+}
+
+TAboutBox* TMainWindow::AboutBox()
+{
+    if (FAbout == nullptr)
+        FAbout = new TAboutBox(this);
+    return FAbout;
+}
+
+TClubWindows& TMainWindow::ClubWindows()
+{
+    if (!FClubWindows)
+        FClubWindows = std::make_unique<TClubWindows>(this);
+    return *FClubWindows;
 }
 
 void TMainWindow::CreateMenus()
@@ -379,6 +432,7 @@ void TMainWindow::CreateMenus()
 
 void TMainWindow::SetGameScreen(TGameScreenSlot* screen)
 {
+    FGameScreenLent = screen != FOwnScreen || screen == nullptr;
     if (FGameScreen != nullptr)
         FGameScreen->ScreenWidget()->hide();
     FGameScreen = screen;
@@ -445,6 +499,7 @@ void TMainWindow::FirstPaint()
     QTimer::singleShot(kAfterFirstPaintLatest, this, [this] {
         StartAudio();
         StartDirectoryRequest();
+        BuildScreens();
     });
 }
 
@@ -536,11 +591,15 @@ bool TMainWindow::FormCloseQuery()
     return AskYesNo(QString::fromUtf8(LeaveGameQuestion()));
 }
 
-// The backgrounds are decoded when first painted: the title covers both, and the game's waits for a round.
+// The backgrounds are decoded when a paint needs them: the title covers both, and the game's waits for a
+// round. Each is 1.5 MB decoded, the same pixels the window's picture on the screen holds, so it goes
+// again once no paint has drawn it for a moment.
 const QImage& TMainWindow::BackgroundGame() const
 {
     if (FBG.isNull() && FStarted && !FClosing)
         FBG = ResourceImage(QStringLiteral("BG"));
+    if (!FBG.isNull())
+        FIdleRelease->start();
     return FBG;
 }
 
@@ -548,7 +607,34 @@ const QImage& TMainWindow::BackgroundMenu() const
 {
     if (FBG2.isNull() && FStarted && !FClosing)
         FBG2 = ResourceImage(QStringLiteral("BG2"));
+    if (!FBG2.isNull())
+        FIdleRelease->start();
     return FBG2;
+}
+
+bool TMainWindow::BackgroundsHeld() const
+{
+    return !FBG.isNull() || !FBG2.isNull() || (FOwnScreen != nullptr && FOwnScreen->HoldsBackground());
+}
+
+void TMainWindow::ReleaseIdleMemory()
+{
+    // Whatever the paints read of the stored resources since they were last handed back (the fonts'
+    // glyphs, the animations' frames, the backgrounds themselves) is decoded by now too.
+    ReleaseResourcePages();
+    FBG2 = QImage();
+    // During a round the game screen draws its panels over the game's background; it keeps it.
+    if (FTitleShown || FMenuShown) {
+        FBG = QImage();
+        if (FOwnScreen != nullptr)
+            FOwnScreen->SetBackground(QImage());
+    }
+#ifdef __GLIBC__
+    // A closed window leaves its pictures' memory free in the heap, but the allocator gives back only
+    // what lies at the heap's top: a window that was open once kept the program ~10 MB larger. This
+    // hands back every free page.
+    malloc_trim(0);
+#endif
 }
 
 void TMainWindow::CloseWindow()
@@ -562,7 +648,8 @@ void TMainWindow::CloseWindow()
     SaveOptions(this);
     SetMusicPlaying(false);
     DeleteMusicFile();
-    FMenu->StopAnimations();
+    if (FMenu != nullptr)
+        FMenu->StopAnimations();
     FClosing = true;
     FBG = QImage();
     FBG2 = QImage();
@@ -595,6 +682,9 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
     // `KeyPreview`: the game keys reach the rules before the focused control.
     // While a menu is open (a popup, or the menu bar taken by Alt or F10) the keys are the menu's.
     const QEvent::Type type = event->type();
+    if (type == QEvent::Hide && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        FIdleRelease->start();
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && QApplication::activeWindow() == this &&
         !FClosing && QApplication::activePopupWidget() == nullptr && !menuBar()->hasFocus() &&
         qobject_cast<QMenu*>(watched) == nullptr) {
@@ -645,6 +735,7 @@ void TMainWindow::OnTitleClicked()
 {
     if (!FTitleShown)
         return;
+    BuildScreens();
     for (QMenu* m : {GameMenu, ClubMenu, OptionsMenu, HelpMenu})
         m->setEnabled(true);
     TickTimer->stop();
@@ -669,7 +760,7 @@ void TMainWindow::ShowMainMenu()
     FTitle->hide();
     if (FGameScreen != nullptr)
         FGameScreen->ScreenWidget()->hide();
-    FMenu->ShowMainMenu();
+    MenuScreen()->ShowMainMenu();
     FClientArea->update();
     // What the title and the menu show is decoded by now.
     ReleaseResourcePages();
@@ -677,7 +768,7 @@ void TMainWindow::ShowMainMenu()
 
 void TMainWindow::ShowGameScreen()
 {
-    FMenu->HideMenuControls();
+    MenuScreen()->HideMenuControls();
     FMenu->hide();
     FTitle->hide();
     if (FGameScreen != nullptr) {
@@ -704,16 +795,20 @@ void TMainWindow::LeaveGameScreen()
 
 void TMainWindow::DrawMenuAccountIcon(int state)
 {
-    FMenu->DrawMenuAccountIcon(state);
+    MenuScreen()->DrawMenuAccountIcon(state);
 }
 
 void TMainWindow::SetCaptions()
 {
     setWindowTitle(TrTitle(TTitleText::Window));
-    FMenu->SetCaptions();
-    if (!FTitleShown)
-        FMenu->DrawCaptionPicture();
-    ResetPlayerDialogName(*this);
+    // What is not built yet takes the captions of the language when it is.
+    if (FMenu != nullptr) {
+        FMenu->SetCaptions();
+        if (!FTitleShown)
+            FMenu->DrawCaptionPicture();
+    }
+    if (FClubWindows)
+        ResetPlayerDialogName(*this);
     GameMenu->setTitle(Tr(Tx::Game));
     ClubMenu->setTitle(Tr(Tx::Club));
     OptionsMenu->setTitle(Tr(Tx::Options));
@@ -726,7 +821,8 @@ void TMainWindow::SetCaptions()
     TopTenMode3Item->setText(Tr(Tx::TopTen) + QStringLiteral(" - 3"));
     ChangeNameItem->setText(Tr(Tx::ToChangeAName));
     HelpItem->setText(Tr(Tx::Help));
-    FOwnScreen->SetButtonCaptions();
+    if (FOwnScreen != nullptr)
+        FOwnScreen->SetButtonCaptions();
     AboutItem->setText(Tr(Tx::About));
     SoundItem->setText(SoundItemCaption(Language));
     MusicItem->setText(MusicItemCaption(Language));
@@ -894,7 +990,7 @@ void TMainWindow::OnHelpClicked()
 void TMainWindow::OnAboutClicked()
 {
     PauseForWindow();
-    FAbout->exec();
+    AboutBox()->exec();
     ReleaseControlFocus();
 }
 

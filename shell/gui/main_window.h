@@ -108,12 +108,15 @@ public:
 
     TClientArea* ClientArea() const { return FClientArea; }
     TTitleScreen* TitleScreen() const { return FTitle; }
-    TMainMenuScreen* MenuScreen() const { return FMenu; }
-    TAboutBox* AboutBox() const { return FAbout; }
-    // The player dialog, the top-ten and the end-of-game windows, made once with the window.
-    TClubWindows& ClubWindows() const { return *FClubWindows; }
+    // The menu and the window's own game screen are built right after the title's first paint; asking
+    // for either before builds both.
+    TMainMenuScreen* MenuScreen();
+    // Built when first asked for.
+    TAboutBox* AboutBox();
+    // The player dialog, the top-ten and the end-of-game windows, built together when first asked for.
+    TClubWindows& ClubWindows();
     // The game screen the window made for itself (SetGameScreen may put another in the slot).
-    TGameScreen* OwnGameScreen() const { return FOwnScreen; }
+    TGameScreen* OwnGameScreen();
     // The help context of the window: 1 outside a game, 5, 6 or 7 during a game of mode 1, 2 or 3.
     int HelpContext = 1;
 
@@ -126,6 +129,9 @@ public:
     // The menu backgrounds "BG" (title, game) and "BG2" (menu), decoded on first use after the start.
     const QImage& BackgroundGame() const;
     const QImage& BackgroundMenu() const;
+    // Either background, or the game screen's copy of the game's, is held decoded: outside a round only
+    // for a moment after a paint drew it.
+    bool BackgroundsHeld() const;
 
     // --- Start-up and shutdown.
     // The first paint's sequence: options, title, club file check, music, captions, backgrounds,
@@ -212,6 +218,8 @@ protected:
 
 private:
     void CreateMenus();
+    // Builds the menu and the window's own game screen, once.
+    void BuildScreens();
     void PauseForWindow();
     // The steps shared by the end of a game and Exit to menu: the menu screen back with its timer and music.
     void ReturnToMenu();
@@ -251,10 +259,16 @@ private:
     TTitleScreen* FTitle = nullptr;
     TMainMenuScreen* FMenu = nullptr;
     TGameScreenSlot* FGameScreen = nullptr;
+    // The slot holds what SetGameScreen put there, not the window's own screen.
+    bool FGameScreenLent = false;
     TAboutBox* FAbout = nullptr;
     TGameScreen* FOwnScreen = nullptr;
     std::unique_ptr<TClubWindows> FClubWindows;
     TKeyMap FPlayerKeys = DefaultKeyMap();
+    // A moment after the last paint that drew a background, or after another window closed: the
+    // backgrounds (outside a round), the stored resources' pages and the heap's free pages go back.
+    QTimer* FIdleRelease = nullptr;
+    void ReleaseIdleMemory();
     mutable QImage FBG;
     mutable QImage FBG2;
 };

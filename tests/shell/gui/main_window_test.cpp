@@ -16,6 +16,7 @@
 #include <map>
 #include <thread>
 
+#include "game/gui/game_screen.h"
 #include "gui_test_support.h"
 #include "shell/gui/menu_screen.h"
 #include "shell/gui/picture_box.h"
@@ -214,6 +215,41 @@ TEST_F(MainWindowTest, OptionsOfTheFileAreAppliedBeforeTheTitle)
     EXPECT_FALSE(SoundOn);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Зандрел"));
     EXPECT_EQ(f.SoundItem->text(), QStringLiteral("   Звук"));
+}
+
+// What the client area paints itself, without the screens over it.
+QImage ClientAreaPaint(TMainWindow& f)
+{
+    QImage image(f.ClientArea()->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    f.ClientArea()->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+}
+
+// Each background is 1.5 MB decoded, the same pixels the window's picture on the screen holds: the window
+// lets go of it a moment after a paint drew it, and the next paint decodes it again. The game screen's copy
+// goes too once the round is left, and comes back for the next.
+TEST_F(MainWindowTest, TheBackgroundsGoOnceDrawnAndPaintTheSameAfterwards)
+{
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
+    const QImage menu = ResourceImage(QStringLiteral("BG2")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(ClientAreaPaint(f), menu);
+    EXPECT_TRUE(f.BackgroundsHeld());
+    ASSERT_TRUE(WaitUntil([&] { return !f.BackgroundsHeld(); }));
+    EXPECT_EQ(ClientAreaPaint(f), menu);
+
+    f.MenuScreen()->BitBtn1Click();  // mode 2: no dialog before the round
+    ASSERT_FALSE(f.MenuShown());
+    EXPECT_TRUE(f.OwnGameScreen()->HoldsBackground());
+    const QImage round = f.OwnGameScreen()->grab().toImage();
+    Answer = true;
+    f.ExitToMenuItem->trigger();
+    ASSERT_TRUE(f.MenuShown());
+    ASSERT_TRUE(WaitUntil([&] { return !f.BackgroundsHeld(); }));
+    EXPECT_EQ(ClientAreaPaint(f), menu);
+    f.MenuScreen()->BitBtn1Click();
+    EXPECT_EQ(f.OwnGameScreen()->grab().toImage(), round);
 }
 
 // The start fetched the service directory four times in a row (the announcement in the window's creation,
