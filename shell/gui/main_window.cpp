@@ -682,8 +682,11 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
     // `KeyPreview`: the game keys reach the rules before the focused control.
     // While a menu is open (a popup, or the menu bar taken by Alt or F10) the keys are the menu's.
     const QEvent::Type type = event->type();
-    if (type == QEvent::Hide && watched != this && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow())
+    // What a closed window or the player's last action (a menu item, a key) left behind goes back once
+    // the window has rested a moment.
+    if ((type == QEvent::Hide && watched != this && watched->isWidgetType() &&
+         static_cast<QWidget*>(watched)->isWindow()) ||
+        type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease)
         FIdleRelease->start();
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && QApplication::activeWindow() == this &&
         !FClosing && QApplication::activePopupWidget() == nullptr && !menuBar()->hasFocus() &&
