@@ -83,6 +83,19 @@ public:
         Schedule();
     }
 
+    // The time animations started now count from: the same for all that start in one pass of the event
+    // loop, so that their frames due at the same moment share a wake (the menu starts the star and the
+    // cube together, a few milliseconds of decoding apart: they had a wake each every 180 ms).
+    qint64 StartMoment()
+    {
+        if (!FMomentKept) {
+            FMoment = Now();
+            FMomentKept = true;
+            QTimer::singleShot(0, this, [this] { FMomentKept = false; });
+        }
+        return FMoment;
+    }
+
     // The frames are moved on by the clock's own thread.
     bool Alone() const { return FAlone; }
 
@@ -198,6 +211,8 @@ private:
     std::unique_ptr<TServerTicker> FTicker;
     QPointer<QWidget> FTickerWidget;
     bool FAlone = false;
+    qint64 FMoment = 0;
+    bool FMomentKept = false;
 };
 
 TAnimatedPicture::TAnimatedPicture(const QString& resourceName, QWidget* parent) : QLabel(parent)
@@ -225,8 +240,10 @@ void TAnimatedPicture::Advance()
     const qint64 was = FDue;
     FMovie->jumpToFrame(count > 0 ? (FMovie->currentFrameNumber() + 1) % count : 0);
     FShown = std::max(0, FMovie->currentFrameNumber());
-    // On from when the last frame was due, so that the frames keep their pace; after a stall, from now.
-    const qint64 now = TAnimationClock::Of().Now();
+    // On from when the last frame was due, so that the frames keep their pace; after a stall, from now;
+    // at the start, from when the animations started.
+    TAnimationClock& clock = TAnimationClock::Of();
+    const qint64 now = was == 0 ? clock.StartMoment() : clock.Now();
     FDue = (was > 0 && now - was < 1000 ? was : now) + FrameDelay(FMovie->currentFrameNumber());
 }
 
@@ -340,7 +357,7 @@ void TAnimatedPicture::Start()
         FDue = 0;
         Advance();
     } else {
-        FDue = clock.Now() + FrameDelay(FMovie->currentFrameNumber());
+        FDue = clock.StartMoment() + FrameDelay(FMovie->currentFrameNumber());
     }
     if (FRunning)
         clock.Add(this);

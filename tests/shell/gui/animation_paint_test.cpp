@@ -8,6 +8,9 @@
 #include <QMovie>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
+#include <tuple>
+#include <vector>
 
 #include "gui_test_support.h"
 #include "shell/gui/picture_box.h"
@@ -130,27 +133,37 @@ TEST(AnimatedPicturePaint, EachAnimationKeepsItsOwnPaceOnTheSharedClock)
         std::vector<std::pair<int, qint64>> frames;  // frame, ms since the start
     };
     Seen cubeSeen, starSeen;
-    for (auto [a, seen] : {std::pair{cube, &cubeSeen}, std::pair{star, &starSeen}}) {
-        QObject::connect(a->Movie(), &QMovie::frameChanged, a, [seen](int frame) {
+    QElapsedTimer common;
+    common.start();
+    std::vector<qint64> cubeAt, starAt;  // on one clock
+    for (auto [a, seen, at] : {std::tuple{cube, &cubeSeen, &cubeAt}, std::tuple{star, &starSeen, &starAt}}) {
+        QObject::connect(a->Movie(), &QMovie::frameChanged, a, [seen, at, &common](int frame) {
             seen->frames.push_back({frame, seen->clock.elapsed()});
+            at->push_back(common.elapsed());
         });
         seen->clock.start();
         a->Start();
+        QThread::msleep(6);  // decoding, in the menu's start of both
     }
     ASSERT_TRUE(test::WaitUntil([&] { return cubeSeen.frames.size() > 40 && starSeen.frames.size() > 12; }));
-    for (auto [a, seen] : {std::pair{cube, &cubeSeen}, std::pair{star, &starSeen}}) {
+    for (auto [a, seen, at] : {std::tuple{cube, &cubeSeen, &cubeAt}, std::tuple{star, &starSeen, &starAt}}) {
         const int count = a->Movie()->frameCount();
         ASSERT_EQ(seen->frames.front().first, 1) << "the first start moves on at once";
         const qint64 delay = a == cube ? 60 : 90;
         for (std::size_t i = 1; i < seen->frames.size(); ++i) {
             EXPECT_EQ(seen->frames[i].first, (seen->frames[i - 1].first + 1) % count);
-            // Never ahead of the frames' own delays since the start (a late frame does not push the later
-            // ones back either, which this does not check: it would depend on the machine's load). The
-            // clock's milliseconds and these are cut from different starts: 2 ms either way.
-            EXPECT_GE(seen->frames[i].second - seen->frames[0].second, static_cast<qint64>(i) * delay - 2) << i;
+            // Never ahead of the frames' own delays since the animations were started (a late frame does
+            // not push the later ones back either, which this does not check: it would depend on the
+            // machine's load). The clock's milliseconds and these are cut from different starts: 2 ms
+            // either way.
+            EXPECT_GE((*at)[i], static_cast<qint64>(i) * delay - 2) << i;
         }
         a->Pause();
     }
+    // Started in one pass of the event loop, they count from one moment: every third cube frame and every
+    // second star frame (each 180 ms) are due together and shown by one wake of the clock.
+    for (std::size_t k = 1; 3 * k < cubeAt.size() && 2 * k < starAt.size(); ++k)
+        EXPECT_NEAR(static_cast<double>(cubeAt[3 * k]), static_cast<double>(starAt[2 * k]), 2.0) << k;
 
     EXPECT_EQ(hover->Movie()->currentFrameNumber(), 0);
     hover->Start();
