@@ -33,6 +33,10 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
     if (dialect == TSqlDialect::PostgreSQL) {
         statements.push_back(
             "CREATE TABLE IF NOT EXISTS record_generations (gid BIGINT PRIMARY KEY, gen BIGINT NOT NULL)");
+        // Each row is written by every records statement of its table: a page kept nearly empty is cleared
+        // of the row's old versions at almost every visit, instead of collecting a long chain of them that
+        // each statement walks.
+        statements.push_back("ALTER TABLE record_generations SET (fillfactor = 10)");
         // Counts built afresh below are news to every server's memory of them.
         std::string missing;
         for (int level = 0; level < kPlaceLevels; ++level)
@@ -76,7 +80,6 @@ std::string RecordsTogetherStatement(bool withId)
                "WITH input AS (SELECT * FROM unnest(CAST($2 AS BIGINT[]), CAST($3 AS TEXT[]), CAST($4 AS TEXT[]), "
                "CAST($5 AS TEXT[]), CAST($6 AS TEXT[]), CAST($7 AS TEXT[]), CAST($8 AS TEXT[]), CAST($9 AS TEXT[])) "
                "WITH ORDINALITY AS given (score, nick, country, city, r07, r08, r09, r10, turn)), "
-               "stored AS (SELECT COALESCE((SELECT gen FROM record_generations WHERE gid = $1), 0) AS gen), "
                "added AS (INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
                "SELECT $1, score, nick, country, city, r07, r08, r09, r10 FROM input ORDER BY turn") +
            (withId ? " RETURNING id" : "") +
@@ -88,7 +91,7 @@ std::string RecordsTogetherStatement(bool withId)
            "ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + excluded.n), "
            "bumped AS (INSERT INTO record_generations (gid, gen) VALUES ($1, 1) "
            "ON CONFLICT (gid) DO UPDATE SET gen = record_generations.gen + 1 RETURNING gen) "
-           "SELECT turn, CASE WHEN CAST($10 AS BIGINT) IS NULL OR (SELECT gen FROM stored) = $10 THEN NULL "
+           "SELECT turn, CASE WHEN CAST($10 AS BIGINT) IS NULL OR (SELECT gen - 1 FROM bumped) = $10 THEN NULL "
            "ELSE (SELECT COALESCE(SUM(n), 0) FROM (" +
            better + ") AS better) END, (SELECT gen FROM bumped)" + (withId ? ", (SELECT id FROM added)" : "") +
            " FROM input ORDER BY turn";
