@@ -21,7 +21,7 @@ class TTopTenWindow;
 class TEndGameWindow;
 class TGameView;
 
-// The three club windows the program creates once at start-up and keeps for the whole run.
+// The three club windows the main window opens, each built when first needed.
 struct TClubWindows {
     explicit TClubWindows(QWidget* mainWindow);
     ~TClubWindows();

@@ -53,7 +53,10 @@ bool RunPlayerDialog(TMainWindow& form, int mode, int slot, const std::string& m
 
 void ShowTopTenWindow(TMainWindow& form, int mode)
 {
-    OpenTopTen(*form.ClubWindows().TopTenWindow, mode, std::filesystem::path(ProgramDir));
+    TClubWindows& windows = form.ClubWindows();
+    OpenTopTen(*windows.TopTenWindow, mode, std::filesystem::path(ProgramDir));
+    // Its table and animations (~4 MB) would stay for the rest of the run; the next opening builds it again.
+    windows.TopTenWindow.reset();
 }
 
 bool ChangeNameDuringRound(TMainWindow& form)
@@ -84,8 +87,11 @@ bool TakeOutPlayingMember(TMainWindow& form)
 
 void StoreRoundResultAndShowEndGame(TMainWindow& form)
 {
-    StoreRoundAndShowEndGame(*form.ClubWindows().EndGameWindow, form.Game(), std::filesystem::path(ProgramDir),
-                             ProgramClubState(), form.ShowError);
+    TClubWindows& windows = form.ClubWindows();
+    StoreRoundAndShowEndGame(*windows.EndGameWindow, form.Game(), std::filesystem::path(ProgramDir), ProgramClubState(),
+                             form.ShowError);
+    // Shown once in ten rounds: built again when next needed.
+    windows.EndGameWindow.reset();
 }
 
 }  // namespace zandrel

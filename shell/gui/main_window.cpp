@@ -25,6 +25,7 @@
 
 #include "club/club_file.h"
 #include "club/gui/club_flow.h"
+#include "club/gui/club_windows.h"
 #include "game/gui/game_keys.h"
 #include "game/gui/game_screen.h"
 #include "game/gui/pad_driver.h"
@@ -364,6 +365,11 @@ TClubWindows& TMainWindow::ClubWindows()
 {
     if (!FClubWindows)
         FClubWindows = std::make_unique<TClubWindows>(this);
+    // The top ten and the end-of-game windows go once closed (club_hooks.cpp).
+    if (!FClubWindows->TopTenWindow)
+        FClubWindows->TopTenWindow = std::make_unique<TTopTenWindow>(this);
+    if (!FClubWindows->EndGameWindow)
+        FClubWindows->EndGameWindow = std::make_unique<TEndGameWindow>(this);
     return *FClubWindows;
 }
 

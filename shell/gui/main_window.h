@@ -113,7 +113,8 @@ public:
     TMainMenuScreen* MenuScreen();
     // Built when first asked for.
     TAboutBox* AboutBox();
-    // The player dialog, the top-ten and the end-of-game windows, built together when first asked for.
+    // The player dialog, the top-ten and the end-of-game windows, built when first asked for; the top ten
+    // and the end of game go again once closed.
     TClubWindows& ClubWindows();
     // The game screen the window made for itself (SetGameScreen may put another in the slot).
     TGameScreen* OwnGameScreen();

@@ -15,7 +15,9 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <vector>
 
+#include "club/gui/club_windows.h"
 #include "game/gui/game_screen.h"
 #include "gui_test_support.h"
 #include "shell/gui/menu_screen.h"
@@ -250,6 +252,31 @@ TEST_F(MainWindowTest, TheBackgroundsGoOnceDrawnAndPaintTheSameAfterwards)
     EXPECT_EQ(ClientAreaPaint(f), menu);
     f.MenuScreen()->BitBtn1Click();
     EXPECT_EQ(f.OwnGameScreen()->grab().toImage(), round);
+}
+
+// The top ten's window held its table and animations (~4 MB) for the rest of the run once opened: it goes
+// when closed, and each opening shows its own club's table all the same.
+TEST_F(MainWindowTest, TheTopTenWindowGoesWhenClosedAndShowsItsTableEachTime)
+{
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
+    test::ModalAnswerer modals;
+    std::vector<std::pair<int, QImage>> shown;
+    modals.Handlers["zandrel::TTopTenWindow"] = [&](QDialog& d) {
+        auto& window = static_cast<TTopTenWindow&>(d);
+        shown.emplace_back(window.TopTenMode(), window.Picture());
+    };
+    for (QAction* item : {f.TopTenMode1Item, f.TopTenMode3Item, f.TopTenMode1Item}) {
+        item->trigger();
+        EXPECT_TRUE(f.findChildren<TTopTenWindow*>().isEmpty());
+    }
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].first, 1);
+    EXPECT_EQ(shown[1].first, 3);
+    EXPECT_EQ(shown[2].first, 1);
+    EXPECT_FALSE(shown[0].second.isNull());
+    EXPECT_NE(shown[0].second, shown[1].second) << "each club's own table";
+    EXPECT_EQ(shown[2].second, shown[0].second);
 }
 
 // The start fetched the service directory four times in a row (the announcement in the window's creation,
