@@ -688,11 +688,12 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
     // `KeyPreview`: the game keys reach the rules before the focused control.
     // While a menu is open (a popup, or the menu bar taken by Alt or F10) the keys are the menu's.
     const QEvent::Type type = event->type();
-    // What a closed window or the player's last action (a menu item, a key) left behind goes back once
-    // the window has rested a moment.
-    if ((type == QEvent::Hide && watched != this && watched->isWidgetType() &&
-         static_cast<QWidget*>(watched)->isWindow()) ||
-        type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease)
+    // What a closed window or the player's action (a menu item, a key) left behind goes back a moment
+    // later, also while the player goes on: a timer already running is left to fire.
+    if (((type == QEvent::Hide && watched != this && watched->isWidgetType() &&
+          static_cast<QWidget*>(watched)->isWindow()) ||
+         type == QEvent::KeyRelease || type == QEvent::MouseButtonRelease) &&
+        !FIdleRelease->isActive())
         FIdleRelease->start();
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && QApplication::activeWindow() == this &&
         !FClosing && QApplication::activePopupWidget() == nullptr && !menuBar()->hasFocus() &&

@@ -266,9 +266,9 @@ private:
     TGameScreen* FOwnScreen = nullptr;
     std::unique_ptr<TClubWindows> FClubWindows;
     TKeyMap FPlayerKeys = DefaultKeyMap();
-    // A moment after the last paint that drew a background, another window closed or the player's last
-    // key or click: the backgrounds (outside a round), the stored resources' pages and the heap's free
-    // pages go back.
+    // A moment after the last paint that drew a background, or after another window closed or a key or
+    // click of the player: the backgrounds (outside a round), the stored resources' pages and the heap's
+    // free pages go back.
     QTimer* FIdleRelease = nullptr;
     void ReleaseIdleMemory();
     mutable QImage FBG;
