@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace zandrel {
 
@@ -15,6 +16,16 @@ std::string RealToText(double value)
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     if (ec != std::errc())
         return "0";
+    // Just under 1e15 the 15 digits round up to "1e+15", an exponent the reader takes for a decimal
+    // point; whole numbers of that size are written out in full instead.
+    if (std::fabs(value) >= 1 && std::fabs(value) < 1e15 &&
+        std::string_view(buffer, end).find('e') != std::string_view::npos) {
+        const auto [fixedEnd, fixedEc] =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
+        if (fixedEc != std::errc())
+            return "0";
+        return std::string(buffer, fixedEnd);
+    }
     return std::string(buffer, end);
 }
 

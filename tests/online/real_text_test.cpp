@@ -27,9 +27,17 @@ TEST_F(WithCommaLocale, RealsTravelWithADotWhateverTheLocale)
     ASSERT_EQ(local.str(), "12,5");  // the locale is in force ...
 
     const std::pair<double, const char*> out[] = {
-        {12.5, "12.5"},     {0.0, "0"},     {0.000009, "0"},  {-0.000009, "0"},
-        {0.00001, "1e-05"}, {121.0, "121"}, {-3.25, "-3.25"}, {1.0 / 3.0, "0.333333333333333"},
+        {12.5, "12.5"},
+        {0.0, "0"},
+        {0.000009, "0"},
+        {-0.000009, "0"},
+        {0.00001, "1e-05"},
+        {121.0, "121"},
+        {-3.25, "-3.25"},
+        {1.0 / 3.0, "0.333333333333333"},
         {85.0, "85"},
+        {999999999999999.9, "1000000000000000"},
+        {-999999999999999.9, "-1000000000000000"},
     };
     for (const auto& [value, text] : out)
         EXPECT_EQ(RealToText(value), text) << value;  // ... and ignored on the wire
