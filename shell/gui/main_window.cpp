@@ -1001,6 +1001,9 @@ void TMainWindow::OnAboutClicked()
 {
     PauseForWindow();
     AboutBox()->exec();
+    // Its pictures and scrolling credits (~0.6 MB) would stay for the rest of the run.
+    delete FAbout;
+    FAbout = nullptr;
     ReleaseControlFocus();
 }
 

@@ -111,7 +111,7 @@ public:
     // The menu and the window's own game screen are built right after the title's first paint; asking
     // for either before builds both.
     TMainMenuScreen* MenuScreen();
-    // Built when first asked for.
+    // Built when first asked for; the About item's box goes once closed.
     TAboutBox* AboutBox();
     // The player dialog, the top-ten and the end-of-game windows, built when first asked for; the top ten
     // and the end of game go again once closed.

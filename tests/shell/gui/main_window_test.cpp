@@ -26,6 +26,7 @@
 #include "shell/options.h"
 #include "tests/shell/gui/main_window_fixture.h"
 #include "ui/codec.h"
+#include "ui/gui/about_box.h"
 #include "ui/gui/resources.h"
 #include "ui/gui/sound.h"
 #include "ui/gui/super_button.h"
@@ -254,8 +255,8 @@ TEST_F(MainWindowTest, TheBackgroundsGoOnceDrawnAndPaintTheSameAfterwards)
     EXPECT_EQ(f.OwnGameScreen()->grab().toImage(), round);
 }
 
-// The top ten's window held its table and animations (~4 MB) for the rest of the run once opened: it goes
-// when closed, and each opening shows its own club's table all the same.
+// The top ten's window held its table and animations (~4 MB) for the rest of the run once opened, the About
+// box its pictures: each goes when closed, and each opening shows its own club's table all the same.
 TEST_F(MainWindowTest, TheTopTenWindowGoesWhenClosedAndShowsItsTableEachTime)
 {
     TMainWindow& f = Start();
@@ -270,6 +271,11 @@ TEST_F(MainWindowTest, TheTopTenWindowGoesWhenClosedAndShowsItsTableEachTime)
         item->trigger();
         EXPECT_TRUE(f.findChildren<TTopTenWindow*>().isEmpty());
     }
+    // The About box likewise.
+    f.AboutItem->trigger();
+    f.AboutItem->trigger();
+    EXPECT_EQ(modals.Opened["zandrel::TAboutBox"], 2);
+    EXPECT_TRUE(f.findChildren<TAboutBox*>().isEmpty());
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].first, 1);
     EXPECT_EQ(shown[1].first, 3);
