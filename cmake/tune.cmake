@@ -23,6 +23,7 @@ add_custom_command(OUTPUT ${ZANDREL_TUNE_STREAM}
 pkg_check_modules(TUNE_UNPACK REQUIRED IMPORTED_TARGET vorbisfile)
 add_executable(unpack_tune audio/render/unpack_tune.cpp)
 target_link_libraries(unpack_tune PRIVATE PkgConfig::TUNE_UNPACK)
+target_include_directories(unpack_tune PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(unpack_tune PROPERTIES AUTOMOC OFF)
 set(ZANDREL_TUNE_SAMPLES ${CMAKE_BINARY_DIR}/MidiSong.wav)
 add_custom_command(OUTPUT ${ZANDREL_TUNE_SAMPLES}

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/vorbis_loop.h"
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -32,40 +34,6 @@ int Fail(const std::string& what)
 {
     std::fprintf(stderr, "unpack_tune: %s\n", what.c_str());
     return 1;
-}
-
-// LOOPSTART and LOOPEND (or LOOPLENGTH), as the player reads them; false without a usable pair.
-bool LoopTags(OggVorbis_File& f, ogg_int64_t& start, ogg_int64_t& end)
-{
-    const vorbis_comment* comments = ov_comment(&f, -1);
-    if (comments == nullptr)
-        return false;
-    ogg_int64_t length = -1;
-    start = end = -1;
-    for (int i = 0; i < comments->comments; ++i) {
-        const std::string c(comments->user_comments[i], static_cast<std::size_t>(comments->comment_lengths[i]));
-        const auto eq = c.find('=');
-        if (eq == std::string::npos)
-            continue;
-        std::string key = c.substr(0, eq);
-        for (char& ch : key)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        const ogg_int64_t value = std::strtoll(c.c_str() + eq + 1, nullptr, 10);
-        if (key == "LOOPSTART")
-            start = value;
-        else if (key == "LOOPEND")
-            end = value;
-        else if (key == "LOOPLENGTH")
-            length = value;
-    }
-    if (end < 0 && start >= 0 && length > 0)
-        end = start + length;
-    const ogg_int64_t total = ov_pcm_total(&f, -1);
-    if (start < 0)
-        return false;
-    if (end <= 0 || (total > 0 && end > total))
-        end = total;
-    return start < end;
 }
 
 // Decodes from the present place up to frame `end` (exclusive) into `out`.
@@ -115,7 +83,7 @@ int main(int argc, char** argv)
         return Fail(std::string(argv[1]) + ": not 44.1 kHz stereo");
     }
     ogg_int64_t loopStart = 0, loopEnd = 0;
-    const bool looped = LoopTags(f, loopStart, loopEnd);
+    const bool looped = zandrel::VorbisLoopTags(f, loopStart, loopEnd);
     if (!looped)
         loopEnd = ov_pcm_total(&f, -1);
     std::vector<char> samples;

@@ -24,6 +24,7 @@
 #include "audio/midi_module.h"
 #include "audio/mixer.h"
 #include "audio/sdl/output.h"
+#include "audio/vorbis_loop.h"
 
 namespace zandrel {
 namespace {
@@ -164,38 +165,11 @@ public:
     }
 
 private:
-    // LOOPSTART and LOOPEND in frames (LOOPLENGTH instead of the end); without a usable pair, the stream
-    // loops whole.
+    // Without a usable pair of loop tags, the stream loops whole.
     void ReadLoopTags()
     {
-        const vorbis_comment* comments = ov_comment(&FFile, -1);
-        if (comments == nullptr)
-            return;
-        ogg_int64_t start = -1, end = -1, length = -1;
-        for (int i = 0; i < comments->comments; ++i) {
-            const std::string c(comments->user_comments[i], static_cast<std::size_t>(comments->comment_lengths[i]));
-            const auto eq = c.find('=');
-            if (eq == std::string::npos)
-                continue;
-            std::string key = c.substr(0, eq);
-            for (char& ch : key)
-                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            const ogg_int64_t value = std::strtoll(c.c_str() + eq + 1, nullptr, 10);
-            if (key == "LOOPSTART")
-                start = value;
-            else if (key == "LOOPEND")
-                end = value;
-            else if (key == "LOOPLENGTH")
-                length = value;
-        }
-        if (end < 0 && start >= 0 && length > 0)
-            end = start + length;
-        const ogg_int64_t total = ov_pcm_total(&FFile, -1);
-        if (start < 0)
-            return;
-        if (end <= 0 || (total > 0 && end > total))
-            end = total;
-        if (start < end) {
+        ogg_int64_t start = 0, end = 0;
+        if (VorbisLoopTags(FFile, start, end)) {
             FLoopStart = start;
             FLoopEnd = end;
         }
