@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-image-formats-plugins libgl-dev libxcb1-dev
+  qt6-base-dev qt6-image-formats-plugins libgl-dev libxcb1-dev libxcb-sync-dev
   libcurl4-openssl-dev
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont libfluidsynth-dev libvorbis-dev
   libboost-dev libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libsodium-dev

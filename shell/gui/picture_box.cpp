@@ -9,10 +9,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <deque>
 
 #include "ui/gui/resources.h"
 #include "ui/gui/server_pictures.h"
 #include "ui/gui/server_ticker.h"
+#include "ui/gui/server_timeline.h"
 
 namespace zandrel {
 
@@ -49,7 +51,9 @@ void TPictureBox::mousePressEvent(QMouseEvent* event)
 // whose frame is due by then, handing their copies to the X server in one write. While every running
 // animation runs freely and has all its frames in the X server, the clock runs on a thread of its own
 // (TServerTicker) and the window's thread is not woken for them at all; otherwise, or once something
-// covers them, a timer of the window's thread moves them through their movies.
+// covers them, a timer of the window's thread moves them through their movies. Where the X server can
+// wait on its own clock (TServerTimeline), that thread queues their frames there a few seconds ahead and
+// wakes only to queue more: per frame nothing of the program wakes.
 class TAnimationClock : public QObject {
 public:
     static TAnimationClock& Of()
@@ -60,7 +64,11 @@ public:
         return *clock;
     }
 
-    ~TAnimationClock() override { FTicker.reset(); }
+    ~TAnimationClock() override
+    {
+        FTicker.reset();
+        FTimeline.reset();
+    }
 
     qint64 Now() const
     {
@@ -164,18 +172,57 @@ private:
             return false;
         QWidget* widget = FRunning.front();
         if (FTicker == nullptr || FTickerWidget != widget) {
+            FTicker.reset();
+            FTimeline.reset();
+            FPlan.clear();
             FTicker = std::make_unique<TServerTicker>(
-                widget, [this] { return ThreadTick(); }, [this] { return AllRunAlone(); },
+                widget, [this] { return ThreadTick(); }, [this] { return AllRunAlone() && StartTimeline(); },
                 [this] {
                     TakeBack();
                     Schedule();
-                });
+                },
+                [this] { CallOffTimeline(); });
             FTickerWidget = widget;
+            FTimelineTried = false;
         }
         FTimer.stop();
         FAlone = true;
-        FTicker->Run(FOrigin + std::chrono::milliseconds(FirstDue()));
+        StartTimeline();
+        FTicker->Run(FTimeline != nullptr ? std::chrono::steady_clock::now()
+                                          : FOrigin + std::chrono::milliseconds(FirstDue()));
         return true;
+    }
+
+    // Before the clock's thread runs (the ticker held): the server's timeline, where it has one, takes
+    // the frames queued from now on. Always true: without it the thread sends each frame when due.
+    bool StartTimeline()
+    {
+        if (!FTimelineTried) {
+            FTimelineTried = true;
+            if (TServerPictures* server = FRunning.front()->Server())
+                FTimeline = TServerTimeline::For(*server);
+        }
+        if (FTimeline != nullptr && !FTimeline->Start())
+            FTimeline.reset();
+        // Whatever the screen holds now, the first frame queued is drawn whole.
+        for (TAnimatedPicture* a : FRunning)
+            a->FServerWhole = true;
+        return true;
+    }
+
+    // The ticker was held: what the server has queued draws nothing more, and each animation goes back
+    // to the frame the screen shows, undoing the frames queued after it.
+    void CallOffTimeline()
+    {
+        if (FTimeline == nullptr)
+            return;
+        const std::int64_t drawn = FTimeline->Cancel();
+        for (; !FPlan.empty() && FPlan.back().Mark > drawn; FPlan.pop_back()) {
+            const TPlanned& undo = FPlan.back();
+            undo.Animation->FShown = undo.Shown;
+            undo.Animation->FDue = undo.Due;
+        }
+        FPlan.clear();
     }
 
     // Back to the window's thread: each movie shows the frame its animation shows.
@@ -193,6 +240,8 @@ private:
     std::chrono::steady_clock::time_point ThreadTick()
     {
         const qint64 now = Now();
+        if (FTimeline != nullptr)
+            return QueueOnServer(now);
         TServerPictures* server = nullptr;
         for (TAnimatedPicture* a : FRunning) {
             if (a->FDue > now)
@@ -205,11 +254,48 @@ private:
         return FOrigin + std::chrono::milliseconds(FirstDue());
     }
 
+    // Queues on the server every frame due within the next few seconds, at its own moment (frames due
+    // together at one), and sleeps until half of them have passed.
+    std::chrono::steady_clock::time_point QueueOnServer(qint64 now)
+    {
+        constexpr qint64 kAhead = 4000;
+        // What was queued long enough ago has been drawn.
+        while (!FPlan.empty() && FPlan.front().Due + kAhead < now)
+            FPlan.pop_front();
+        for (;;) {
+            const qint64 due = FirstDue();
+            if (due > now + kAhead)
+                break;
+            // A frame already late (a resume) goes now, as the window's timer would show it.
+            const qint64 at = std::max(due, now);
+            const std::int64_t mark = FTimeline->At(FOrigin + std::chrono::milliseconds(at));
+            for (TAnimatedPicture* a : FRunning) {
+                if (a->FDue > at)
+                    continue;
+                FPlan.push_back({a, mark, a->FShown, a->FDue});
+                a->AdvanceOnServer(at, FTimeline.get());
+            }
+        }
+        FTimeline->Flush();
+        return FOrigin + std::chrono::milliseconds(now + kAhead / 2);
+    }
+
     const std::chrono::steady_clock::time_point FOrigin;
     QTimer FTimer;
     std::vector<TAnimatedPicture*> FRunning;
     std::unique_ptr<TServerTicker> FTicker;
     QPointer<QWidget> FTickerWidget;
+    // The frames queued on the server, each with the animation's state before it, to undo those the
+    // server had not drawn when called off. The clock's thread's while it runs, else the window's.
+    struct TPlanned {
+        TAnimatedPicture* Animation;
+        std::int64_t Mark;
+        int Shown;
+        qint64 Due;
+    };
+    std::deque<TPlanned> FPlan;
+    std::unique_ptr<TServerTimeline> FTimeline;
+    bool FTimelineTried = false;
     bool FAlone = false;
     qint64 FMoment = 0;
     bool FMomentKept = false;
@@ -256,16 +342,34 @@ bool TAnimatedPicture::ReadyToRunAlone()
         FServerHas.size() != static_cast<std::size_t>(count) || !FServer->CanDraw())
         return false;
     FrameDelay(0);
-    // Every frame, for the thread to copy: decoded and sent once, while the screen goes on showing this one.
-    if (std::find(FServerHas.begin(), FServerHas.end(), false) != FServerHas.end()) {
+    // Every frame, for the thread to copy: decoded and sent once, while the screen goes on showing this
+    // one; and where each differs from the one before it, for the copies that follow a whole frame.
+    if (std::find(FServerHas.begin(), FServerHas.end(), false) != FServerHas.end() ||
+        FServerChanges.size() != static_cast<std::size_t>(count)) {
         const int keep = FMovie->currentFrameNumber();
         FQuietJump = true;
+        FServerChanges.assign(static_cast<std::size_t>(count),
+                              FServerSize.isEmpty() ? QRect() : QRect(QPoint(), FServerSize));
+        QImage first;
+        QImage before;
         for (int frame = 0; frame < count; ++frame) {
-            if (FServerHas[static_cast<std::size_t>(frame)] || !FMovie->jumpToFrame(frame))
+            if (!FMovie->jumpToFrame(frame)) {
+                FServerChanges.clear();
                 continue;
-            FServer->Upload(FServerFrames, Composed(), QPoint(FServerSize.width() * frame, 0));
-            FServerHas[static_cast<std::size_t>(frame)] = true;
+            }
+            QImage composed = Composed();
+            if (!FServerHas[static_cast<std::size_t>(frame)]) {
+                FServer->Upload(FServerFrames, composed, QPoint(FServerSize.width() * frame, 0));
+                FServerHas[static_cast<std::size_t>(frame)] = true;
+            }
+            if (frame == 0)
+                first = composed;
+            else if (!FServerChanges.empty())
+                FServerChanges[static_cast<std::size_t>(frame)] = ChangedRect(before, composed);
+            before = std::move(composed);
         }
+        if (!FServerChanges.empty())
+            FServerChanges[0] = ChangedRect(before, first);
         FMovie->jumpToFrame(keep);
         FQuietJump = false;
         FServer->Flush();
@@ -273,14 +377,49 @@ bool TAnimatedPicture::ReadyToRunAlone()
     return std::find(FServerHas.begin(), FServerHas.end(), false) == FServerHas.end();
 }
 
-void TAnimatedPicture::AdvanceOnServer(qint64 now)
+void TAnimatedPicture::AdvanceOnServer(qint64 now, TServerTimeline* timeline)
 {
     const int count = static_cast<int>(FServerHas.size());
     const qint64 was = FDue;
     FShown = (FShown + 1) % count;
     FDue = (was > 0 && now - was < 1000 ? was : now) + FDelays[static_cast<std::size_t>(FShown) % FDelays.size()];
-    FServer->Copy(FServerFrames, QRect(FServerSize.width() * FShown, 0, FServerSize.width(), FServerSize.height()),
-                  QPoint(0, 0));
+    const QRect frame(FServerSize.width() * FShown, 0, FServerSize.width(), FServerSize.height());
+    if (timeline == nullptr) {
+        FServer->Copy(FServerFrames, frame, QPoint(0, 0));
+        return;
+    }
+    // The frames queued one after another: once the screen holds a whole frame, each next one is drawn
+    // by copying where it differs from the one before it.
+    QRect part(QPoint(), FServerSize);
+    if (!FServerWhole && FServerChanges.size() == static_cast<std::size_t>(count))
+        part = FServerChanges[static_cast<std::size_t>(FShown)];
+    FServerWhole = false;
+    if (!part.isEmpty())
+        timeline->Copy(*FServer, FServerFrames, part.translated(frame.topLeft()), part.topLeft());
+}
+
+QRect TAnimatedPicture::ChangedRect(const QImage& from, const QImage& to)
+{
+    if (from.size() != to.size() || from.format() != QImage::Format_RGB32 || to.format() != QImage::Format_RGB32)
+        return to.rect();
+    int left = to.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < to.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(to.constScanLine(y));
+        for (int x = 0; x < to.width(); ++x) {
+            if (a[x] == b[x])
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void TAnimatedPicture::FollowShownFrame()
@@ -389,6 +528,7 @@ void TAnimatedPicture::SetBackdrop(const QImage& backdrop)
     FBackdrop = backdrop;
     // The frames the server holds stand on the old backdrop.
     FServerHas.assign(FServerHas.size(), false);
+    FServerChanges.clear();
     setAttribute(Qt::WA_OpaquePaintEvent, !FBackdrop.isNull());
     update();
 }
@@ -434,6 +574,7 @@ void TAnimatedPicture::DropServerFrames()
     FServerTried = false;
     FServerFrames = -1;
     FServerHas.clear();
+    FServerChanges.clear();
 }
 
 void TAnimatedPicture::enterEvent(QEnterEvent* event)

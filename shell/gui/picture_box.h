@@ -14,6 +14,7 @@ class QMovie;
 namespace zandrel {
 
 class TServerPictures;
+class TServerTimeline;
 class TAnimationClock;
 
 // A picture drawn at (0, 0) over whatever the parent shows; a click calls OnClick.
@@ -76,8 +77,11 @@ private:
     // Whether the clock's thread may move it: it runs freely and every frame is in the server (they are
     // sent now if not); window's thread.
     bool ReadyToRunAlone();
-    // Shows the next frame by the server's copy alone; on the clock's thread.
-    void AdvanceOnServer(qint64 now);
+    // Shows the next frame by the server's copy alone, sent now or queued on `timeline` for `now`; on the
+    // clock's thread.
+    void AdvanceOnServer(qint64 now, TServerTimeline* timeline = nullptr);
+    // The bounding rectangle of the pixels that differ between two pictures of one size (RGB32).
+    static QRect ChangedRect(const QImage& from, const QImage& to);
     // The movie moves to the frame on the screen.
     void FollowShownFrame();
     // How long `frame` shows, in milliseconds.
@@ -112,6 +116,10 @@ private:
     int FServerFrames = -1;
     QSize FServerSize;
     std::vector<bool> FServerHas;
+    // Per frame, where it differs from the frame before it (the last for the first); empty until known.
+    std::vector<QRect> FServerChanges;
+    // The next frame queued on the server's timeline is drawn whole.
+    bool FServerWhole = true;
 };
 
 }  // namespace zandrel

@@ -133,20 +133,30 @@ void TServerPictures::Upload(int index, const QImage& image, const QRect& source
     }
 }
 
-void TServerPictures::Copy(int index, const QRect& source, QPoint to)
+bool TServerPictures::CopyArea(int index, const QRect& source, QPoint to, TCopyArea& area) const
 {
     if (index < 0 || index >= static_cast<int>(FPixmaps.size()))
-        return;
+        return false;
     // Cut to the widget: what lies outside it is other widgets' to paint.
-    QRect target = QRect(to, source.size()) & FRect;
+    const QRect target = QRect(to, source.size()) & FRect;
     if (target.isEmpty())
+        return false;
+    area.Pixmap = FPixmaps[index];
+    area.Window = FWindowId;
+    area.From = source.topLeft() + (target.topLeft() - to);
+    area.To = target.translated(FOffset);
+    return true;
+}
+
+void TServerPictures::Copy(int index, const QRect& source, QPoint to)
+{
+    TCopyArea area;
+    if (!CopyArea(index, source, to, area))
         return;
-    const QPoint from = source.topLeft() + (target.topLeft() - to);
-    const QPoint inWindow = target.topLeft() + FOffset;
-    xcb_copy_area(X(FConnection), FPixmaps[index], FWindowId, FGc, static_cast<std::int16_t>(from.x()),
-                  static_cast<std::int16_t>(from.y()), static_cast<std::int16_t>(inWindow.x()),
-                  static_cast<std::int16_t>(inWindow.y()), static_cast<std::uint16_t>(target.width()),
-                  static_cast<std::uint16_t>(target.height()));
+    xcb_copy_area(X(FConnection), area.Pixmap, area.Window, FGc, static_cast<std::int16_t>(area.From.x()),
+                  static_cast<std::int16_t>(area.From.y()), static_cast<std::int16_t>(area.To.x()),
+                  static_cast<std::int16_t>(area.To.y()), static_cast<std::uint16_t>(area.To.width()),
+                  static_cast<std::uint16_t>(area.To.height()));
 }
 
 void TServerPictures::CopyBetween(int from, const QRect& source, int into, QPoint to)

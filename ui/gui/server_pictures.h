@@ -38,6 +38,18 @@ public:
     // when CanDraw last said yes. Copy, CopyBetween and Flush may be called on another thread (the X
     // connection is thread-safe) while the widget's thread makes sure CanDraw would still say yes.
     void Copy(int index, const QRect& source, QPoint to);
+    // What Copy sends, for another connection to the same server to send: the picture's pixmap, the
+    // window, and the rectangle cut to the widget in each; false when nothing of it is in the widget.
+    struct TCopyArea {
+        std::uint32_t Pixmap = 0;
+        std::uint32_t Window = 0;
+        QPoint From;
+        QRect To;  // in the window
+    };
+    bool CopyArea(int index, const QRect& source, QPoint to, TCopyArea& area) const;
+    // Qt's xcb_connection_t and the window the copies go to.
+    void* Connection() const { return FConnection; }
+    std::uint32_t WindowId() const { return FWindowId; }
     // Copies `source` of picture `from` to `to` in picture `into`, within the server.
     void CopyBetween(int from, const QRect& source, int into, QPoint to);
     // Sends what was asked so far.

@@ -8,8 +8,9 @@
 namespace zandrel {
 
 TServerTicker::TServerTicker(QWidget* widget, std::function<TClock::time_point()> frame, std::function<bool()> mayRun,
-                             std::function<void()> stopped)
-    : FWidget(widget), FFrame(std::move(frame)), FMayRun(std::move(mayRun)), FStopped(std::move(stopped))
+                             std::function<void()> stopped, std::function<void()> held)
+    : FWidget(widget), FFrame(std::move(frame)), FMayRun(std::move(mayRun)), FStopped(std::move(stopped)),
+      FHeld(std::move(held))
 {
     FThread = std::thread([this] { Loop(); });
     pthread_setname_np(FThread.native_handle(), "zandrel-frames");
@@ -60,18 +61,26 @@ void TServerTicker::Hold()
 {
     FWanted = false;
     SetFilter(false);
-    const std::lock_guard<std::mutex> lock(FMutex);
-    FRun = false;
+    Stop();
+}
+
+void TServerTicker::Stop()
+{
+    bool ran = false;
+    {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        ran = FRun;
+        FRun = false;
+    }
+    if (ran && FHeld)
+        FHeld();
 }
 
 void TServerTicker::Pause()
 {
     if (!FWanted)
         return;
-    {
-        const std::lock_guard<std::mutex> lock(FMutex);
-        FRun = false;
-    }
+    Stop();
     if (FResumePosted)
         return;
     FResumePosted = true;

@@ -29,9 +29,11 @@ public:
     // whether the frames may go on (the owner's pictures can still be drawn straight onto the window);
     // when it says no, the ticker stays held and `stopped` is called, for the owner to animate through
     // Qt again. The owner's state that `frame` changes may be read and changed on the widget's thread
-    // only while the ticker is held.
+    // only while the ticker is held. `held`, if any, is called on the widget's thread each time the frames
+    // stop (a hold or a pause while they ran), once the thread draws no more: for frames the owner had
+    // the server queue ahead.
     TServerTicker(QWidget* widget, std::function<TClock::time_point()> frame, std::function<bool()> mayRun,
-                  std::function<void()> stopped);
+                  std::function<void()> stopped, std::function<void()> held = {});
     ~TServerTicker() override;
 
     // Runs the frames, the first at `due`.
@@ -50,12 +52,14 @@ protected:
 private:
     void Loop();
     void Resume();
+    void Stop();
     void SetFilter(bool on);
 
     QPointer<QWidget> FWidget;
     std::function<TClock::time_point()> FFrame;
     std::function<bool()> FMayRun;
     std::function<void()> FStopped;
+    std::function<void()> FHeld;
     bool FWanted = false;  // widget's thread only
     bool FResumePosted = false;
     bool FFiltering = false;
