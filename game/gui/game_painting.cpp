@@ -143,9 +143,8 @@ void DrawLevelPanel(QImage& panel, const QImage& background, QPoint position, in
     twice(115, QString::number(lines), panel_colour::Purple, panel_colour::Pink);
 }
 
-void DrawInfoBackdrop(QImage& panel, const QImage& background, QPoint position)
+void DrawInfoBackdrop(QImage& panel, const QImage& background, const QImage& backdrop, QPoint position)
 {
-    static const QImage backdrop = GreenKeyed(ResourceImage(QStringLiteral("ImageSv3")));
     QPainter painter(&panel);
     panel.fill(Qt::black);
     painter.drawImage(QPoint(0, 0), background, QRect(position, panel.deviceIndependentSize().toSize()));

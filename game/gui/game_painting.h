@@ -63,8 +63,9 @@ QRect DrawPreview(QImage& next, TPieceType type);
 // level, "Lines:" and the line count as light texts with a dark shadow to the left.
 void DrawLevelPanel(QImage& panel, const QImage& background, QPoint position, int level, int lines);
 
-// The info panel's backdrop: the background under the panel, then the green-keyed panel picture.
-void DrawInfoBackdrop(QImage& panel, const QImage& background, QPoint position);
+// The info panel's backdrop: the background under the panel, then the panel picture ("ImageSv3",
+// green-keyed).
+void DrawInfoBackdrop(QImage& panel, const QImage& background, const QImage& backdrop, QPoint position);
 
 // The info panel of modes 1 and 3: label, member name (two lines, the largest height that fits),
 // round and score, and the account lamp (accountState 1, 2, 3).

@@ -39,6 +39,16 @@ const TModePlaces& PlacesOf(int mode)
     return kPlaces[(mode >= 1 && mode <= 3) ? mode - 1 : 0];
 }
 
+// The picture held in `held`, decoded from the resource `name` when it holds none; green-keyed or opaque.
+const QImage& Held(QImage& held, const char* name, bool keyed)
+{
+    if (held.isNull()) {
+        const QImage picture = ResourceImage(QString::fromLatin1(name));
+        held = keyed ? GreenKeyed(picture) : picture.convertToFormat(QImage::Format_RGB32);
+    }
+    return held;
+}
+
 void Place(QWidget* widget, const TScreenRect& rect)
 {
     widget->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
@@ -86,6 +96,21 @@ const QImage& TGameScreen::Background()
     if (FBackground.isNull())
         FBackground = ResourceImage(QStringLiteral("BG")).convertToFormat(QImage::Format_RGB32);
     return FBackground;
+}
+
+void TGameScreen::ReleasePictures()
+{
+    for (QImage* picture : {&FBackground, &FPole, &FCastle1, &FCastle3, &FPausePicture, &FInfoBackdrop})
+        *picture = QImage();
+}
+
+bool TGameScreen::HoldsPictures() const
+{
+    for (const QImage* picture : {&FBackground, &FPole, &FCastle1, &FCastle3, &FPausePicture, &FInfoBackdrop}) {
+        if (!picture->isNull())
+            return true;
+    }
+    return false;
 }
 
 TGamePicture* TGameScreen::Well(TWellPicture picture) const
@@ -175,8 +200,8 @@ void TGameScreen::SetHost(THost host)
 void TGameScreen::DrawEmptyScreen(const TGameState& state)
 {
     FMode = state.GameMode;
-    static const QImage pole = ResourceImage(QStringLiteral("PoleS")).convertToFormat(QImage::Format_RGB32);
-    auto drawPole = [](TGamePicture* well) {
+    const QImage& pole = Held(FPole, "PoleS", false);
+    auto drawPole = [&pole](TGamePicture* well) {
         well->Canvas() = pole.copy(QRect(QPoint(0, 0), kWellPictureSize));
         well->Changed(well->Canvas().rect());
     };
@@ -189,12 +214,12 @@ void TGameScreen::DrawEmptyScreen(const TGameState& state)
         ImageNext2->Changed(zandrel::DrawEmptyPreview(ImageNext2->Canvas()));
     }
     if (state.GameMode == 1 || state.GameMode == 3) {
-        static const QImage castle1 = GreenKeyed(ResourceImage(QStringLiteral("ImageZamok1")));
-        static const QImage castle3 = GreenKeyed(ResourceImage(QStringLiteral("ImageZamok3")));
         QImage& canvas = ImageZamok->Canvas();
         QPainter painter(&canvas);
         painter.drawImage(QPoint(0, 0), Background(), QRect(ImageZamok->pos(), kDecorationSize));
-        painter.drawImage(QPoint(0, 0), state.GameMode == 1 ? castle1 : castle3, QRect(QPoint(0, 0), kDecorationSize));
+        const QImage& castle =
+            state.GameMode == 1 ? Held(FCastle1, "ImageZamok1", true) : Held(FCastle3, "ImageZamok3", true);
+        painter.drawImage(QPoint(0, 0), castle, QRect(QPoint(0, 0), kDecorationSize));
         ImageZamok->Changed(canvas.rect());
     }
     FPauseSaved = false;
@@ -244,9 +269,10 @@ void TGameScreen::DrawLevelPanels(const TGameState& state)
 void TGameScreen::DrawInfoPanels(const TGameState& state)
 {
     PlacePanels(state.GameMode);
-    DrawInfoBackdrop(ImageInfo1->Canvas(), Background(), ImageInfo1->pos());
+    const QImage& backdrop = Held(FInfoBackdrop, "ImageSv3", true);
+    DrawInfoBackdrop(ImageInfo1->Canvas(), Background(), backdrop, ImageInfo1->pos());
     if (state.GameMode == 2) {
-        DrawInfoBackdrop(ImageInfo2->Canvas(), Background(), ImageInfo2->pos());
+        DrawInfoBackdrop(ImageInfo2->Canvas(), Background(), backdrop, ImageInfo2->pos());
         // `ImageInfo1` is player 2's (left), `ImageInfo2` player 1's (right).
         int outcome2 = state.Wins2 >= kMatchWins ? 1 : state.Wins1 >= kMatchWins ? 2 : 0;
         int outcome1 = outcome2 == 0 ? 0 : 3 - outcome2;
@@ -263,9 +289,8 @@ void TGameScreen::DrawInfoPanels(const TGameState& state)
 
 void TGameScreen::ShowPause(bool on)
 {
-    static const QImage pausePicture =
-        ResourceImage(QStringLiteral("ImagePause")).convertToFormat(QImage::Format_RGB32);
     if (on) {
+        const QImage& pausePicture = Held(FPausePicture, "ImagePause", false);
         FPauseSave1 = ImageTab1->Canvas().copy(kPauseArea);
         FPauseSave2 = ImageTab2->Canvas().copy(kPauseArea);
         FPauseSaved = true;
@@ -283,6 +308,8 @@ void TGameScreen::ShowPause(bool on)
     ImageTab1->Changed(kPauseArea);
     ImageTab2->Changed(kPauseArea);
     FPauseSaved = false;
+    FPauseSave1 = QImage();
+    FPauseSave2 = QImage();
 }
 
 void TGameScreen::PlaySound(std::string_view name, bool wait)

@@ -48,9 +48,11 @@ public:
     void SetHost(THost host);
     // The game background "BG"; the level and info panels cut their backdrop from it. Loaded from the
     // resources when first needed, unless the window has handed over its own copy by then.
-    // A null picture lets the screen's copy go (it is loaded again when next needed).
     void SetBackground(const QImage& background) { FBackground = background; }
-    bool HoldsBackground() const { return !FBackground.isNull(); }
+    // Lets go of the background and of the pictures a round draws from (the well's, the castles, the
+    // pause picture, the info panel's backdrop: ~1.4 MB decoded); each is decoded again when next drawn.
+    void ReleasePictures();
+    bool HoldsPictures() const;
 
     // --- TGameScreenSlot.
     QWidget* ScreenWidget() override { return this; }
@@ -118,6 +120,11 @@ private:
 
     THost FHost;
     QImage FBackground;
+    QImage FPole;
+    QImage FCastle1;
+    QImage FCastle3;
+    QImage FPausePicture;
+    QImage FInfoBackdrop;
     int FMode = 1;
     bool FPauseSaved = false;
     QImage FPauseSave1;

@@ -620,7 +620,7 @@ const QImage& TMainWindow::BackgroundMenu() const
 
 bool TMainWindow::BackgroundsHeld() const
 {
-    return !FBG.isNull() || !FBG2.isNull() || (FOwnScreen != nullptr && FOwnScreen->HoldsBackground());
+    return !FBG.isNull() || !FBG2.isNull() || (FOwnScreen != nullptr && FOwnScreen->HoldsPictures());
 }
 
 void TMainWindow::ReleaseIdleMemory()
@@ -633,7 +633,7 @@ void TMainWindow::ReleaseIdleMemory()
     if (FTitleShown || FMenuShown) {
         FBG = QImage();
         if (FOwnScreen != nullptr)
-            FOwnScreen->SetBackground(QImage());
+            FOwnScreen->ReleasePictures();
     }
 #ifdef __GLIBC__
     // A closed window leaves its pictures' memory free in the heap, but the allocator gives back only

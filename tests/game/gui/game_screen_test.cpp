@@ -10,6 +10,7 @@
 #include "game/gui/game_painting.h"
 #include "game/gui/panel_text.h"
 #include "gui_test_support.h"
+#include "ui/gui/resources.h"
 #include "ui/program_state.h"
 #include "ui/text8.h"
 
@@ -187,6 +188,32 @@ TEST_F(GameScreenTest, PauseRestoresTheWellsExactly)
     EXPECT_EQ(screen.ImageTab2->Canvas(), well2);
 }
 
+// The pictures a round draws from (~1.4 MB decoded) go when the window lets them go, and the next round,
+// decoding them again, draws every picture of the screen as the first did.
+TEST_F(GameScreenTest, ReleasedPicturesDrawTheSameRoundAgain)
+{
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        auto drawRound = [&] {
+            StartMode(mode);
+            screen.DrawLevelPanels(state);
+            screen.DrawInfoPanels(state);
+            screen.ShowPause(true);
+            QList<QImage> canvases;
+            for (TGamePicture* picture : {screen.ImageTab1, screen.ImageTab2, screen.ImageZamok, screen.ImageLev1,
+                                          screen.ImageInfo1, screen.ImageInfo2})
+                canvases << picture->Canvas().copy();
+            screen.ShowPause(false);
+            return canvases;
+        };
+        const QList<QImage> first = drawRound();
+        EXPECT_TRUE(screen.HoldsPictures());
+        screen.ReleasePictures();
+        EXPECT_FALSE(screen.HoldsPictures());
+        EXPECT_EQ(drawRound(), first);
+    }
+}
+
 TEST_F(GameScreenTest, LayoutPerMode)
 {
     struct Case {
@@ -308,7 +335,7 @@ TEST(PanelText, ModeThreeLabelClearsTheAccountLamp)
         SCOPED_TRACE(language);
         Language = language;
         QImage withoutLamp(kInfoPanelSize, QImage::Format_ARGB32_Premultiplied);
-        DrawInfoBackdrop(withoutLamp, background, QPoint(60, 5));
+        DrawInfoBackdrop(withoutLamp, background, GreenKeyed(ResourceImage(QStringLiteral("ImageSv3"))), QPoint(60, 5));
         QImage withLamp = withoutLamp.copy();
         DrawMemberInfo(withoutLamp, 3, QStringLiteral("RED FOX"), 1, 0, 0);
         DrawMemberInfo(withLamp, 3, QStringLiteral("RED FOX"), 1, 0, 2);

@@ -231,7 +231,7 @@ QImage ClientAreaPaint(TMainWindow& f)
 
 // Each background is 1.5 MB decoded, the same pixels the window's picture on the screen holds: the window
 // lets go of it a moment after a paint drew it, and the next paint decodes it again. The game screen's copy
-// goes too once the round is left, and comes back for the next.
+// and the pictures its round drew from go too once the round is left, and come back for the next.
 TEST_F(MainWindowTest, TheBackgroundsGoOnceDrawnAndPaintTheSameAfterwards)
 {
     TMainWindow& f = Start();
@@ -244,7 +244,7 @@ TEST_F(MainWindowTest, TheBackgroundsGoOnceDrawnAndPaintTheSameAfterwards)
 
     f.MenuScreen()->BitBtn1Click();  // mode 2: no dialog before the round
     ASSERT_FALSE(f.MenuShown());
-    EXPECT_TRUE(f.OwnGameScreen()->HoldsBackground());
+    EXPECT_TRUE(f.OwnGameScreen()->HoldsPictures());
     const QImage round = f.OwnGameScreen()->grab().toImage();
     Answer = true;
     f.ExitToMenuItem->trigger();
