@@ -234,10 +234,15 @@ public:
     virtual bool Healthy() = 0;
 };
 
+// The most pages (4 KiB each) the SQLite journal holds before the writer stops to let it start again:
+// 128 MB. With the writes streaming in, every stop is two syncs long for the writes then waiting, so the
+// fewer the better; when the writes pause, the journal starts again without a stop, far below this.
+inline constexpr int kSqliteJournalPages = 32000;
+
 // Opens the storage a --database value names: empty for SQLite in `sqliteFile`, or a postgresql:// (or
 // postgres://) URL. Creates the tables when missing. Throws TStorageError with a message that never
 // holds the URL's password.
 std::unique_ptr<TClubStorage> OpenClubStorage(const std::string& databaseUrl, const std::string& sqliteFile,
-                                              int connections);
+                                              int connections, int sqliteJournalPages = kSqliteJournalPages);
 
 }  // namespace zandrel

@@ -852,10 +852,10 @@ bool IsPostgresUrl(const std::string& url)
 }  // namespace
 
 std::unique_ptr<TClubStorage> OpenClubStorage(const std::string& databaseUrl, const std::string& sqliteFile,
-                                              int connections)
+                                              int connections, int sqliteJournalPages)
 {
     if (databaseUrl.empty())
-        return std::make_unique<TSqlClubStorage>(OpenSqliteDatabase(sqliteFile));
+        return std::make_unique<TSqlClubStorage>(OpenSqliteDatabase(sqliteFile, sqliteJournalPages));
     if (!IsPostgresUrl(databaseUrl))
         throw TStorageError("the database must be a postgresql:// URL: " + RedactedDatabaseUrl(databaseUrl));
     return std::make_unique<TSqlClubStorage>(OpenPostgresDatabase(databaseUrl, connections));

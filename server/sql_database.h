@@ -55,7 +55,7 @@ public:
     virtual void ApplySchema(const std::vector<std::string>& statements) = 0;
 };
 
-std::unique_ptr<TSqlDatabase> OpenSqliteDatabase(const std::string& file);
+std::unique_ptr<TSqlDatabase> OpenSqliteDatabase(const std::string& file, int journalPages);
 std::unique_ptr<TSqlDatabase> OpenPostgresDatabase(const std::string& url, int connections);
 
 // The URL with its whole user-info part (and any password parameter) replaced by "***", for messages.

@@ -5,7 +5,9 @@
 #include <pthread.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -231,12 +233,17 @@ private:
 };
 
 // Copies the journal's pages into the file (a checkpoint) on a thread and connection of its own, so the
-// writes of new records do not wait for the copies and their syncs. The journal can only start again from
-// its beginning once every page in it has been copied; with writes streaming in, copies made beside them
-// never catch up, so past a bound the writer copies the little that is left itself (see Committed).
+// writes of new records do not wait for the copies and their syncs. The journal only starts again from its
+// beginning when a write transaction begins with every page in it copied. Beside a stream of writes the
+// copies never catch up, so past a bound the writer copies the little that is left itself (see
+// Committed): a stop of two syncs, which on a busy disk take anything from 1 to 80 ms, for every write
+// then queued. The bound is large so that these stops stay rare, and whenever the writes pause the thread
+// copies everything, so the next write starts the journal again without stopping for a copy.
 class TSqliteCheckpointer {
 public:
-    explicit TSqliteCheckpointer(std::string file) : FFile(std::move(file)), FThread([this] { Run(); }) {}
+    TSqliteCheckpointer(std::string file, int bound)
+        : FFile(std::move(file)), FBound(bound), FPass(std::min(kPass, bound / 4)), FThread([this] { Run(); })
+    {}
 
     ~TSqliteCheckpointer()
     {
@@ -254,13 +261,22 @@ public:
     // On the writer's thread after each of its commits, with the frames now in the journal.
     void Committed(sqlite3* writer, int frames)
     {
+        FFrames.store(frames);
+        FCommits.fetch_add(1);
+        if (FAsleep.load()) {
+            {
+                std::lock_guard lock(FMutex);
+                FNudged = true;
+            }
+            FWake.notify_one();
+        }
         int copied = FCopied.load();
         if (frames < copied) {
             // The journal started again.
             FCopied.compare_exchange_strong(copied, 0);
             copied = 0;
         }
-        if (frames >= kBound) {
+        if (frames >= FBound) {
             // What the thread has not copied yet is a pass's worth of writes at most; copied here, the
             // next transaction starts the journal from its beginning. Busy when the thread is copying:
             // then the next commit tries again.
@@ -271,7 +287,7 @@ public:
             return;
         }
         // Near the bound the thread copies continually, so little is left for the writer.
-        if (frames - copied >= kPass || frames >= kBound - kPass * 2) {
+        if (frames - copied >= FPass || frames >= FBound - FPass * 2) {
             {
                 std::lock_guard lock(FMutex);
                 FWanted = true;
@@ -281,19 +297,44 @@ public:
     }
 
 private:
-    static constexpr int kPass = 1000;   // frames (pages) a copy waits for: SQLite's own default
-    static constexpr int kBound = 8000;  // the journal's frames before the writer copies what is left
+    static constexpr int kPass = 1000;  // frames (pages) a copy waits for: SQLite's own default
+    // No commit for this long counts as a pause in the writes.
+    static constexpr std::chrono::milliseconds kPause{20};
 
     void Run()
     {
         pthread_setname_np(pthread_self(), "sqlite-copier");
         std::unique_ptr<TSqliteConnection> connection;
+        int pausedAt = -1;  // the journal's frames at the last copy made in a pause
         for (;;) {
             {
                 std::unique_lock lock(FMutex);
-                FWake.wait(lock, [&] { return FWanted || FStopping; });
-                if (FStopping)
-                    return;
+                // Set before looking at the frames, and the writer sets the frames before looking at this:
+                // a commit that comes as the thread falls asleep is seen by one or the other.
+                FAsleep.store(true);
+                const int frames = FFrames.load();
+                if (frames > FCopied.load() && frames != pausedAt) {
+                    // Pages left uncopied: copied too once the writes pause, so the next write finds the
+                    // journal all copied and starts it again.
+                    FAsleep.store(false);
+                    const long commits = FCommits.load();
+                    FWake.wait_for(lock, kPause, [&] { return FWanted || FStopping; });
+                    if (FStopping)
+                        return;
+                    if (!FWanted) {
+                        if (FCommits.load() != commits)
+                            continue;  // still writing
+                        pausedAt = frames;
+                    }
+                } else {
+                    FWake.wait(lock, [&] { return FWanted || FNudged || FStopping; });
+                    FAsleep.store(false);
+                    if (FStopping)
+                        return;
+                    FNudged = false;
+                    if (!FWanted)
+                        continue;  // a commit: wait for the writes to pause
+                }
                 FWanted = false;
             }
             try {
@@ -311,19 +352,25 @@ private:
     }
 
     std::string FFile;
+    const int FBound;  // the journal's frames before the writer copies what is left
+    const int FPass;
     std::atomic<int> FCopied{0};  // frames of the journal copied by the last pass
+    std::atomic<int> FFrames{0};  // frames in the journal at the writer's last commit
+    std::atomic<long> FCommits{0};
+    std::atomic<bool> FAsleep{false};  // the thread waits for a commit, with every page copied
     std::mutex FMutex;
     std::condition_variable FWake;
     bool FWanted = false;
+    bool FNudged = false;
     bool FStopping = false;
     std::thread FThread;  // last: starts once the rest is ready
 };
 
 class TSqliteDatabase : public TSqlDatabase {
 public:
-    explicit TSqliteDatabase(std::string file)
+    TSqliteDatabase(std::string file, int journalPages)
         : FFile(std::move(file)), FWriter(FFile), FReader(std::make_unique<TSqliteReader>(FFile)),
-          FCheckpointer(std::make_unique<TSqliteCheckpointer>(FFile))
+          FCheckpointer(std::make_unique<TSqliteCheckpointer>(FFile, journalPages))
     {
         // Replaces SQLite's own checkpoint at commit (which copies and syncs on the writer's thread).
         sqlite3_wal_hook(
@@ -417,9 +464,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TSqlDatabase> OpenSqliteDatabase(const std::string& file)
+std::unique_ptr<TSqlDatabase> OpenSqliteDatabase(const std::string& file, int journalPages)
 {
-    return std::make_unique<TSqliteDatabase>(file);
+    return std::make_unique<TSqliteDatabase>(file, journalPages);
 }
 
 }  // namespace zandrel
