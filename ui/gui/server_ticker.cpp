@@ -1,11 +1,39 @@
 #include "ui/gui/server_ticker.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWindow>
 
 namespace zandrel {
+
+namespace {
+
+// Sleeps until `due` on the monotonic clock (steady_clock's) unless `word` no longer holds `seen` or is
+// woken (Wake); time_point::max(): no time limit.
+void SleepUntil(std::atomic<std::uint32_t>& word, std::uint32_t seen, TServerTicker::TClock::time_point due)
+{
+    timespec until{};
+    const bool limited = due != TServerTicker::TClock::time_point::max();
+    if (limited) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+        until.tv_sec = static_cast<time_t>(ns / 1000000000);
+        until.tv_nsec = static_cast<long>(ns % 1000000000);
+    }
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_BITSET_PRIVATE, seen,
+            limited ? &until : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
+}
+
+void Wake(std::atomic<std::uint32_t>& word)
+{
+    word.fetch_add(1, std::memory_order_release);
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+}  // namespace
 
 TServerTicker::TServerTicker(QWidget* widget, std::function<TClock::time_point()> frame, std::function<bool()> mayRun,
                              std::function<void()> stopped, std::function<void()> held)
@@ -24,24 +52,30 @@ TServerTicker::~TServerTicker()
         FQuit = true;
         FRun = false;
     }
-    FWake.notify_one();
+    Wake(FWakes);
     FThread.join();
 }
 
 void TServerTicker::Loop()
 {
-    std::unique_lock<std::mutex> lock(FMutex);
-    while (!FQuit) {
-        if (!FRun || FDue == TClock::time_point::max()) {
-            FWake.wait(lock);
-            continue;
+    for (;;) {
+        // Read before the state: a change made after it wakes the sleep below or keeps it from starting.
+        const std::uint32_t seen = FWakes.load(std::memory_order_acquire);
+        TClock::time_point due;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            if (FQuit)
+                return;
+            due = FRun ? FDue : TClock::time_point::max();
+            if (due != TClock::time_point::max() && TClock::now() >= due) {
+                FDue = FFrame();
+                continue;
+            }
         }
-        if (TClock::now() < FDue) {
-            // Woken early by a hold or a new due time, it looks again; a timeout is the frame's time.
-            FWake.wait_until(lock, FDue);
-            continue;
-        }
-        FDue = FFrame();
+        // The mutex is not held while sleeping: a condition variable's wait leaves it marked contended on
+        // waking, and every frame paid a futex wake for that on unlocking. Woken early by a new due time
+        // or the end, it looks again; a hold needs no wake, the frame looks at it first.
+        SleepUntil(FWakes, seen, due);
     }
 }
 
@@ -54,7 +88,7 @@ void TServerTicker::Run(TClock::time_point due)
         FRun = true;
         FDue = due;
     }
-    FWake.notify_one();
+    Wake(FWakes);
 }
 
 void TServerTicker::Hold()

@@ -12,8 +12,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -64,8 +65,8 @@ private:
     bool FResumePosted = false;
     bool FFiltering = false;
 
-    std::mutex FMutex;  // held by the thread while it draws a frame
-    std::condition_variable FWake;
+    std::mutex FMutex;                     // held by the thread while it draws a frame
+    std::atomic<std::uint32_t> FWakes{0};  // a futex: counts the wakes of the thread's sleep
     bool FRun = false;
     bool FQuit = false;
     TClock::time_point FDue;
