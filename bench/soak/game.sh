@@ -107,6 +107,15 @@ act_account() {
 
 act_dialog() {
   local r=$((RANDOM % 10))
+  # The Game menu (a popup under the main window's top left corner, with the program's name for title)
+  # ends with Exit to system: only its first two items are clicked, and it is closed by Escape rather than
+  # keys that could reach that item.
+  if [[ -n "$main_id" && "$title" == Zandrel && "${X:-0}" -lt $(( main_x + 30 )) && "${Y:-0}" -lt $(( main_y + 40 )) ]]; then
+    if (( r < 6 )); then click $(( RANDOM % WIDTH )) $(( RANDOM % (HEIGHT * 2 / 3) ))
+    else key Escape
+    fi
+    return
+  fi
   if (( r < 6 )); then click $(( RANDOM % WIDTH )) $(( RANDOM % HEIGHT ))
   elif (( r < 9 )); then key "${dialog_keys[RANDOM % ${#dialog_keys[@]}]}"
   else xdotool type "$(word)" 2>/dev/null
@@ -121,6 +130,8 @@ next_report=$(date +%s)
 printf '| minute | RSS MB | X server RSS MB | starts | on top | opened this minute |\n|---|---|---|---|---|---|\n'
 minute=0
 main_id=""
+main_x=0
+main_y=0
 last_top=""
 while (( $(date +%s) < end )); do
   if [[ -z "$game" ]] || ! kill -0 "$game" 2>/dev/null; then
@@ -133,7 +144,7 @@ while (( $(date +%s) < end )); do
       title=$(xdotool getwindowname "$top_id" 2>/dev/null)
       eval "$(xdotool getwindowgeometry --shell "$top_id" 2>/dev/null)"
       # the main window is the game's first 760-pixel-wide window; message boxes share its title
-      [[ -z "$main_id" && "${WIDTH:-0}" == 760 ]] && main_id=$top_id
+      [[ -z "$main_id" && "${WIDTH:-0}" == 760 ]] && { main_id=$top_id; main_x=$X; main_y=$Y; }
       xdotool windowfocus "$top_id" 2>/dev/null
       if [[ -z "${known_windows[$top_id]:-}" ]]; then
         known_windows[$top_id]=1
