@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <tuple>
 #include <vector>
 
@@ -136,10 +137,20 @@ TEST(AnimatedPicturePaint, EachAnimationKeepsItsOwnPaceOnTheSharedClock)
     QElapsedTimer common;
     common.start();
     std::vector<qint64> cubeAt, starAt;  // on one clock
-    for (auto [a, seen, at] : {std::tuple{cube, &cubeSeen, &cubeAt}, std::tuple{star, &starSeen, &starAt}}) {
-        QObject::connect(a->Movie(), &QMovie::frameChanged, a, [seen, at, &common](int frame) {
+    // Which wake showed each frame: a millisecond's timer counts between wakes, never within one, whatever
+    // the load.
+    qint64 passes = 0;
+    QTimer between;
+    between.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&between, &QTimer::timeout, [&passes] { ++passes; });
+    between.start(1);
+    std::vector<qint64> cubePass, starPass;
+    for (auto [a, seen, at, pass] :
+         {std::tuple{cube, &cubeSeen, &cubeAt, &cubePass}, std::tuple{star, &starSeen, &starAt, &starPass}}) {
+        QObject::connect(a->Movie(), &QMovie::frameChanged, a, [seen, at, pass, &common, &passes](int frame) {
             seen->frames.push_back({frame, seen->clock.elapsed()});
             at->push_back(common.elapsed());
+            pass->push_back(passes);
         });
         seen->clock.start();
         a->Start();
@@ -161,9 +172,11 @@ TEST(AnimatedPicturePaint, EachAnimationKeepsItsOwnPaceOnTheSharedClock)
         a->Pause();
     }
     // Started in one pass of the event loop, they count from one moment: every third cube frame and every
-    // second star frame (each 180 ms) are due together and shown by one wake of the clock.
-    for (std::size_t k = 1; 3 * k < cubeAt.size() && 2 * k < starAt.size(); ++k)
-        EXPECT_NEAR(static_cast<double>(cubeAt[3 * k]), static_cast<double>(starAt[2 * k]), 2.0) << k;
+    // second star frame (each 180 ms) are due together and shown by one wake of the clock. (Counted in
+    // wakes, not milliseconds: a loaded machine may stretch one wake's work; a late wake may also catch
+    // frames due apart, which only lets this pass where it should not.)
+    for (std::size_t k = 1; 3 * k < cubePass.size() && 2 * k < starPass.size(); ++k)
+        EXPECT_EQ(cubePass[3 * k], starPass[2 * k]) << k;
 
     EXPECT_EQ(hover->Movie()->currentFrameNumber(), 0);
     hover->Start();
