@@ -4,7 +4,7 @@
 # declined, one round dropped to its end, Exit to menu (which stores the round in the club) and Exit to
 # System (which writes the options). Every written file must be in the player's data folder and none
 # beside the program; the data folder must be the player's alone.
-set -euo pipefail
+set -Eeuo pipefail
 build=${ZANDREL_BINARY_DIR:?ZANDREL_BINARY_DIR is not set}
 for need in Xvfb xdotool; do
   command -v "$need" >/dev/null || { echo "$need is missing: run scripts/install-deps.sh"; exit 1; }
@@ -18,7 +18,10 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# What the game said goes with any failure: the folder that holds it is removed on the way out.
+said() { [[ -s "$work/game.out" ]] && { echo "--- the game's output:"; tail -n 30 "$work/game.out"; } || true; }
+fail() { echo "FAIL: $*"; said; exit 1; }
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"; said' ERR
 
 prefix="$work/usr"
 cmake --install "$build" --prefix "$prefix" --component game >"$work/install.log"
