@@ -245,6 +245,12 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
     QuietTimer->setInterval(kQuietTimerInterval);
     connect(TickTimer, &QTimer::timeout, this, [this] { OnTickTimer(); });
     connect(MusicTimer, &QTimer::timeout, this, [this] { OnMusicTimer(); });
+    // With the music off and the output at rest the timer stops (the quiet menu wakes for nothing); a
+    // sound starting is what gives it work again.
+    SetSoundStartedHook([this] {
+        if (!FClosing && !MusicTimer->isActive())
+            MusicTimer->start();
+    });
     connect(QuietTimer, &QTimer::timeout, this, [this] { FCore->OnQuietTimer(); });
     Pads = new TPadDriver(this);
     Pads->OnGameKey = [this](TGameKey key) { OnGameKey(key); };
@@ -302,6 +308,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent)
 
 TMainWindow::~TMainWindow()
 {
+    SetSoundStartedHook(nullptr);
     delete FStartRequests;
     FStartRequests = nullptr;
     qApp->removeEventFilter(this);
@@ -885,7 +892,8 @@ bool TMainWindow::OnGameKey(TGameKey key)
 
 void TMainWindow::OnMusicTimer()
 {
-    MusicTimerTick(FTitleShown, FMenuShown);
+    if (!MusicTimerTick(FTitleShown, FMenuShown))
+        MusicTimer->stop();
 }
 
 void TMainWindow::OnPauseClicked()

@@ -99,7 +99,8 @@ public:
     QAction* AboutItem = nullptr;         // F2
     // `TickTimer`: title animation (10 ms), idle on the menu (165 ms; its first tick there stops it), the game
     // tick during a round.
-    // `MusicTimer`: 1 s, restarts the menu music. `QuietTimer`: 55 ms, the landing sound's quiet period.
+    // `MusicTimer`: 1 s, restarts the menu music and lets a silent output rest; it rests itself while the
+    // music is off and nothing sounds. `QuietTimer`: 55 ms, the landing sound's quiet period.
     QTimer* TickTimer = nullptr;
     QTimer* MusicTimer = nullptr;
     QTimer* QuietTimer = nullptr;

@@ -52,12 +52,19 @@ constexpr int kItemPictureSize = 16;
 struct TGlueState {
     TSoundSource Source;
     QString MusicFile;  // the player's file; empty while there is none
+    std::function<void()> SoundStarted;
 };
 
 TGlueState& Glue()
 {
     static TGlueState state;
     return state;
+}
+
+void SoundStarted()
+{
+    if (const auto& hook = Glue().SoundStarted)
+        hook();
 }
 
 QByteArray SoundData(const QString& name)
@@ -203,13 +210,20 @@ void PlayResourceSound(const QString& name, bool wait, bool enabled)
         return;
     if (!PlayEffect(data.constData(), static_cast<std::size_t>(data.size()), false))
         return;
+    SoundStarted();
     if (wait)
         WaitForEffect();
 }
 
 void PlayMoveClick()
 {
-    PlayClick();
+    if (PlayClick())
+        SoundStarted();
+}
+
+void SetSoundStartedHook(std::function<void()> hook)
+{
+    Glue().SoundStarted = std::move(hook);
 }
 
 bool PrepareMusic(QWidget* parent, int language)
@@ -258,7 +272,8 @@ void SetMusicPlaying(bool on)
         return;
     // The tune as rendered at build time when the game ships it; the MIDI file played live otherwise.
     const QString rendered = RenderedTunePath();
-    PlayMusicFile(QFile::encodeName(rendered.isEmpty() ? file : rendered).toStdString(), true);
+    if (PlayMusicFile(QFile::encodeName(rendered.isEmpty() ? file : rendered).toStdString(), true))
+        SoundStarted();
 }
 
 QString RenderedTunePath()
@@ -284,7 +299,7 @@ void DeleteMusicFile()
     g.MusicFile.clear();
 }
 
-void MusicTimerTick(bool titleShown, bool menuShown)
+bool MusicTimerTick(bool titleShown, bool menuShown)
 {
     if (MusicOn && !MusicActive() && (titleShown || menuShown))
         SetMusicPlaying(true);
@@ -293,6 +308,9 @@ void MusicTimerTick(bool titleShown, bool menuShown)
     const bool wasResting = AudioOutputResting();
     if (RestOutputWhenSilent() && !wasResting)
         malloc_trim(0);
+    // With the music off and the device at rest (or none at all), the next tick could only find the same:
+    // the timer may rest too until a sound starts.
+    return MusicOn || (AudioOutputOpen() && !AudioOutputResting());
 }
 
 void UpdateSoundItem(QAction* oSound, int language, const QList<QPixmap>& imageList4)

@@ -58,8 +58,11 @@ bool MusicPlaying();
 void DeleteMusicFile();
 
 // The body of TMainWindow::OnMusicTimer: when MusicOn, the tune has stopped and the title screen or the main
-// menu is shown, the tune starts again.
-void MusicTimerTick(bool titleShown, bool menuShown);
+// menu is shown, the tune starts again; a silent output is let rest. False when the timer has nothing
+// left to do until a sound starts (the music is off and the output rests).
+bool MusicTimerTick(bool titleShown, bool menuShown);
+// Called whenever an effect, a click or the tune starts (the music timer's restart); empty: none.
+void SetSoundStartedHook(std::function<void()> hook);
 
 // The Options menu items. `imageList4` is the main window's image list of option pictures (0 sound on,
 // 1 music on, 4 sound off, 5 music off); a shorter list leaves the item's picture blank.

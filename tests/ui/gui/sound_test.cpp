@@ -148,18 +148,28 @@ TEST_F(SoundGlueTest, EffectSoundsForItsLength)
 }
 
 // The music timer lets a silent output rest (no audio thread wakes the program on the quiet menu or in a
-// quiet round), and the next effect still sounds whole.
+// quiet round), then rests itself until a sound starts; the next effect still sounds whole.
 TEST_F(SoundGlueTest, TimerLetsASilentOutputRestAndAnEffectStillSounds)
 {
     MusicOn = false;
-    const auto out = Capture([] {
-        MusicTimerTick(false, true);  // the first silent tick starts the count
+    int started = 0;
+    SetSoundStartedHook([&started] { ++started; });
+    const auto out = Capture([&started] {
+        EXPECT_TRUE(MusicTimerTick(false, true));  // the first silent tick starts the count
         EXPECT_FALSE(AudioOutputResting());
         QThread::msleep(kRestAfterSilentMs + 50);
-        MusicTimerTick(false, true);
+        EXPECT_FALSE(MusicTimerTick(false, true)) << "nothing left for the timer";
         EXPECT_TRUE(AudioOutputResting());
         PlayResourceSound("WavDing", true, true);
+        EXPECT_EQ(started, 1) << "the effect gives the timer work again";
+        EXPECT_TRUE(MusicTimerTick(false, true)) << "the output is awake, to be rested later";
+        PlayMoveClick();
+        EXPECT_EQ(started, 2);
+        MusicOn = true;
+        EXPECT_TRUE(MusicTimerTick(false, false)) << "with the music on the timer keeps watching the tune";
+        MusicOn = false;
     });
+    SetSoundStartedHook(nullptr);
     const auto loud = LoudFrames(out, 2000);
     ASSERT_GT(loud.Count, 0) << "the effect after the rest was not heard";
     EXPECT_NEAR(loud.SpanMs(), 250, 25);
