@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/mixer.h"
 #include "club/gui/club_windows.h"
 #include "game/gui/game_screen.h"
 #include "gui_test_support.h"
@@ -253,6 +254,26 @@ TEST_F(MainWindowTest, TheBackgroundsGoOnceDrawnAndPaintTheSameAfterwards)
     EXPECT_EQ(ClientAreaPaint(f), menu);
     f.MenuScreen()->BitBtn1Click();
     EXPECT_EQ(f.OwnGameScreen()->grab().toImage(), round);
+}
+
+// With the music off and nothing sounding, the music timer has nothing to do and must not wake the program
+// every second on the quiet menu; an effect gives it work again (letting the output rest afterwards).
+TEST_F(MainWindowTest, TheMusicTimerRestsWithTheMusicOffUntilASoundStarts)
+{
+    TOptionValues v;
+    v.MusicOn = false;
+    {
+        std::ofstream out(FDir / kOptionsFileName, std::ios::binary);
+        out << BuildOptionsText(v);
+    }
+    TMainWindow& f = Start();
+    f.OnTitleClicked();
+    ASSERT_TRUE(WaitUntil([] { return AudioOutputOpen(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !f.MusicTimer->isActive(); }));
+    PlayResourceSound(QStringLiteral("WavDing"), false, true);
+    EXPECT_TRUE(f.MusicTimer->isActive());
+    ASSERT_TRUE(WaitUntil([&] { return !f.MusicTimer->isActive(); }));
+    EXPECT_TRUE(AudioOutputResting()) << "the timer stopped before the output rested";
 }
 
 // The top ten's window held its table and animations (~4 MB) for the rest of the run once opened, the About
