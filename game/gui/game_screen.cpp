@@ -100,13 +100,13 @@ const QImage& TGameScreen::Background()
 
 void TGameScreen::ReleasePictures()
 {
-    for (QImage* picture : {&FBackground, &FPole, &FCastle1, &FCastle3, &FPausePicture, &FInfoBackdrop})
+    for (QImage* picture : HeldPictures(*this))
         *picture = QImage();
 }
 
 bool TGameScreen::HoldsPictures() const
 {
-    for (const QImage* picture : {&FBackground, &FPole, &FCastle1, &FCastle3, &FPausePicture, &FInfoBackdrop}) {
+    for (const QImage* picture : HeldPictures(*this)) {
         if (!picture->isNull())
             return true;
     }

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <string_view>
 
@@ -117,6 +118,13 @@ private:
     TGamePicture* Next(TNextPicture picture) const;
     void PlacePanels(int mode);
     const QImage& Background();
+    // Every picture the screen decodes for a round and lets go between rounds.
+    template <class TSelf>
+    static auto HeldPictures(TSelf& self)
+    {
+        return std::array{&self.FBackground, &self.FPole,         &self.FCastle1,
+                          &self.FCastle3,    &self.FPausePicture, &self.FInfoBackdrop};
+    }
 
     THost FHost;
     QImage FBackground;
