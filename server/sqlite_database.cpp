@@ -17,6 +17,7 @@
 
 #include "server/club_storage.h"
 #include "server/sql_database.h"
+#include "server/sqlite_journal_vfs.h"
 
 namespace zandrel {
 
@@ -37,7 +38,7 @@ public:
     explicit TSqliteConnection(const std::string& file)
     {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(file.c_str(), &FDb, flags, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.c_str(), &FDb, flags, GatheringJournalVfs()) != SQLITE_OK) {
             const std::string message = FDb ? sqlite3_errmsg(FDb) : "out of memory";
             sqlite3_close(FDb);
             throw TStorageError("cannot open the SQLite file " + file + ": " + message);
