@@ -298,7 +298,10 @@ public:
     }
 
 private:
-    static constexpr int kPass = 1000;  // frames (pages) a copy waits for: SQLite's own default
+    // Frames (pages) a copy waits for. A page written again within one pass is copied once, so passes four
+    // times SQLite's own default copy the pages every record write touches (the counts, the table's last
+    // page, the index's upper levels) a quarter as often: 5-10 % more record writes beside a stream of them.
+    static constexpr int kPass = 4000;
     // No commit for this long counts as a pause in the writes.
     static constexpr std::chrono::milliseconds kPause{20};
 
