@@ -26,6 +26,9 @@ else
   rm -f "$root.log"
   tar -C "$root" -cf "$cache" .
 fi
+# mktemp made it 0700, which debootstrap keeps and a cache made from it stores: the root's player could
+# not reach /bin/sh
+chmod 755 "$root"
 for fs in proc sys dev; do
   mount --rbind "/$fs" "$root/$fs" && mounted+=("$root/$fs")
 done
