@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Load on the club server over loopback with wrk, beside the HTTP library's own floor (Boost.Beast giving
-# a fixed reply to the same form POST) in the same run, so every figure is also a ratio to that floor:
+# a fixed reply to the same form POST) in the same run, so every figure is also a ratio to that floor (taken
+# at the start, between the storages and at the end; the ratios are to the median of the three):
 # points read, world record write into an empty table and into one of BENCH_RECORDS (1,000,000) records,
 # first sign-in (Argon2id at the interactive cost) and repeat sign-in (the sign-in cache), on SQLite and
 # PostgreSQL, with the 99th percentile latency. Then, on SQLite, points reads beside 2,000 connections
@@ -86,7 +87,7 @@ run_wrk() {  # script, url -> "rps p99 non2xx errors cpu-microseconds-per-reques
 results=()
 
 # --- the floor: the same library, a fixed reply to the same POST
-measure_floor() {  # label, program
+measure_floor() {  # label, program, what
   local port
   port=$(free_port)
   "$2" "$port" "$threads" >/dev/null 2>&1 &
@@ -94,14 +95,19 @@ measure_floor() {  # label, program
   pids+=($pid)
   served_pid=$pid
   if wait_for "http://127.0.0.1:$port/"; then
-    results+=("$1|fixed reply (the floor)|$(run_wrk points "http://127.0.0.1:$port/account")")
+    local figures
+    figures=$(run_wrk points "http://127.0.0.1:$port/account")
+    results+=("$1|fixed reply (${3:-the floor})|$figures")
+    [[ -n "${3:-}" && -n "$figures" ]] && floor_runs+=("$figures")
   fi
   kill -TERM "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   unset 'pids[-1]'
 }
-measure_floor "Beast" "$floor"
-floor_figures=${results[0]##*|}
+# The floor is taken three times (here, between the two storages and at the end) and the figures are
+# ratios to the median: on shared processors one 5-second run of it moved by 20 % from one run to the next.
+floor_runs=()
+measure_floor "Beast" "$floor" "the floor, at the start"
 [[ -x "$floor_mhd" ]] && measure_floor "microhttpd" "$floor_mhd"
 
 # --- the club
@@ -293,6 +299,7 @@ PY
 
 floods_out=()
 measure SQLite
+measure_floor "Beast" "$floor" "the floor, between"
 
 pg_out=$("$top/scripts/services/postgres.sh" start -c fsync=on -c full_page_writes=on -c synchronous_commit=off 2>"$work/pg.err")
 pg_url=$(sed -n "s/^export ZANDREL_TEST_PG='\(.*\)'$/\1/p" <<<"$pg_out")
@@ -307,7 +314,10 @@ fi
 # --- the figures
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 echo "club server load: wrk -t2 -c$connections, ${seconds}s each, loopback, $(nproc) CPUs ($cpu)"
-read -r floor_rps _ <<<"$floor_figures"
+measure_floor "Beast" "$floor" "the floor, at the end"
+# The median of the floor's runs (the middle one of three; of two, the lower)
+floor_rps=$(for f in "${floor_runs[@]}"; do read -r rps _ <<<"$f"; echo "$rps"; done | sort -g |
+  sed -n "$(((${#floor_runs[@]} + 1) / 2))p")
 printf '%-11s %-52s %9s %8s %8s %7s %8s\n' storage request "req/s" "x floor" "p99 ms" failed "CPU us"
 for r in "${results[@]}"; do
   IFS='|' read -r label what figures <<<"$r"
