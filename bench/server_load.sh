@@ -311,10 +311,11 @@ else
   echo "server_load: no PostgreSQL cluster ($(cat "$work/pg.err")); PostgreSQL skipped"
 fi
 
+measure_floor "Beast" "$floor" "the floor, at the end"
+
 # --- the figures
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 echo "club server load: wrk -t2 -c$connections, ${seconds}s each, loopback, $(nproc) CPUs ($cpu)"
-measure_floor "Beast" "$floor" "the floor, at the end"
 # The median of the floor's runs (the middle one of three; of two, the lower)
 floor_rps=$(for f in "${floor_runs[@]}"; do read -r rps _ <<<"$f"; echo "$rps"; done | sort -g |
   sed -n "$(((${#floor_runs[@]} + 1) / 2))p")
