@@ -39,6 +39,7 @@
 #include "shell/gui/background_requests.h"
 #include "shell/gui/club_hooks.h"
 #include "shell/gui/keys_window.h"
+#include "shell/gui/main_window_game_view.h"
 #include "shell/gui/menu_screen.h"
 #include "shell/gui/online_hooks.h"
 #include "shell/gui/options_glue.h"
@@ -101,94 +102,6 @@ QList<QPixmap> OptionPictures()
 }
 
 }  // namespace
-
-// The rules' view as the main window answers it: drawing and the game buttons go to the game screen,
-// sounds to the audio glue, `PauseItem` and the timers are the window's own.
-class TMainWindow::TFormGameView : public TGameView {
-public:
-    explicit TFormGameView(TMainWindow& form) : FForm(form) {}
-
-    void DrawEmptyScreen(const TGameState& state) override
-    {
-        if (auto* p = Painter())
-            p->DrawEmptyScreen(state);
-    }
-    void DrawPiece(TWellPicture picture, TPieceType type, int x, int y) override
-    {
-        if (auto* p = Painter())
-            p->DrawPiece(picture, type, x, y);
-    }
-    void EraseCells(TWellPicture picture, const TCellList& cells) override
-    {
-        if (auto* p = Painter())
-            p->EraseCells(picture, cells);
-    }
-    void MoveRowsDown(TWellPicture picture, int row) override
-    {
-        if (auto* p = Painter())
-            p->MoveRowsDown(picture, row);
-    }
-    void RefreshWell(TWellPicture picture) override
-    {
-        if (auto* p = Painter())
-            p->RefreshWell(picture);
-    }
-    void DrawPreview(TNextPicture picture, TPieceType type) override
-    {
-        if (auto* p = Painter())
-            p->DrawPreview(picture, type);
-    }
-    void DrawLevelPanels(const TGameState& state) override
-    {
-        if (auto* p = Painter())
-            p->DrawLevelPanels(state);
-    }
-    void DrawInfoPanels(const TGameState& state) override
-    {
-        if (auto* p = Painter())
-            p->DrawInfoPanels(state);
-    }
-    void ShowPause(bool on) override
-    {
-        if (auto* p = Painter())
-            p->ShowPause(on);
-    }
-    void PlaySound(std::string_view name, bool wait) override
-    {
-        PlayResourceSound(QString::fromLatin1(name.data(), int(name.size())), wait, SoundOn);
-    }
-    void PlayMoveClick() override { zandrel::PlayMoveClick(); }
-    void EnableStartButton(bool on) override
-    {
-        if (auto* p = Painter())
-            p->EnableStartButton(on);
-    }
-    void EnableExitToMenuButton(bool on) override
-    {
-        if (auto* p = Painter())
-            p->EnableExitToMenuButton(on);
-    }
-    void EnablePauseItem(bool on) override { FForm.PauseItem->setEnabled(on); }
-    void SetTickInterval(int ms) override { FForm.TickTimer->setInterval(ms); }
-    void EnableTick(bool on) override
-    {
-        if (on)
-            FForm.TickTimer->start();
-        else
-            FForm.TickTimer->stop();
-    }
-    void EnableQuietTimer(bool on) override
-    {
-        if (on)
-            FForm.QuietTimer->start();
-        else
-            FForm.QuietTimer->stop();
-    }
-
-private:
-    TGameView* Painter() { return FForm.FGameScreen ? &FForm.FGameScreen->Painter() : nullptr; }
-    TMainWindow& FForm;
-};
 
 TClientArea::TClientArea(TMainWindow* form) : QWidget(form), FForm(form)
 {
