@@ -77,91 +77,75 @@ std::unique_ptr<TServerTimeline> TServerTimeline::For(const TServerPictures& pic
 {
     if (pictures.Connection() == nullptr || pictures.WindowId() == 0)
         return nullptr;
-    std::unique_ptr<TServerTimeline> timeline(new TServerTimeline);
-    timeline->FQt = pictures.Connection();
-    timeline->FWindow = pictures.WindowId();
-    if (!timeline->Connect())
+    xcb_connection_t* own = xcb_connect(nullptr, nullptr);
+    if (own == nullptr)
         return nullptr;
+    std::unique_ptr<TServerTimeline> timeline(new TServerTimeline);
+    timeline->FOwn = own;
+    if (xcb_connection_has_error(own) != 0)
+        return nullptr;
+    const xcb_query_extension_reply_t* sync = xcb_get_extension_data(own, &xcb_sync_id);
+    if (sync == nullptr || sync->present == 0)
+        return nullptr;
+    xcb_sync_initialize_reply_t* version = xcb_sync_initialize_reply(
+        own, xcb_sync_initialize(own, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION), nullptr);
+    if (version == nullptr)
+        return nullptr;
+    std::free(version);
+    xcb_sync_list_system_counters_reply_t* counters =
+        xcb_sync_list_system_counters_reply(own, xcb_sync_list_system_counters(own), nullptr);
+    if (counters == nullptr)
+        return nullptr;
+    // Read by hand: libxcb-sync's accessor takes the name from two bytes too far on (the entry's C
+    // structure is padded where the wire's is not). Each entry: counter, 8 bytes of resolution, the
+    // name's length, the name, padded to 4 bytes.
+    const auto* entry = reinterpret_cast<const std::uint8_t*>(counters + 1);
+    const std::uint8_t* end = entry + std::size_t{counters->length} * 4;
+    for (std::uint32_t i = 0; i < counters->counters_len && entry + 14 <= end; ++i) {
+        std::uint32_t counter = 0;
+        std::uint16_t length = 0;
+        std::memcpy(&counter, entry, 4);
+        std::memcpy(&length, entry + 12, 2);
+        if (entry + 14 + length > end)
+            break;
+        if (length == 10 && std::memcmp(entry + 14, "SERVERTIME", 10) == 0)
+            timeline->FServerTime = counter;
+        entry += (14 + length + 3) & ~std::size_t{3};
+    }
+    std::free(counters);
+    if (timeline->FServerTime == 0)
+        return nullptr;
+
+    timeline->FWindow = pictures.WindowId();
+    timeline->FCalledOff = xcb_generate_id(own);
+    xcb_sync_create_counter(own, timeline->FCalledOff, SyncValue(0));
+    timeline->FMarked = xcb_generate_id(own);
+    xcb_sync_create_counter(own, timeline->FMarked, SyncValue(0));
+    timeline->FGc = xcb_generate_id(own);
+    // No graphics exposures: each copy would send an event back.
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(own, timeline->FGc, timeline->FWindow, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    // The same server as Qt's (DISPLAY could name another): Qt's connection sees the counter just made.
+    std::int64_t value = 0;
+    if (!QueryCounter(own, timeline->FCalledOff, value) ||
+        !QueryCounter(X(pictures.Connection()), timeline->FCalledOff, value))
+        return nullptr;
+    timeline->FQt = pictures.Connection();
     return timeline;
 }
 
 TServerTimeline::~TServerTimeline()
 {
+    if (FOwn == nullptr)
+        return;
     // Whatever is still queued would be drawn after this connection closes: the server reads on.
-    if (FOwn != nullptr && FQueued && FQt != nullptr && QtConnection() == X(FQt))
+    if (FQueued && FQt != nullptr && QtConnection() == X(FQt))
         CallOff();
-    Disconnect();
-}
-
-bool TServerTimeline::Connect()
-{
-    xcb_connection_t* own = xcb_connect(nullptr, nullptr);
-    if (own == nullptr)
-        return false;
-    FOwn = own;
-    if (xcb_connection_has_error(own) != 0)
-        return false;
-    const xcb_query_extension_reply_t* sync = xcb_get_extension_data(own, &xcb_sync_id);
-    if (sync == nullptr || sync->present == 0)
-        return false;
-    xcb_sync_initialize_reply_t* version = xcb_sync_initialize_reply(
-        own, xcb_sync_initialize(own, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION), nullptr);
-    if (version == nullptr)
-        return false;
-    std::free(version);
-    if (FServerTime == 0) {
-        xcb_sync_list_system_counters_reply_t* counters =
-            xcb_sync_list_system_counters_reply(own, xcb_sync_list_system_counters(own), nullptr);
-        if (counters == nullptr)
-            return false;
-        // Read by hand: libxcb-sync's accessor takes the name from two bytes too far on (the entry's C
-        // structure is padded where the wire's is not). Each entry: counter, 8 bytes of resolution, the
-        // name's length, the name, padded to 4 bytes.
-        const auto* entry = reinterpret_cast<const std::uint8_t*>(counters + 1);
-        const std::uint8_t* end = entry + std::size_t{counters->length} * 4;
-        for (std::uint32_t i = 0; i < counters->counters_len && entry + 14 <= end; ++i) {
-            std::uint32_t counter = 0;
-            std::uint16_t length = 0;
-            std::memcpy(&counter, entry, 4);
-            std::memcpy(&length, entry + 12, 2);
-            if (entry + 14 + length > end)
-                break;
-            if (length == 10 && std::memcmp(entry + 14, "SERVERTIME", 10) == 0)
-                FServerTime = counter;
-            entry += (14 + length + 3) & ~std::size_t{3};
-        }
-        std::free(counters);
-        if (FServerTime == 0)
-            return false;
-    }
-
-    // The marks go on from where the last connection's stopped: Cancel's answers keep ascending.
-    FMarked = xcb_generate_id(own);
-    xcb_sync_create_counter(own, FMarked, SyncValue(FMarks));
-    FGc = xcb_generate_id(own);
-    // No graphics exposures: each copy would send an event back.
-    const std::uint32_t noExposures = 0;
-    xcb_create_gc(own, FGc, FWindow, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    // The same server as Qt's (DISPLAY could name another): Qt's connection sees the counter just made.
-    std::int64_t value = 0;
-    return QueryCounter(own, FMarked, value) && QueryCounter(X(FQt), FMarked, value);
-}
-
-void TServerTimeline::Disconnect()
-{
-    if (FOwn != nullptr)
-        xcb_disconnect(X(FOwn));
-    FOwn = nullptr;
-    FQueued = false;
+    xcb_disconnect(X(FOwn));
 }
 
 bool TServerTimeline::Start()
 {
-    // Called off, the connection is gone with what it had queued: a new one takes the frames from now on.
-    if (FOwn == nullptr && !Connect()) {
-        Disconnect();
-        return false;
-    }
     if (xcb_connection_has_error(X(FOwn)) != 0)
         return false;
     const std::int64_t before = MonotonicNs(TClock::now());
@@ -170,6 +154,9 @@ bool TServerTimeline::Start()
         return false;
     const std::int64_t after = MonotonicNs(TClock::now());
     FOffset = ServerClockOffset(server, before, after);
+    // Called off before, the copies drew nothing since.
+    const std::uint32_t none = XCB_NONE;
+    xcb_change_gc(X(FOwn), FGc, XCB_GC_CLIP_MASK, &none);
     return true;
 }
 
@@ -177,11 +164,13 @@ std::int64_t TServerTimeline::At(TClock::time_point due)
 {
     const std::int64_t ms = (MonotonicNs(due) + 999999) / 1000000 + FOffset;
     constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
-    // One condition: each further one is a trigger more for the server to make and undo at every frame.
-    xcb_sync_waitcondition_t wait = {};
-    wait.trigger = {FServerTime, XCB_SYNC_VALUETYPE_ABSOLUTE, SyncValue(ms), XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON};
-    wait.event_threshold = SyncValue(kNever);
-    xcb_sync_await(X(FOwn), 1, &wait);
+    xcb_sync_waitcondition_t waits[2] = {};
+    waits[0].trigger = {FServerTime, XCB_SYNC_VALUETYPE_ABSOLUTE, SyncValue(ms), XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON};
+    waits[0].event_threshold = SyncValue(kNever);
+    waits[1].trigger = {FCalledOff, XCB_SYNC_VALUETYPE_ABSOLUTE, SyncValue(FCancels + 1),
+                        XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON};
+    waits[1].event_threshold = SyncValue(kNever);
+    xcb_sync_await(X(FOwn), 2, waits);
     xcb_sync_set_counter(X(FOwn), FMarked, SyncValue(++FMarks));
     FQueued = true;
     return FMarks;
@@ -214,22 +203,21 @@ std::int64_t TServerTimeline::Cancel()
 
 std::int64_t TServerTimeline::CallOff()
 {
+    FQueued = false;
     xcb_connection_t* qt = X(FQt);
-    std::int64_t last = FMarks;
-    if (xcb_connection_has_error(X(FOwn)) == 0) {
-        // Through Qt's connection, in order with whatever Qt draws next: the server, grabbed, runs nothing
-        // of this timeline's between reading the last mark let through and closing its connection, which
-        // drops every request still queued there.
-        xcb_grab_server(qt);
-        const xcb_sync_query_counter_cookie_t marked = xcb_sync_query_counter(qt, FMarked);
-        xcb_kill_client(qt, FGc);
-        xcb_ungrab_server(qt);
-        if (xcb_sync_query_counter_reply_t* reply = xcb_sync_query_counter_reply(qt, marked, nullptr)) {
-            last = FromSync(reply->counter_value);
-            std::free(reply);
-        }
-    }
-    Disconnect();
+    // One request after another with nothing of this connection's between: the copies let through after
+    // the clip draw nothing, those before it are counted.
+    xcb_grab_server(qt);
+    xcb_set_clip_rectangles(qt, XCB_CLIP_ORDERING_UNSORTED, FGc, 0, 0, 0, nullptr);
+    xcb_sync_change_counter(qt, FCalledOff, SyncValue(1));
+    const xcb_sync_query_counter_cookie_t marked = xcb_sync_query_counter(qt, FMarked);
+    xcb_ungrab_server(qt);
+    ++FCancels;
+    xcb_sync_query_counter_reply_t* reply = xcb_sync_query_counter_reply(qt, marked, nullptr);
+    if (reply == nullptr)
+        return FMarks;
+    const std::int64_t last = FromSync(reply->counter_value);
+    std::free(reply);
     return last;
 }
 

@@ -7,11 +7,8 @@
 // own timer: the waits hold the connection's later requests until their moment.
 //
 // What was queued and is not drawn yet is called off through Qt's connection (Cancel): in order with
-// whatever Qt draws afterwards there, the server closes the timeline's connection and drops what it holds
-// queued, so that nothing queued lands over a paint; the next Start opens another. (A second condition
-// on every wait, for a counter a cancel would raise, cost the server a tenth more at every frame.) The
-// copies that a wait lets through mark a counter first, which tells Cancel the last of them the server
-// may have drawn.
+// whatever Qt draws afterwards there, so that nothing queued lands over a paint. The copies that a wait
+// lets through mark a counter first, which tells Cancel the last of them the server may have drawn.
 
 #include <QPoint>
 #include <QRect>
@@ -38,8 +35,8 @@ public:
     ~TServerTimeline();
 
     // Before queueing after a Cancel or at first: everything Qt's connection sent so far (the pictures)
-    // comes before the queued copies, and the server's clock is read (a round trip; after a Cancel a
-    // new connection first). False when the server cannot run the frames (the connection broke).
+    // comes before the queued copies, and the server's clock is read (a round trip). False when the
+    // server cannot run the frames (the connection broke).
     bool Start();
     // The copies queued next wait for `due`, never shown before it (the server's clock counts whole
     // milliseconds). Returns the mark of this moment: Cancel's answer counts in these marks, ascending.
@@ -55,9 +52,6 @@ public:
 
 private:
     TServerTimeline() = default;
-    // Opens this timeline's connection, with its mark counter and copying GC. False when it cannot.
-    bool Connect();
-    void Disconnect();
     std::int64_t CallOff();
 
     void* FOwn = nullptr;  // xcb_connection_t: this timeline's
@@ -65,7 +59,9 @@ private:
     std::uint32_t FWindow = 0;
     std::uint32_t FGc = 0;
     std::uint32_t FServerTime = 0;  // the server's clock
+    std::uint32_t FCalledOff = 0;   // counter: how many times the queue was called off
     std::uint32_t FMarked = 0;      // counter: the mark of the last moment let through
+    std::int64_t FCancels = 0;
     std::int64_t FMarks = 0;
     std::int64_t FOffset = 0;  // the server's clock less ours, in milliseconds
     bool FQueued = false;
