@@ -110,6 +110,7 @@ void TMainWindow::TFormGameView::EnableQuietTimer(bool on)
     else
         FForm.QuietTimer->stop();
 }
+
 TGameView* TMainWindow::TFormGameView::Painter()
 {
     return FForm.FGameScreen ? &FForm.FGameScreen->Painter() : nullptr;
