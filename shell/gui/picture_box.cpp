@@ -207,6 +207,7 @@ private:
         // Whatever the screen holds now, the first frame queued is drawn whole.
         for (TAnimatedPicture* a : FRunning)
             a->FServerWhole = true;
+        FAhead = kAheadFirst;
         return true;
     }
 
@@ -255,16 +256,20 @@ private:
     }
 
     // Queues on the server every frame due within the next few seconds, at its own moment (frames due
-    // together at one), and sleeps until half of them have passed.
+    // together at one), and sleeps until half of them have passed. Each wake of this thread costs more
+    // than the frames it queues, so while nothing calls the frames off the queue grows to a quarter of a
+    // minute; a pointer moving over the menu calls them off often, and each call drops what was queued.
     std::chrono::steady_clock::time_point QueueOnServer(qint64 now)
     {
-        constexpr qint64 kAhead = 4000;
         // What was queued long enough ago has been drawn.
-        while (!FPlan.empty() && FPlan.front().Due + kAhead < now)
+        constexpr qint64 kDrawnBy = 4000;
+        while (!FPlan.empty() && FPlan.front().Due + kDrawnBy < now)
             FPlan.pop_front();
+        const qint64 ahead = FAhead;
+        FAhead = std::min(FAhead * 2, kAheadMost);
         for (;;) {
             const qint64 due = FirstDue();
-            if (due > now + kAhead)
+            if (due > now + ahead)
                 break;
             // A frame already late (a resume) goes now, as the window's timer would show it.
             const qint64 at = std::max(due, now);
@@ -277,8 +282,11 @@ private:
             }
         }
         FTimeline->Flush();
-        return FOrigin + std::chrono::milliseconds(now + kAhead / 2);
+        return FOrigin + std::chrono::milliseconds(now + ahead / 2);
     }
+
+    static constexpr qint64 kAheadFirst = 4000;
+    static constexpr qint64 kAheadMost = 16000;
 
     const std::chrono::steady_clock::time_point FOrigin;
     QTimer FTimer;
@@ -296,6 +304,8 @@ private:
     std::deque<TPlanned> FPlan;
     std::unique_ptr<TServerTimeline> FTimeline;
     bool FTimelineTried = false;
+    // How far ahead the next refill queues, in ms.
+    qint64 FAhead = kAheadFirst;
     bool FAlone = false;
     qint64 FMoment = 0;
     bool FMomentKept = false;

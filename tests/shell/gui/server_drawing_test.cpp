@@ -283,6 +283,11 @@ TEST(ServerDrawing, FreeMenuAnimationsMoveWhileTheWindowWaitsAndPaintWhatTheScre
         ASSERT_EQ(OnScreen(window), painted) << "round " << round;
         QApplication::processEvents();
     }
+    // Left alone, the frames are queued further ahead at each refill (2 s, then 4 s after the start):
+    // past the second, the call-off below has a long queue to take back.
+    while (handOver.elapsed() < 6500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(OnScreen(window), Painted(window));
 
     // A watched animation running beside them: all go back to the window's timer, and on from there.
     auto* hover = new TAnimatedPicture(QStringLiteral("RxGIFAnL"), &window);
