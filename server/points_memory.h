@@ -68,6 +68,10 @@ public:
     {
         return FInner->QueryLater(std::move(sql), std::move(params), std::move(done));
     }
+    bool QueryKeyLater(const TKeyedRead& read, std::string key, TRowsDone done) override
+    {
+        return FInner->QueryKeyLater(read, std::move(key), std::move(done));
+    }
 
     void Write(const std::function<void(TSqlSession&)>& work) override
     {

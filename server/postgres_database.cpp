@@ -67,8 +67,27 @@ struct TPipelinedRead {
     TRowsDone Done;
     std::vector<TSqlRow> Rows;
     std::exception_ptr Error;
-    bool Aborted = false;  // not run: an earlier statement of its pipeline failed
+    bool Aborted = false;        // not run: an earlier statement of its pipeline failed
+    const char* Many = nullptr;  // a keyed read's statement for many keys (its key is Params' only one)
 };
+
+// The text of a PostgreSQL array of texts: each element quoted, so no key's characters can end it early.
+std::string TextArray(const std::vector<const std::string*>& keys)
+{
+    std::string text = "{";
+    for (const std::string* key : keys) {
+        if (text.size() > 1)
+            text += ',';
+        text += '"';
+        for (const char c : *key) {
+            if (c == '"' || c == '\\')
+                text += '\\';
+            text += c;
+        }
+        text += '"';
+    }
+    return text + '}';
+}
 
 class TPostgresConnection : public TSqlSession {
 public:
@@ -341,11 +360,11 @@ public:
         FThread.join();
     }
 
-    void Submit(std::string sql, std::vector<TSqlParam> params, TRowsDone done)
+    void Submit(std::string sql, std::vector<TSqlParam> params, TRowsDone done, const char* many = nullptr)
     {
         {
             std::lock_guard lock(FMutex);
-            FQueue.push_back({std::move(sql), std::move(params), std::move(done), {}, nullptr, false});
+            FQueue.push_back({std::move(sql), std::move(params), std::move(done), {}, nullptr, false, many});
         }
         FWake.notify_one();
     }
@@ -379,21 +398,103 @@ private:
         }
     }
 
+    // Keyed reads of the same kind go as one statement for all their keys. Should that statement fail
+    // (a key the database refuses fails it whole), its reads are sent again one by one, so that only the
+    // refused ones fail.
     void Read(std::vector<TPipelinedRead>& batch) noexcept
+    {
+        std::vector<TPipelinedRead> sent;
+        std::vector<std::vector<std::size_t>> answers;  // for each sent statement, the batch's reads it answers
+        std::map<const char*, std::size_t> together;    // a kind of keyed read, and its statement in `sent`
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const TPipelinedRead& read = batch[i];
+            if (read.Many != nullptr) {
+                if (const auto found = together.find(read.Many); found != together.end()) {
+                    answers[found->second].push_back(i);
+                    continue;
+                }
+                together.emplace(read.Many, sent.size());
+            }
+            sent.push_back({read.Sql, read.Params, nullptr, {}, nullptr, false, read.Many});
+            answers.push_back({i});
+        }
+        for (std::size_t s = 0; s < sent.size(); ++s) {
+            if (answers[s].size() < 2) {
+                sent[s].Many = nullptr;
+                continue;
+            }
+            std::vector<const std::string*> keys;
+            for (const std::size_t i : answers[s])
+                keys.push_back(&std::get<std::string>(batch[i].Params.front()));
+            sent[s].Sql = sent[s].Many;
+            sent[s].Params = {TextArray(keys)};
+        }
+        if (!Send(sent)) {
+            for (TPipelinedRead& read : batch)
+                read.Error = sent.front().Error;
+            return;
+        }
+        std::vector<std::size_t> again;
+        for (std::size_t s = 0; s < sent.size(); ++s) {
+            if (sent[s].Many == nullptr) {
+                TPipelinedRead& read = batch[answers[s].front()];
+                read.Rows = std::move(sent[s].Rows);
+                read.Error = sent[s].Error;
+            } else if (sent[s].Error) {
+                again.insert(again.end(), answers[s].begin(), answers[s].end());
+            } else {
+                Spread(sent[s].Rows, answers[s], batch);
+            }
+        }
+        if (again.empty())
+            return;
+        std::vector<TPipelinedRead> alone;
+        for (const std::size_t i : again)
+            alone.push_back({batch[i].Sql, batch[i].Params, nullptr, {}, nullptr, false, nullptr});
+        const bool answered = Send(alone);
+        for (std::size_t a = 0; a < again.size(); ++a) {
+            TPipelinedRead& read = batch[again[a]];
+            read.Rows = std::move(alone[a].Rows);
+            read.Error = answered ? alone[a].Error : alone.front().Error;
+        }
+    }
+
+    // The rows of a statement for many keys, each to the read whose key its first column points at.
+    static void Spread(std::vector<TSqlRow>& rows, const std::vector<std::size_t>& answers,
+                       std::vector<TPipelinedRead>& batch) noexcept
+    {
+        try {
+            for (TSqlRow& row : rows) {
+                const std::int64_t position = SqlInteger(row.front());
+                if (position < 1 || position > static_cast<std::int64_t>(answers.size()))
+                    throw TStorageError("PostgreSQL: a read for many keys answered a key it was not asked");
+                row.erase(row.begin());
+                batch[answers[static_cast<std::size_t>(position - 1)]].Rows.push_back(std::move(row));
+            }
+        } catch (...) {
+            for (const std::size_t i : answers) {
+                batch[i].Rows.clear();
+                batch[i].Error = std::current_exception();
+            }
+        }
+    }
+
+    // Sends the reads in one pipeline. False when the connection failed as a whole (or could not be
+    // opened): every read then holds that error, and the connection is opened afresh next time.
+    bool Send(std::vector<TPipelinedRead>& reads) noexcept
     {
         try {
             if (!FConnection || FConnection->Broken())
                 FConnection = std::make_unique<TPostgresConnection>(FUrl);
-            FConnection->Pipeline(batch);
+            FConnection->Pipeline(reads);
         } catch (...) {
-            // The connection failed as a whole (or could not be opened): it is opened afresh next time.
             FConnection.reset();
-            for (TPipelinedRead& read : batch)
+            for (TPipelinedRead& read : reads)
                 read.Error = std::current_exception();
-            return;
+            return false;
         }
         // A read skipped after another one's failure is not at fault: it runs alone.
-        for (TPipelinedRead& read : batch) {
+        for (TPipelinedRead& read : reads) {
             if (!read.Aborted)
                 continue;
             try {
@@ -402,6 +503,7 @@ private:
                 read.Error = std::current_exception();
             }
         }
+        return true;
     }
 
     std::string FUrl;
@@ -429,6 +531,12 @@ public:
     bool QueryLater(std::string sql, std::vector<TSqlParam> params, TRowsDone done) override
     {
         FReader->Submit(std::move(sql), std::move(params), std::move(done));
+        return true;
+    }
+
+    bool QueryKeyLater(const TKeyedRead& read, std::string key, TRowsDone done) override
+    {
+        FReader->Submit(read.One, {std::move(key)}, std::move(done), read.Many);
         return true;
     }
 

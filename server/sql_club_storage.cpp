@@ -160,19 +160,19 @@ public:
 
     bool ReadMemberLater(const std::string& nick, TMemberReadDone done) override
     {
-        return FDb->QueryLater(kMemberQuery, {nick},
-                               [done = std::move(done)](std::vector<TSqlRow> rows, std::exception_ptr error) {
-                                   std::optional<TMemberRecord> member;
-                                   try {
-                                       if (error)
-                                           std::rethrow_exception(error);
-                                       member = MemberOf(rows);
-                                   } catch (...) {
-                                       done(std::nullopt, std::current_exception());
-                                       return;
-                                   }
-                                   done(std::move(member), nullptr);
-                               });
+        return FDb->QueryKeyLater(kMemberRead, nick,
+                                  [done = std::move(done)](std::vector<TSqlRow> rows, std::exception_ptr error) {
+                                      std::optional<TMemberRecord> member;
+                                      try {
+                                          if (error)
+                                              std::rethrow_exception(error);
+                                          member = MemberOf(rows);
+                                      } catch (...) {
+                                          done(std::nullopt, std::current_exception());
+                                          return;
+                                      }
+                                      done(std::move(member), nullptr);
+                                  });
     }
 
     std::optional<std::string> PasswordHash(const std::string& nick) override
@@ -214,8 +214,8 @@ public:
             }
         }
         const std::uint64_t readAt = FPoints ? FPoints->Generation() : 0;
-        return FDb->QueryLater(
-            "SELECT points FROM members WHERE nick = $1", {nick},
+        return FDb->QueryKeyLater(
+            kPointsRead, nick,
             [this, nick, readAt, done = std::move(done)](std::vector<TSqlRow> rows, std::exception_ptr error) {
                 std::optional<std::int64_t> points;
                 try {
@@ -629,6 +629,15 @@ private:
     static constexpr const char* kMemberQuery =
         "SELECT nick, pw_hash, city, country1, country2, sex, email, dater, r01, r02, r03, points, r05, r06 "
         "FROM members WHERE nick = $1";
+    static constexpr TKeyedRead kMemberRead{
+        kMemberQuery,
+        "SELECT k.i, m.nick, m.pw_hash, m.city, m.country1, m.country2, m.sex, m.email, m.dater, m.r01, m.r02, "
+        "m.r03, m.points, m.r05, m.r06 "
+        "FROM unnest(CAST($1 AS TEXT[])) WITH ORDINALITY AS k(nick, i) JOIN members m ON m.nick = k.nick"};
+    static constexpr TKeyedRead kPointsRead{
+        "SELECT points FROM members WHERE nick = $1",
+        "SELECT k.i, m.points "
+        "FROM unnest(CAST($1 AS TEXT[])) WITH ORDINALITY AS k(nick, i) JOIN members m ON m.nick = k.nick"};
 
     static std::optional<TMemberRecord> MemberOf(const std::vector<TSqlRow>& rows)
     {

@@ -37,6 +37,14 @@ public:
 // The rows of a statement, or what went wrong.
 using TRowsDone = std::function<void(std::vector<TSqlRow> rows, std::exception_ptr error)>;
 
+// A read by one key, in two forms: `One` reads the key $1; `Many` (PostgreSQL's) reads every key of the
+// text array $1 and begins each row with the 1-based position in it of the key that row answers. Both
+// texts outlive the database (string literals).
+struct TKeyedRead {
+    const char* One;
+    const char* Many;
+};
+
 class TSqlDatabase {
 public:
     virtual ~TSqlDatabase() = default;
@@ -47,6 +55,14 @@ public:
     // thread, which sends the statements queued meanwhile together, one round trip for all. False when
     // this database reads in the process anyway (the caller uses Read).
     virtual bool QueryLater(std::string sql, std::vector<TSqlParam> params, TRowsDone done) { return false; }
+    // QueryLater of `read.One` for `key`. A database that sends the reads queued meanwhile together runs
+    // `read.Many` once for all of them with the same `Many` instead of one statement each: the server's
+    // hot reads (points, a member at sign-in) come many at a time, and one statement for many keys costs
+    // the database little more than one for a single key. `done` sees the rows without the position.
+    virtual bool QueryKeyLater(const TKeyedRead& read, std::string key, TRowsDone done)
+    {
+        return QueryLater(read.One, {std::move(key)}, std::move(done));
+    }
     // One transaction: everything `work` does is committed together or not at all. `work` may run more
     // than once (a conflict with another server process is retried), so it must set its results afresh.
     virtual void Write(const std::function<void(TSqlSession&)>& work) = 0;

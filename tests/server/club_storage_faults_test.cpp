@@ -1,5 +1,6 @@
 // A write the database refuses fails alone: the connection goes on serving the next transaction, and a
-// record write that fails takes none of the writes that shared its transaction with it.
+// record write that fails takes none of the writes that shared its transaction with it; nor a refused read the reads
+// sent with it.
 
 #include <gtest/gtest.h>
 
@@ -89,45 +90,70 @@ TEST_P(ClubStorageFaults, AFailedRecordWriteTakesNoOtherWriteWithIt)
     EXPECT_EQ(storage->CountRecords(81), kStored);
 }
 
-// Reads handed over together are answered together (PostgreSQL: in one pipeline, where a statement the
-// database refuses makes it skip the rest): the refused reads fail alone, every other one gets its own
-// balance. SQLite refuses none: that nick is nobody's there.
+// Reads handed over together are answered together (PostgreSQL: in one pipeline, the reads of one kind in
+// one statement for all their keys, where a key the database refuses fails the statement): the refused
+// reads fail alone, every other one gets its own member's balance and record, however the nick is spelt.
+// SQLite refuses none: that nick is nobody's there.
 TEST_P(ClubStorageFaults, AReadRefusedInAPipelineFailsAlone)
 {
     auto storage = OpenStorage(2);
-    constexpr int kMembers = 5;
-    for (int m = 0; m < kMembers; ++m) {
+    // Nicks spelt with what a list of keys could take for its own marks.
+    const std::vector<std::string> nicks = {
+        "M0", "Qu\"ote", "Back\\slash", "{Brace},Comma", "NULL", "Sp ace", "\xd0\x90\xd0\xbd\xd1\x8f"};
+    for (std::size_t m = 0; m < nicks.size(); ++m) {
         TMemberRecord member;
-        member.Nick = "M" + std::to_string(m);
+        member.Nick = nicks[m];
         member.PasswordHash = "x";
+        member.City = "City" + std::to_string(m);
         ASSERT_EQ(storage->CreateMember(member), TCreateOutcome::Created);
         std::int64_t balance = 0;
-        ASSERT_EQ(storage->GrantPoints(member.Nick, 10 + m, 0, balance), TPointsOutcome::Done);
+        ASSERT_EQ(storage->GrantPoints(member.Nick, 10 + static_cast<std::int64_t>(m), 0, balance),
+                  TPointsOutcome::Done);
     }
-    constexpr int kReads = 80;
-    std::mutex mutex;
-    std::condition_variable allTold;
-    std::vector<std::string> told(kReads);
-    int count = 0;
-    for (int i = 0; i < kReads; ++i) {
-        // Every ninth nick is refused; every eleventh is nobody's.
-        const std::string nick = i % 9 == 4 ? kNotUtf8 : i % 11 == 5 ? "Nobody" : "M" + std::to_string(i % kMembers);
-        const bool taken =
-            storage->ReadPointsLater(nick, [&, i](std::optional<std::int64_t> points, std::exception_ptr error) {
-                std::lock_guard lock(mutex);
-                told[i] += error ? "error;" : points ? std::to_string(*points) + ";" : "none;";
-                if (++count == kReads)
-                    allTold.notify_all();
-            });
-        ASSERT_TRUE(taken);
-    }
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(allTold.wait_for(lock, std::chrono::seconds(60), [&] { return count == kReads; }));
-    for (int i = 0; i < kReads; ++i) {
-        const std::string expected = i % 9 == 4    ? (GetParam() == kPostgres ? "error;" : "none;")
-                                     : i % 11 == 5 ? "none;"
-                                                   : std::to_string(10 + i % kMembers) + ";";
-        EXPECT_EQ(told[i], expected) << i;
+    // Once with every nick a member's or nobody's, once with refused ones among them.
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "with refused nicks" : "without refused nicks");
+        constexpr int kReads = 160;
+        std::mutex mutex;
+        std::condition_variable allTold;
+        std::vector<std::string> told(kReads);
+        int count = 0;
+        const auto tell = [&](int i, const std::string& what) {
+            std::lock_guard lock(mutex);
+            told[i] += what;
+            if (++count == kReads)
+                allTold.notify_all();
+        };
+        // Every ninth nick is refused (or nobody's); every eleventh is nobody's.
+        const auto nickOf = [&](int i) {
+            return i % 9 == 4    ? (refused ? kNotUtf8 : "Nobody2")
+                   : i % 11 == 5 ? "Nobody"
+                                 : nicks[static_cast<std::size_t>(i) % nicks.size()];
+        };
+        for (int i = 0; i < kReads; ++i) {
+            // Points and members alternate in runs of three, so each kind is queued with the other between.
+            const bool taken =
+                (i / 3) % 2 == 0 ? storage->ReadPointsLater(
+                                       nickOf(i),
+                                       [&, i](std::optional<std::int64_t> points, std::exception_ptr error) {
+                                           tell(i, error ? "error;" : points ? std::to_string(*points) + ";" : "none;");
+                                       })
+                                 : storage->ReadMemberLater(
+                                       nickOf(i), [&, i](std::optional<TMemberRecord> m, std::exception_ptr error) {
+                                           tell(i, error ? "error;" : m ? m->Nick + "@" + m->City + ";" : "none;");
+                                       });
+            ASSERT_TRUE(taken);
+        }
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(allTold.wait_for(lock, std::chrono::seconds(60), [&] { return count == kReads; }));
+        for (int i = 0; i < kReads; ++i) {
+            const std::size_t m = static_cast<std::size_t>(i) % nicks.size();
+            const std::string expected = i % 9 == 4         ? (refused && GetParam() == kPostgres ? "error;" : "none;")
+                                         : i % 11 == 5      ? "none;"
+                                         : (i / 3) % 2 == 0 ? std::to_string(10 + m) + ";"
+                                                            : nicks[m] + "@City" + std::to_string(m) + ";";
+            EXPECT_EQ(told[i], expected) << i;
+        }
     }
 }
 
