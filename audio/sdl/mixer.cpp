@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -54,9 +55,11 @@ struct TMixerState {
     void* HookData = nullptr;
 };
 
+// Never destroyed: a process may end by exit() while the device is open (Qt ends it so when the X server
+// goes away), and the audio thread mixes from this until the device is closed.
 TMixerState& State()
 {
-    static TMixerState state;
+    static TMixerState& state = *new TMixerState;
     return state;
 }
 
@@ -142,8 +145,14 @@ bool Sounding(const TMixerState& s, int first, int last)
     return false;
 }
 
+void CloseDevice(TMixerState& s);
+
 bool OpenDevice(TMixerState& s)
 {
+    // The device stops first when the process ends by exit(): the libraries' own finalisers (the sound
+    // server's client, the synthesiser's) run afterwards, and the audio thread would go on calling them.
+    static const bool closedAtExit = [] { return std::atexit([] { CloseDevice(State()); }) == 0; }();
+    (void)closedAtExit;
     // No changes allowed: SDL converts to whatever the device takes, so our side is always 44.1 kHz S16,
     // and sounds decoded for one opening play unchanged on the next.
     SDL_AudioSpec want{};

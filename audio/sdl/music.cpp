@@ -353,9 +353,11 @@ struct TMusicState {
     bool SoundFontChosen = false;
 };
 
+// Never destroyed, like the mixer's state: the audio thread reads it until the device is closed, also
+// while a process that ends by exit() destroys its statics.
 TMusicState& State()
 {
-    static TMusicState state;
+    static TMusicState& state = *new TMusicState;
     return state;
 }
 
