@@ -6,7 +6,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QResource>
@@ -37,6 +40,77 @@ constexpr FontReplacement kFontReplacements[] = {
     {"MS Sans Serif", "MS Sans Serif"}, {"Fixedsys", "Zandrel Mono"},
 };
 
+// Every size of the common style's arrow that Qt carries: "toolbar-ext-<kind>-<size>.png".
+QIcon ExtensionIcon(const char* kind)
+{
+    const QDir images(QStringLiteral(":/qt-project.org/styles/commonstyle/images"));
+    const QRegularExpression sized(QStringLiteral("^toolbar-ext-%1-\\d+\\.png$").arg(QLatin1String(kind)));
+    QIcon icon;
+    for (const QString& file : images.entryList(QDir::Files)) {
+        if (!sized.match(file).hasMatch())
+            continue;
+        QFile f(images.filePath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QImage picture = DecodePicture(&f, "png");
+        if (!picture.isNull())
+            icon.addPixmap(QPixmap::fromImage(picture));
+    }
+    return icon;
+}
+
+// The arrow, decoded when it is first drawn or measured: the menu bar asks for it as it is made, before
+// the window's first paint (2-3 ms of the start), and shows it only when the menus do not fit. Should
+// the pictures not decode, the base style's own arrow stands in.
+class TExtensionIconEngine : public QIconEngine {
+public:
+    TExtensionIconEngine(const char* kind, const QStyle* base, QStyle::StandardPixmap which)
+        : FKind(kind), FBase(base), FWhich(which)
+    {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return Icon().isNull(); }
+    QString key() const override { return QStringLiteral("zandrel-extension-arrow"); }
+    QIconEngine* clone() const override { return new TExtensionIconEngine(*this); }
+
+private:
+    const QIcon& Icon()
+    {
+        if (!FDecoded) {
+            FDecoded = true;
+            FIcon = ExtensionIcon(FKind);
+            if (FIcon.isNull() && FBase != nullptr)
+                FIcon = FBase->standardIcon(FWhich);
+        }
+        return FIcon;
+    }
+
+    const char* FKind;
+    QPointer<const QStyle> FBase;
+    QStyle::StandardPixmap FWhich;
+    QIcon FIcon;
+    bool FDecoded = false;
+};
+
 // The platform's style with one change: the menu bar's extension arrow (shown when the menus do not fit)
 // is decoded by the PNG reader alone. The common style reads it with a reader that guesses the format,
 // and the guess loads every image plugin and its libraries (TIFF, WebP, MNG...) before the window's
@@ -51,31 +125,12 @@ public:
              base.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0)) {
             const bool rtl =
                 option != nullptr ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
-            const QIcon icon = ExtensionIcon(which == SP_ToolBarVerticalExtensionButton ? "v" : rtl ? "h-rtl" : "h");
-            if (!icon.isNull())
-                return icon;
+            return QIcon(new TExtensionIconEngine(which == SP_ToolBarVerticalExtensionButton ? "v"
+                                                  : rtl                                      ? "h-rtl"
+                                                                                             : "h",
+                                                  baseStyle(), which));
         }
         return QProxyStyle::standardIcon(which, option, widget);
-    }
-
-private:
-    // Every size of the common style's arrow that Qt carries: "toolbar-ext-<kind>-<size>.png".
-    static QIcon ExtensionIcon(const char* kind)
-    {
-        const QDir images(QStringLiteral(":/qt-project.org/styles/commonstyle/images"));
-        const QRegularExpression sized(QStringLiteral("^toolbar-ext-%1-\\d+\\.png$").arg(QLatin1String(kind)));
-        QIcon icon;
-        for (const QString& file : images.entryList(QDir::Files)) {
-            if (!sized.match(file).hasMatch())
-                continue;
-            QFile f(images.filePath(file));
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QImage picture = DecodePicture(&f, "png");
-            if (!picture.isNull())
-                icon.addPixmap(QPixmap::fromImage(picture));
-        }
-        return icon;
     }
 };
 
