@@ -71,24 +71,6 @@ struct TPipelinedRead {
     const char* Many = nullptr;  // a keyed read's statement for many keys (its key is Params' only one)
 };
 
-// The text of a PostgreSQL array of texts: each element quoted, so no key's characters can end it early.
-std::string TextArray(const std::vector<const std::string*>& keys)
-{
-    std::string text = "{";
-    for (const std::string* key : keys) {
-        if (text.size() > 1)
-            text += ',';
-        text += '"';
-        for (const char c : *key) {
-            if (c == '"' || c == '\\')
-                text += '\\';
-            text += c;
-        }
-        text += '"';
-    }
-    return text + '}';
-}
-
 class TPostgresConnection : public TSqlSession {
 public:
     explicit TPostgresConnection(const std::string& url)
@@ -427,7 +409,7 @@ private:
             for (const std::size_t i : answers[s])
                 keys.push_back(&std::get<std::string>(batch[i].Params.front()));
             sent[s].Sql = sent[s].Many;
-            sent[s].Params = {TextArray(keys)};
+            sent[s].Params = {TextArrayLiteral(keys)};
         }
         if (!Send(sent)) {
             for (TPipelinedRead& read : batch)
@@ -705,6 +687,24 @@ std::int64_t SqlInteger(const std::optional<std::string>& cell)
             return value;
     } catch (...) {}
     throw TStorageError("the database gave a bad integer: " + *cell);
+}
+
+std::string TextArrayLiteral(const std::vector<const std::string*>& texts)
+{
+    // Quoted, so no element is read as NULL or split at a comma; inside quotes only \ and " are special.
+    std::string out = "{";
+    for (const std::string* text : texts) {
+        if (out.size() > 1)
+            out += ',';
+        out += '"';
+        for (const char c : *text) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
 }
 
 double SqlDouble(const std::optional<std::string>& cell)

@@ -110,24 +110,6 @@ std::vector<std::int64_t> PlacesTogether(const std::vector<std::int64_t>& scores
     return places;
 }
 
-std::string TextArrayLiteral(const std::vector<const std::string*>& texts)
-{
-    // Quoted, so no element is read as NULL or split at a comma; inside quotes only \ and " are special.
-    std::string out = "{";
-    for (const std::string* text : texts) {
-        if (out.size() > 1)
-            out += ',';
-        out += '"';
-        for (const char c : *text) {
-            if (c == '"' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-        out += '"';
-    }
-    return out + "}";
-}
-
 std::int64_t TPlaceCounts::Better(std::int64_t score) const
 {
     if (score < 0)

@@ -40,8 +40,6 @@ std::string RecordsTogetherStatement(bool withId = false);
 // before them (RecordsTogetherStatement's counts); each earlier record with a score as high is above it.
 std::vector<std::int64_t> PlacesTogether(const std::vector<std::int64_t>& scores,
                                          const std::vector<std::int64_t>& before);
-// A PostgreSQL array literal of texts, each quoted, for one bound parameter.
-std::string TextArrayLiteral(const std::vector<const std::string*>& texts);
 
 // One table's counts in memory, level by level. Scores are never below 0.
 class TPlaceCounts {

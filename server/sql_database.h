@@ -83,5 +83,7 @@ std::string WithoutSecretsOf(const std::string& url, std::string message);
 // have given.
 std::int64_t SqlInteger(const std::optional<std::string>& cell);
 double SqlDouble(const std::optional<std::string>& cell);
+// A PostgreSQL array literal of texts, each quoted, for one bound parameter.
+std::string TextArrayLiteral(const std::vector<const std::string*>& texts);
 
 }  // namespace zandrel
