@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -225,18 +223,6 @@ TEST(MixerWithoutDevice, OpeningFailsAndEverythingStaysSilentAndQuick)
     CloseAudioOutput();  // harmless when nothing opened
 }
 
-// Whether SDL's audio thread (named after the device it mixes for) is running in this process.
-bool AudioThreadRuns()
-{
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0)
-            return true;
-    }
-    return false;
-}
-
 // A process may end by exit() with the output open and a sound playing (Qt ends the game so when its X
 // server goes away). The audio thread must not go on mixing while exit() destroys the statics it mixes
 // from and runs the libraries' finalisers: by the time the exit handlers registered before the output
@@ -246,10 +232,10 @@ TEST(MixerAtExit, AProcessEndingWhileASoundPlaysStopsTheOutputFirst)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            std::atexit([] { std::_Exit(AudioThreadRuns() ? 5 : 0); });
+            std::atexit([] { std::_Exit(test::AudioThreadRunning() ? 5 : 0); });
             if (!OpenAudioOutput())
                 std::_Exit(3);
-            if (!AudioThreadRuns())
+            if (!test::AudioThreadRunning())
                 std::_Exit(4);
             const std::vector<unsigned char> tone = ToneWav(5000, 440, 8000);
             if (!PlayEffect(tone.data(), tone.size(), false))
