@@ -235,6 +235,9 @@ TEST(MixerAtExit, AProcessEndingWhileASoundPlaysStopsTheOutputFirst)
             std::atexit([] { std::_Exit(test::AudioThreadRunning() ? 5 : 0); });
             if (!OpenAudioOutput())
                 std::_Exit(3);
+            // The thread names itself once it runs.
+            for (int i = 0; i < 500 && !test::AudioThreadRunning(); ++i)
+                SDL_Delay(10);
             if (!test::AudioThreadRunning())
                 std::_Exit(4);
             const std::vector<unsigned char> tone = ToneWav(5000, 440, 8000);
