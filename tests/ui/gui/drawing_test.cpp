@@ -256,8 +256,9 @@ TEST(Drawing, ResizePngMixesFourPixelsAndRoundsHalvesToEven)
     EXPECT_EQ(qBlue(picture.pixel(2, 2)), 150);
     EXPECT_EQ(qAlpha(picture.pixel(3, 3)), 255) << "an opaque source stays opaque";
     const QImage templ = ResourceImage(QStringLiteral("GFree"));
-    if (!templ.isNull())
+    if (!templ.isNull()) {
         EXPECT_EQ(picture.format(), templ.format());
+    }
 }
 
 TEST(Drawing, ResizePngKeepsAlphaAndCopesWithOnePixel)
