@@ -613,7 +613,7 @@ private:
         written.Seed = TakeSeedIn(s, w.Seed, w.Mode, w.Now, w.Lifetime);
         if (written.Seed != TSeedOutcome::Taken)
             return;
-        const auto [place, id] = WriteRecordIn(s, w.Record);
+        const auto [place, id] = WriteRecordIn(s, w.Record, true);
         written.Place = place;
         s.QueryAhead("INSERT INTO record_replays (record_id, seed, replay) VALUES ($1, $2, $3)",
                      {id, SeedColumn(w.Seed), w.ReplayText}, [](std::vector<TSqlRow>) {});
@@ -636,7 +636,7 @@ private:
             FTogether[r.Gid].push_back({&r, &place});
             return;
         }
-        place = WriteRecordIn(s, r).first;
+        place = WriteRecordIn(s, r, false).first;
     }
 
     // PostgreSQL: the records waiting in the running transaction, one statement per table: the database
@@ -684,8 +684,9 @@ private:
         return params;
     }
 
-    // The record's place and id. Runs within a transaction of FRecordWrites, which holds the table's turn.
-    std::pair<std::int64_t, std::int64_t> WriteRecordIn(TSqlSession& s, const TWorldRecord& r)
+    // The record's place and, when `wantId`, its id (otherwise 0). Runs within a transaction of
+    // FRecordWrites, which holds the table's turn.
+    std::pair<std::int64_t, std::int64_t> WriteRecordIn(TSqlSession& s, const TWorldRecord& r, bool wantId)
     {
         if (FDb->Dialect() == TSqlDialect::PostgreSQL) {
             static const std::string statement = RecordsTogetherStatement(true);
@@ -694,13 +695,17 @@ private:
             const std::int64_t place = FSharedPlaces->Placed(r.Gid, scores, rows).at(0);
             return {place, SqlInteger(rows.at(0).at(3))};
         }
-        // The counts table goes up once for the transaction (TPlaceMemory::Finishing).
+        // The counts table goes up once for the transaction (TPlaceMemory::Finishing). The id is asked for
+        // only when wanted, and apart: SQLite gathers a RETURNING clause's rows in a table of their own,
+        // made and dropped for every insert.
         static const std::string insert = std::string("INSERT INTO world_records (") + kRecordColumns +
-                                          ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id";
+                                          ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
         const std::int64_t place = 1 + FPlaces->Better(s, r.Gid, r.Score);
-        const auto id = s.Query(insert, {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
+        s.Query(insert, {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
         FPlaces->Add(s, r.Gid, r.Score);
-        return {place, SqlInteger(id.at(0)[0])};
+        if (!wantId)
+            return {place, 0};
+        return {place, SqlInteger(s.Query("SELECT last_insert_rowid()").at(0)[0])};
     }
 
     static std::int64_t SeedColumn(std::uint64_t seed) { return static_cast<std::int64_t>(seed); }
