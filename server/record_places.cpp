@@ -1,6 +1,7 @@
 #include "server/record_places.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 
@@ -180,13 +181,36 @@ void TPlaceMemory::Add(TSqlSession& s, std::int64_t gid, std::int64_t score)
 
 void TPlaceMemory::Finishing(TSqlSession& s)
 {
-    static const std::string upsert =
-        "INSERT INTO record_counts (gid, lvl, bucket, n) VALUES ($1, $2, $3, $4) "
-        "ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + excluded.n";
+    // Many counts to a statement: a transaction's records touch a few counts each, and a statement's own
+    // cost (binding, stepping, its sub-transaction) was most of what one count's upsert cost.
+    constexpr std::size_t kRowsAtMost = 64;
+    static const std::array<std::string, kRowsAtMost + 1> upserts = [] {
+        std::array<std::string, kRowsAtMost + 1> texts;
+        for (std::size_t rows = 1; rows <= kRowsAtMost; ++rows) {
+            std::string& text = texts[rows];
+            text = "INSERT INTO record_counts (gid, lvl, bucket, n) VALUES ";
+            for (std::size_t row = 0; row < rows; ++row) {
+                const std::size_t first = row * 4 + 1;
+                text += (row ? ", ($" : "($") + std::to_string(first) + ", $" + std::to_string(first + 1) + ", $" +
+                        std::to_string(first + 2) + ", $" + std::to_string(first + 3) + ")";
+            }
+            text += " ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + excluded.n";
+        }
+        return texts;
+    }();
+    std::vector<TSqlParam> params;
+    const auto flush = [&] {
+        if (!params.empty())
+            s.Query(upserts[params.size() / 4], params);
+        params.clear();
+    };
     for (const auto& [gid, added] : FAdded)
         added.ForEach([&, gid = gid](int level, std::int64_t bucket, std::int64_t n) {
-            s.Query(upsert, {gid, std::int64_t(level), bucket, n});
+            params.insert(params.end(), {gid, std::int64_t(level), bucket, n});
+            if (params.size() == kRowsAtMost * 4)
+                flush();
         });
+    flush();
     FAdded.clear();
 }
 
