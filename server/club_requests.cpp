@@ -87,20 +87,28 @@ const std::vector<TRequestShape>& RequestShapes()
     return shapes;
 }
 
-const TRequestShape* RecogniseRequest(TClubServiceKind service, const std::vector<std::string>& names)
+const TRequestShape* RecogniseRequest(TClubServiceKind service, std::vector<std::string_view> names)
 {
-    std::vector<std::string> given = names;
-    std::sort(given.begin(), given.end());
-    if (std::adjacent_find(given.begin(), given.end()) != given.end())
+    // Each shape's names sorted once: every request is matched against them.
+    struct TSorted {
+        const TRequestShape* Shape;
+        std::vector<std::string_view> Fields;
+    };
+    static const std::vector<TSorted> sorted = [] {
+        std::vector<TSorted> out;
+        for (const TRequestShape& shape : RequestShapes()) {
+            TSorted entry{&shape, {shape.Fields.begin(), shape.Fields.end()}};
+            std::sort(entry.Fields.begin(), entry.Fields.end());
+            out.push_back(std::move(entry));
+        }
+        return out;
+    }();
+    std::sort(names.begin(), names.end());
+    if (std::adjacent_find(names.begin(), names.end()) != names.end())
         return nullptr;
-    for (const TRequestShape& shape : RequestShapes()) {
-        if (shape.Service != service || shape.Fields.size() != given.size())
-            continue;
-        std::vector<std::string> wanted = shape.Fields;
-        std::sort(wanted.begin(), wanted.end());
-        if (wanted == given)
-            return &shape;
-    }
+    for (const TSorted& entry : sorted)
+        if (entry.Shape->Service == service && entry.Fields == names)
+            return entry.Shape;
     return nullptr;
 }
 

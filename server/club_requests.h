@@ -58,6 +58,6 @@ const std::vector<TRequestShape>& RequestShapes();
 
 // The request whose field names, in any order, are exactly `names` on `service`; nullptr for none
 // (a missing, an extra or a repeated field included).
-const TRequestShape* RecogniseRequest(TClubServiceKind service, const std::vector<std::string>& names);
+const TRequestShape* RecogniseRequest(TClubServiceKind service, std::vector<std::string_view> names);
 
 }  // namespace zandrel

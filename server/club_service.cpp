@@ -248,7 +248,8 @@ const TRequestShape* TClubService::Parse(TClubServiceKind service, std::string_v
     const auto decoded = DecodeFormBody(body);
     if (!decoded)
         return nullptr;
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
+    names.reserve(decoded->size());
     for (const TBodyField& field : *decoded)
         names.push_back(field.Name);
     const TRequestShape* shape = RecogniseRequest(service, names);

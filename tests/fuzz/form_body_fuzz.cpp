@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fields)
         return 0;
     std::string again;
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
     for (const TBodyField& field : *fields) {
         again += (again.empty() ? "" : "&") + Encoded(field.Name) + "=" + Encoded(field.Value);
         names.push_back(field.Name);
