@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -14,20 +15,26 @@ namespace zandrel {
 namespace {
 
 // A path is the client's text: whatever could end a line or fake a field goes in escaped.
-std::string Printable(const std::string& text)
+void AppendPrintable(std::string& out, const std::string& text)
 {
-    std::string out;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte >= 0x7F || c == '%') {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-            out += escaped;
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
         } else {
             out += c;
         }
     }
-    return out;
+}
+
+void AppendNumber(std::string& out, long long n)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
 }
 
 }  // namespace
@@ -110,25 +117,37 @@ void TAccessLog::WriteOut(const std::string& text)
 
 std::string AccessLogLine(const THttpLogEntry& entry, long long unixMicroseconds)
 {
+    // A second's date and time are formatted once: every request in it shares them.
+    thread_local std::time_t formattedSecond = -1;
+    thread_local char secondText[40];
     const std::time_t seconds = static_cast<std::time_t>(unixMicroseconds / 1000000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char time[40];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d:%02d:%02d.%06lldZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, unixMicroseconds % 1000000);
-    std::string line = time;
+    if (seconds != formattedSecond) {
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        std::snprintf(secondText, sizeof secondText, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+        formattedSecond = seconds;
+    }
+    std::string line;
+    line.reserve(96 + entry.Path.size());
+    line += secondText;
+    char fraction[8] = {'.', '0', '0', '0', '0', '0', '0', 'Z'};
+    long long micro = unixMicroseconds % 1000000;
+    for (int digit = 6; digit >= 1 && micro > 0; --digit, micro /= 10)
+        fraction[digit] = static_cast<char>('0' + micro % 10);
+    line.append(fraction, sizeof fraction);
     line += ' ';
-    line += Printable(entry.ClientAddress);
+    AppendPrintable(line, entry.ClientAddress);
     line += ' ';
-    line += Printable(entry.Method);
+    AppendPrintable(line, entry.Method);
     line += ' ';
-    line += Printable(entry.Path);
+    AppendPrintable(line, entry.Path);
     line += ' ';
-    line += std::to_string(entry.Status);
+    AppendNumber(line, entry.Status);
     line += ' ';
-    line += std::to_string(entry.Bytes);
+    AppendNumber(line, static_cast<long long>(entry.Bytes));
     line += ' ';
-    line += std::to_string(entry.Microseconds);
+    AppendNumber(line, static_cast<long long>(entry.Microseconds));
     line += '\n';
     return line;
 }

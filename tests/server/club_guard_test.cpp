@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "club_test_support.h"
+#include "server/access_log.h"
 #include "server/club_service.h"
 #include "server/rate_limit.h"
 #include "server/sign_in_cache.h"
@@ -282,6 +283,29 @@ TEST(ClubAccessLog, OneLinePerRequestWithoutBodiesOrPasswords)
     EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::remove(log);
+}
+
+TEST(ClubAccessLog, LinesTellTheTimeToTheMicrosecondAndEscapeTheClientsText)
+{
+    THttpLogEntry entry;
+    entry.ClientAddress = "::1";
+    entry.Method = "GET";
+    entry.Path = "/a b%\n";
+    entry.Status = 404;
+    entry.Bytes = 12;
+    entry.Microseconds = 1500;
+    // Two lines in one second, then one in the next: a second's text is reused only within it.
+    const struct {
+        long long At;
+        const char* Time;
+    } cases[] = {
+        {1'700'000'000'000'007, "2023-11-14T22:13:20.000007Z"},
+        {1'700'000'000'999'999, "2023-11-14T22:13:20.999999Z"},
+        {1'700'000'001'120'000, "2023-11-14T22:13:21.120000Z"},
+        {951'782'400'000'000, "2000-02-29T00:00:00.000000Z"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AccessLogLine(entry, c.At), std::string(c.Time) + " ::1 GET /a%20b%25%0A 404 12 1500\n");
 }
 
 }  // namespace
