@@ -31,6 +31,18 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
         std::string("CREATE TABLE IF NOT EXISTS record_counts (gid BIGINT NOT NULL, lvl INTEGER NOT NULL, "
                     "bucket BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (gid, lvl, bucket))") +
         (dialect == TSqlDialect::SQLite ? " WITHOUT ROWID" : "")};
+    std::string missing;
+    for (int level = 0; level < kPlaceLevels; ++level)
+        missing += (level ? " OR " : "") + std::string("NOT EXISTS (SELECT 1 FROM record_counts WHERE lvl = ") +
+                   std::to_string(level) + ")";
+    if (dialect == TSqlDialect::SQLite) {
+        // The last record the counts count: the writer brings the counts up to date now and then.
+        statements.push_back("CREATE TABLE IF NOT EXISTS record_counts_through (k INTEGER PRIMARY KEY CHECK (k = 0), "
+                             "id BIGINT NOT NULL)");
+        // A level missing its counts has every level counted afresh below, through the last record.
+        statements.push_back("DELETE FROM record_counts WHERE " + missing);
+        statements.push_back("DELETE FROM record_counts_through WHERE " + missing);
+    }
     if (dialect == TSqlDialect::PostgreSQL) {
         statements.push_back(
             "CREATE TABLE IF NOT EXISTS record_generations (gid BIGINT PRIMARY KEY, gen BIGINT NOT NULL)");
@@ -39,10 +51,6 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
         // each statement walks.
         statements.push_back("ALTER TABLE record_generations SET (fillfactor = 10)");
         // Counts built afresh below are news to every server's memory of them.
-        std::string missing;
-        for (int level = 0; level < kPlaceLevels; ++level)
-            missing += (level ? " OR " : "") + std::string("NOT EXISTS (SELECT 1 FROM record_counts WHERE lvl = ") +
-                       std::to_string(level) + ")";
         statements.push_back("UPDATE record_generations SET gen = gen + 1 WHERE " + missing);
     }
     // A database written before the counts existed gets them once, from its records.
@@ -54,6 +62,11 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
                              "(SELECT 1 FROM record_counts WHERE lvl = " +
                              lvl + ") GROUP BY gid, " + bucket);
     }
+    // Counts from before the last record existed were kept up to date with every write; counts just
+    // built count every record.
+    if (dialect == TSqlDialect::SQLite)
+        statements.push_back("INSERT INTO record_counts_through (k, id) SELECT 0, (SELECT COALESCE(MAX(id), 0) FROM "
+                             "world_records) WHERE NOT EXISTS (SELECT 1 FROM record_counts_through)");
     return statements;
 }
 
@@ -146,6 +159,11 @@ void TPlaceCounts::Set(int level, std::int64_t bucket, std::int64_t n)
         Count(level, bucket) = n;
 }
 
+void TPlaceCounts::Merge(const TPlaceCounts& other)
+{
+    other.ForEach([this](int level, std::int64_t bucket, std::int64_t n) { Count(level, bucket) += n; });
+}
+
 std::int64_t& TPlaceCounts::Count(int level, std::int64_t bucket)
 {
     TBlock& block = FLevels[static_cast<std::size_t>(level)].try_emplace(bucket / kPlaceFanOut).first->second;
@@ -154,18 +172,24 @@ std::int64_t& TPlaceCounts::Count(int level, std::int64_t bucket)
 
 void TPlaceMemory::Opening(TSqlSession& s)
 {
-    FAdded.clear();
     const std::int64_t version = SqlInteger(s.Query("PRAGMA data_version").at(0)[0]);
     if (version != FVersion)
-        FTables.clear();
+        Forget();
     FVersion = version;
 }
 
 void TPlaceMemory::Closing(bool committed)
 {
     if (!committed)
-        FTables.clear();
-    FAdded.clear();
+        Forget();
+}
+
+void TPlaceMemory::Forget()
+{
+    FTables.clear();
+    FWaiting.clear();
+    FWaitingRead = false;
+    FWaitingRecords = 0;
 }
 
 std::int64_t TPlaceMemory::Better(TSqlSession& s, std::int64_t gid, std::int64_t score)
@@ -176,13 +200,19 @@ std::int64_t TPlaceMemory::Better(TSqlSession& s, std::int64_t gid, std::int64_t
 void TPlaceMemory::Add(TSqlSession& s, std::int64_t gid, std::int64_t score)
 {
     Table(s, gid).Add(score);
-    FAdded[gid].Add(score);
+    FWaiting[gid].Add(score);
+    ++FWaitingRecords;
 }
 
 void TPlaceMemory::Finishing(TSqlSession& s)
 {
-    // Many counts to a statement: a transaction's records touch a few counts each, and a statement's own
-    // cost (binding, stepping, its sub-transaction) was most of what one count's upsert cost.
+    if (FWaitingRecords == 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (FWaitingRecords < kWriteRecords && now - FWrittenAt < kWriteEvery)
+        return;
+    // Many counts to a statement: a statement's own cost (binding, stepping, its sub-transaction) was
+    // most of what one count's upsert cost.
     constexpr std::size_t kRowsAtMost = 64;
     static const std::array<std::string, kRowsAtMost + 1> upserts = [] {
         std::array<std::string, kRowsAtMost + 1> texts;
@@ -204,23 +234,47 @@ void TPlaceMemory::Finishing(TSqlSession& s)
             s.Query(upserts[params.size() / 4], params);
         params.clear();
     };
-    for (const auto& [gid, added] : FAdded)
-        added.ForEach([&, gid = gid](int level, std::int64_t bucket, std::int64_t n) {
+    for (const auto& [gid, waiting] : FWaiting)
+        waiting.ForEach([&, gid = gid](int level, std::int64_t bucket, std::int64_t n) {
             params.insert(params.end(), {gid, std::int64_t(level), bucket, n});
             if (params.size() == kRowsAtMost * 4)
                 flush();
         });
     flush();
-    FAdded.clear();
+    // The writer holds the file's write lock: every record there is counted by now, in the table or above.
+    s.Query("INSERT INTO record_counts_through (k, id) VALUES (0, (SELECT COALESCE(MAX(id), 0) FROM world_records)) "
+            "ON CONFLICT (k) DO UPDATE SET id = excluded.id");
+    FWaiting.clear();
+    FWaitingRecords = 0;
+    FWrittenAt = now;
+}
+
+void TPlaceMemory::ReadWaiting(TSqlSession& s)
+{
+    if (FWaitingRead)
+        return;
+    FWaiting.clear();
+    FWaitingRecords = 0;
+    // By row id: only the few records written since the counts table's last update are read.
+    for (const TSqlRow& row : s.Query("SELECT gid, score FROM world_records WHERE id > "
+                                      "(SELECT COALESCE(MAX(id), 0) FROM record_counts_through)")) {
+        FWaiting[SqlInteger(row[0])].Add(SqlInteger(row[1]));
+        ++FWaitingRecords;
+    }
+    FWaitingRead = true;
 }
 
 TPlaceCounts& TPlaceMemory::Table(TSqlSession& s, std::int64_t gid)
 {
     if (auto found = FTables.find(gid); found != FTables.end())
         return found->second;
+    // Before the table's first record in this memory: what waits for it is what other runs left.
+    ReadWaiting(s);
     TPlaceCounts counts;
     for (const TSqlRow& row : s.Query("SELECT lvl, bucket, n FROM record_counts WHERE gid = $1", {gid}))
         counts.Set(static_cast<int>(SqlInteger(row[0])), SqlInteger(row[1]), SqlInteger(row[2]));
+    if (const auto waiting = FWaiting.find(gid); waiting != FWaiting.end())
+        counts.Merge(waiting->second);
     return FTables.emplace(gid, std::move(counts)).first->second;
 }
 

@@ -7,6 +7,7 @@
 // records there are.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -49,6 +50,8 @@ public:
     // A record of `score` comes (`n` 1) or goes (`n` -1).
     void Add(std::int64_t score, std::int64_t n = 1);
     void Set(int level, std::int64_t bucket, std::int64_t n);
+    // Every count of `other` added to this one's.
+    void Merge(const TPlaceCounts& other);
     // Every count that is not 0: visit(level, bucket, n).
     template <typename TVisit>
     void ForEach(TVisit visit) const
@@ -72,9 +75,14 @@ private:
 
 // SQLite: the place counts of the tables written so far, held in memory by the record writer, so a
 // record's place takes a few map lookups instead of six range scans of the counts table (which grow with
-// the table). The table's counts are still written, once per transaction for the records that share them:
-// they are what a restart (or another process) reads. Only the writer thread uses this, inside its
-// transactions.
+// the table). The counts table is what a restart (or another process) reads. It is brought up to date
+// every kWriteEvery, or once kWriteRecords records wait, not in every transaction: a transaction's
+// records touch counts all over the counts table's pages, and writing them each time doubled the pages a
+// record write put into the journal. The table says through which record id it counts
+// (record_counts_through); the records after that one are counted from the records themselves whenever
+// the memory is read afresh (at the first write, after another connection's commit, after a rolled back
+// transaction), so a stop or a crash between two updates loses nothing. Only the writer thread uses
+// this, inside its transactions.
 class TPlaceMemory {
 public:
     // At the start of each transaction: when another connection (another process on the file, an operator's
@@ -86,15 +94,24 @@ public:
     std::int64_t Better(TSqlSession& s, std::int64_t gid, std::int64_t score);
     // A record of `score` was written in the running transaction.
     void Add(TSqlSession& s, std::int64_t gid, std::int64_t score);
-    // Before the commit: the counts table goes up by what was added, each count once.
+    // Before the commit: when due, the counts table goes up by what waits, each count once.
     void Finishing(TSqlSession& s);
+
+    static constexpr std::chrono::milliseconds kWriteEvery{100};
+    static constexpr std::int64_t kWriteRecords = 4096;
 
 private:
     TPlaceCounts& Table(TSqlSession& s, std::int64_t gid);
+    // The records after the last one the counts table counts, by table, once after each Forget.
+    void ReadWaiting(TSqlSession& s);
+    void Forget();
 
     std::map<std::int64_t, TPlaceCounts> FTables;
-    // What the running transaction added, by table: not yet in the counts table.
-    std::map<std::int64_t, TPlaceCounts> FAdded;
+    // Counted in FTables, not yet in the counts table, by table.
+    std::map<std::int64_t, TPlaceCounts> FWaiting;
+    bool FWaitingRead = false;
+    std::int64_t FWaitingRecords = 0;
+    std::chrono::steady_clock::time_point FWrittenAt{};
     std::int64_t FVersion = -1;
 };
 

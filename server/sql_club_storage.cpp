@@ -466,8 +466,15 @@ public:
 
     std::int64_t CountRecords(std::int64_t gid) override
     {
-        return ReadCount("SELECT COALESCE(SUM(n), 0) FROM record_counts WHERE gid = $1 AND lvl = " +
-                             std::to_string(kPlaceLevels - 1),
+        const std::string counted =
+            "SELECT COALESCE(SUM(n), 0) FROM record_counts WHERE gid = $1 AND lvl = " + std::to_string(kPlaceLevels - 1);
+        if (FDb->Dialect() == TSqlDialect::PostgreSQL)
+            return ReadCount(counted, {gid});
+        // The records written since the counts' last update are counted apart (by row id, not by the
+        // table's index, which would walk all of its records).
+        return ReadCount("SELECT (" + counted +
+                             ") + (SELECT COUNT(*) FROM world_records WHERE +gid = $1 AND id > "
+                             "(SELECT COALESCE(MAX(id), 0) FROM record_counts_through))",
                          {gid});
     }
 
@@ -695,7 +702,7 @@ private:
             const std::int64_t place = FSharedPlaces->Placed(r.Gid, scores, rows).at(0);
             return {place, SqlInteger(rows.at(0).at(3))};
         }
-        // The counts table goes up once for the transaction (TPlaceMemory::Finishing). The id is asked for
+        // The counts table goes up later, for many transactions at once (TPlaceMemory). The id is asked for
         // only when wanted, and apart: SQLite gathers a RETURNING clause's rows in a table of their own,
         // made and dropped for every insert.
         static const std::string insert = std::string("INSERT INTO world_records (") + kRecordColumns +

@@ -351,6 +351,61 @@ TEST_P(ClubRecordPlaces, RecordsWrittenBeforeTheCountsExistedAreCountedAtTheNext
     EXPECT_EQ(storage->WriteRecord(Record(3, 4097)), 2);
 }
 
+// SQLite's counts table is brought up to date now and then, not with every write: the records written
+// since its last update are counted all the same, by the table's size at once and by the next start's
+// places, as if the program had been killed just then.
+TEST_P(ClubRecordPlaces, RecordsNotYetInTheCountsTableAreCountedAtTheNextStart)
+{
+    if (GetParam() == kPostgres)
+        GTEST_SKIP() << "PostgreSQL's counts go up with every write: other servers read them at once";
+    const auto lastCounted = [&] {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open((Dir / "club.sqlite3").c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT (SELECT id FROM record_counts_through), (SELECT MAX(id) FROM world_records)", -1,
+                           &statement, nullptr);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        const std::pair<std::int64_t, std::int64_t> ids{sqlite3_column_int64(statement, 0),
+                                                        sqlite3_column_int64(statement, 1)};
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return ids;
+    };
+    std::vector<std::int64_t> written;
+    std::mt19937 random(8);
+    bool waited = false;
+    // A storage's first write brings the counts up to date; the writes handed over right after it wait
+    // (unless this machine took longer than the update's interval over them: then again).
+    for (int round = 0; round < 5 && !waited; ++round) {
+        auto storage = Open();
+        std::vector<TWorldRecord> records;
+        for (int i = 0; i < 40; ++i)
+            records.push_back(Record(3, std::uniform_int_distribution<std::int64_t>(0, 5000)(random)));
+        const std::int64_t first = storage->WriteRecord(records.front());
+        EXPECT_EQ(first, CountedPlace(written, records.front().Score));
+        written.push_back(records.front().Score);
+        records.erase(records.begin());
+        const std::vector<std::int64_t> told = HandOver(*storage, records);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(told[i], CountedPlace(written, records[i].Score)) << round << " " << i;
+            written.push_back(records[i].Score);
+        }
+        EXPECT_EQ(storage->CountRecords(3), static_cast<std::int64_t>(written.size()));
+        storage.reset();
+        const auto [counted, last] = lastCounted();
+        waited = counted < last;
+    }
+    ASSERT_TRUE(waited) << "every write brought the counts table up to date";
+
+    auto storage = Open();
+    EXPECT_EQ(storage->CountRecords(3), static_cast<std::int64_t>(written.size()));
+    for (const std::int64_t score : {std::int64_t(0), std::int64_t(2500), std::int64_t(5000)}) {
+        EXPECT_EQ(storage->WriteRecord(Record(3, score)), CountedPlace(written, score)) << score;
+        written.push_back(score);
+    }
+}
+
 // Another server on the same database (or an operator's tool) writes records too: each write is placed
 // among all of them, whichever process wrote the others.
 TEST_P(ClubRecordPlaces, RecordsWrittenByAnotherProcessAreCounted)
