@@ -37,8 +37,9 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
                    std::to_string(level) + ")";
     if (dialect == TSqlDialect::SQLite) {
         // The last record the counts count: the writer brings the counts up to date now and then.
-        statements.push_back("CREATE TABLE IF NOT EXISTS record_counts_through (k INTEGER PRIMARY KEY CHECK (k = 0), "
-                             "id BIGINT NOT NULL)");
+        statements.push_back(
+            "CREATE TABLE IF NOT EXISTS record_counts_through (k INTEGER PRIMARY KEY CHECK (k = 0), "
+            "id BIGINT NOT NULL)");
         // A level missing its counts has every level counted afresh below, through the last record.
         statements.push_back("DELETE FROM record_counts WHERE " + missing);
         statements.push_back("DELETE FROM record_counts_through WHERE " + missing);
@@ -65,8 +66,9 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
     // Counts from before the last record existed were kept up to date with every write; counts just
     // built count every record.
     if (dialect == TSqlDialect::SQLite)
-        statements.push_back("INSERT INTO record_counts_through (k, id) SELECT 0, (SELECT COALESCE(MAX(id), 0) FROM "
-                             "world_records) WHERE NOT EXISTS (SELECT 1 FROM record_counts_through)");
+        statements.push_back(
+            "INSERT INTO record_counts_through (k, id) SELECT 0, (SELECT COALESCE(MAX(id), 0) FROM "
+            "world_records) WHERE NOT EXISTS (SELECT 1 FROM record_counts_through)");
     return statements;
 }
 
@@ -242,8 +244,9 @@ void TPlaceMemory::Finishing(TSqlSession& s)
         });
     flush();
     // The writer holds the file's write lock: every record there is counted by now, in the table or above.
-    s.Query("INSERT INTO record_counts_through (k, id) VALUES (0, (SELECT COALESCE(MAX(id), 0) FROM world_records)) "
-            "ON CONFLICT (k) DO UPDATE SET id = excluded.id");
+    s.Query(
+        "INSERT INTO record_counts_through (k, id) VALUES (0, (SELECT COALESCE(MAX(id), 0) FROM world_records)) "
+        "ON CONFLICT (k) DO UPDATE SET id = excluded.id");
     FWaiting.clear();
     FWaitingRecords = 0;
     FWrittenAt = now;

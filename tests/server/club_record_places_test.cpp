@@ -362,8 +362,7 @@ TEST_P(ClubRecordPlaces, RecordsNotYetInTheCountsTableAreCountedAtTheNextStart)
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open((Dir / "club.sqlite3").c_str(), &db), SQLITE_OK);
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT (SELECT id FROM record_counts_through), (SELECT MAX(id) FROM world_records)", -1,
+        sqlite3_prepare_v2(db, "SELECT (SELECT id FROM record_counts_through), (SELECT MAX(id) FROM world_records)", -1,
                            &statement, nullptr);
         EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW);
         const std::pair<std::int64_t, std::int64_t> ids{sqlite3_column_int64(statement, 0),
