@@ -40,6 +40,13 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
         statements.push_back(
             "CREATE TABLE IF NOT EXISTS record_counts_through (k INTEGER PRIMARY KEY CHECK (k = 0), "
             "id BIGINT NOT NULL)");
+        // Counts that do not add up to the records with those after the last one counted (a version that
+        // did not know the table wrote in between, a hand's edit) are counted afresh, as missing ones are.
+        statements.push_back(
+            "DELETE FROM record_counts WHERE (SELECT COALESCE(SUM(n), 0) FROM record_counts WHERE lvl = " +
+            std::to_string(kPlaceLevels - 1) +
+            ") + (SELECT COUNT(*) FROM world_records WHERE id > (SELECT COALESCE(MAX(id), 0) FROM "
+            "record_counts_through)) <> (SELECT COUNT(*) FROM world_records)");
         // A level missing its counts has every level counted afresh below, through the last record.
         statements.push_back("DELETE FROM record_counts WHERE " + missing);
         statements.push_back("DELETE FROM record_counts_through WHERE " + missing);

@@ -397,12 +397,31 @@ TEST_P(ClubRecordPlaces, RecordsNotYetInTheCountsTableAreCountedAtTheNextStart)
     }
     ASSERT_TRUE(waited) << "every write brought the counts table up to date";
 
+    {
+        auto storage = Open();
+        EXPECT_EQ(storage->CountRecords(3), static_cast<std::int64_t>(written.size()));
+        for (const std::int64_t score : {std::int64_t(0), std::int64_t(2500), std::int64_t(5000)}) {
+            EXPECT_EQ(storage->WriteRecord(Record(3, score)), CountedPlace(written, score)) << score;
+            written.push_back(score);
+        }
+    }
+
+    // A version from before the table writes in between: its record, and its counts with it, after the last
+    // one counted. The next start counts afresh instead of counting that record twice.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((Dir / "club.sqlite3").c_str(), &db), SQLITE_OK);
+    std::string older =
+        "INSERT INTO world_records (gid, score, nick, country, city, r07, r08, r09, r10) "
+        "VALUES (3, 1000, 'old', '1-001', 'Tver', 'M', '3.1', '#', '#');";
+    for (std::int64_t level = 0, divisor = 1; level < 6; ++level, divisor *= 64)
+        older += "INSERT INTO record_counts (gid, lvl, bucket, n) VALUES (3, " + std::to_string(level) + ", " +
+                 std::to_string(1000 / divisor) + ", 1) ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = n + 1;";
+    ASSERT_EQ(sqlite3_exec(db, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    written.push_back(1000);
     auto storage = Open();
     EXPECT_EQ(storage->CountRecords(3), static_cast<std::int64_t>(written.size()));
-    for (const std::int64_t score : {std::int64_t(0), std::int64_t(2500), std::int64_t(5000)}) {
-        EXPECT_EQ(storage->WriteRecord(Record(3, score)), CountedPlace(written, score)) << score;
-        written.push_back(score);
-    }
+    EXPECT_EQ(storage->WriteRecord(Record(3, 999)), CountedPlace(written, 999));
 }
 
 // Another server on the same database (or an operator's tool) writes records too: each write is placed
