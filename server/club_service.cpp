@@ -252,7 +252,7 @@ const TRequestShape* TClubService::Parse(TClubServiceKind service, std::string_v
     names.reserve(decoded->size());
     for (const TBodyField& field : *decoded)
         names.push_back(field.Name);
-    const TRequestShape* shape = RecogniseRequest(service, names);
+    const TRequestShape* shape = RecogniseRequest(service, std::move(names));
     if (shape == nullptr)
         return nullptr;
     for (const TBodyField& field : *decoded) {
