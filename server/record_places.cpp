@@ -44,9 +44,8 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
         // did not know the table wrote in between, a hand's edit) are counted afresh, as missing ones are.
         statements.push_back(
             "DELETE FROM record_counts WHERE (SELECT COALESCE(SUM(n), 0) FROM record_counts WHERE lvl = " +
-            std::to_string(kPlaceLevels - 1) +
-            ") + (SELECT COUNT(*) FROM world_records WHERE id > (SELECT COALESCE(MAX(id), 0) FROM "
-            "record_counts_through)) <> (SELECT COUNT(*) FROM world_records)");
+            std::to_string(kPlaceLevels - 1) + ") + (SELECT COUNT(*) FROM world_records WHERE id > " +
+            kLastCountedRecord + ") <> (SELECT COUNT(*) FROM world_records)");
         // A level missing its counts has every level counted afresh below, through the last record.
         statements.push_back("DELETE FROM record_counts WHERE " + missing);
         statements.push_back("DELETE FROM record_counts_through WHERE " + missing);
@@ -266,8 +265,9 @@ void TPlaceMemory::ReadWaiting(TSqlSession& s)
     FWaiting.clear();
     FWaitingRecords = 0;
     // By row id: only the few records written since the counts table's last update are read.
-    for (const TSqlRow& row : s.Query("SELECT gid, score FROM world_records WHERE id > "
-                                      "(SELECT COALESCE(MAX(id), 0) FROM record_counts_through)")) {
+    static const std::string waiting =
+        std::string("SELECT gid, score FROM world_records WHERE id > ") + kLastCountedRecord;
+    for (const TSqlRow& row : s.Query(waiting)) {
         FWaiting[SqlInteger(row[0])].Add(SqlInteger(row[1]));
         ++FWaitingRecords;
     }

@@ -42,6 +42,10 @@ std::string RecordsTogetherStatement(bool withId = false);
 std::vector<std::int64_t> PlacesTogether(const std::vector<std::int64_t>& scores,
                                          const std::vector<std::int64_t>& before);
 
+// SQLite: the id of the last record the counts table counts (record_counts_through); the records after
+// it are counted from the records themselves. An SQL expression, for a statement's text.
+inline constexpr const char* kLastCountedRecord = "(SELECT COALESCE(MAX(id), 0) FROM record_counts_through)";
+
 // One table's counts in memory, level by level. Scores are never below 0.
 class TPlaceCounts {
 public:

@@ -1,5 +1,5 @@
 // The club's storage over either SQL engine. One set of statements serves both; where the engines
-// differ (key columns, row locks, the per-table lock of record writes) the dialect decides.
+// differ (key columns, row locks) the dialect decides. World record writes have a file of their own.
 
 #include <algorithm>
 #include <map>
@@ -7,14 +7,13 @@
 #include <mutex>
 #include <utility>
 
-#include "game/round_end.h"
 #include "server/club_schema.h"
 #include "server/club_storage.h"
 #include "server/field_rules.h"
 #include "server/points_memory.h"
 #include "server/record_places.h"
-#include "server/record_writer.h"
 #include "server/sql_database.h"
+#include "server/world_record_writes.h"
 
 namespace zandrel {
 
@@ -24,37 +23,7 @@ class TSqlClubStorage : public TClubStorage {
 public:
     explicit TSqlClubStorage(std::unique_ptr<TSqlDatabase> database)
         : FPoints(database->Dialect() == TSqlDialect::SQLite ? std::make_unique<TPointsMemory>() : nullptr),
-          FPlaces(database->Dialect() == TSqlDialect::SQLite ? std::make_unique<TPlaceMemory>() : nullptr),
-          FSharedPlaces(database->Dialect() == TSqlDialect::PostgreSQL ? std::make_unique<TSharedPlaceMemory>()
-                                                                       : nullptr),
-          FDb(Watched(std::move(database), FPoints.get())),
-          FRecordWrites(
-              *FDb,
-              [this](TSqlSession& s, const std::vector<std::int64_t>& gids) {
-                  if (FPlaces) {
-                      FPlaces->Opening(s);
-                      return;
-                  }
-                  FTogether.clear();
-                  // Other server processes on the database take turns on the same locks, taken
-                  // in the same (ascending) order, so two batches never wait on each other.
-                  for (const std::int64_t gid : gids)
-                      s.QueryAhead("SELECT pg_advisory_xact_lock(871701, CAST($1 AS INTEGER))", {gid},
-                                   [](std::vector<TSqlRow>) {});
-                  FSharedPlaces->Opening(s, gids);
-              },
-              [this](TSqlSession& s) {
-                  if (FPlaces)
-                      FPlaces->Finishing(s);
-                  else
-                      WriteTogether(s);
-              },
-              [this](bool committed) {
-                  if (FPlaces)
-                      FPlaces->Closing(committed);
-                  else
-                      FSharedPlaces->Closing(committed);
-              })
+          FDb(Watched(std::move(database), FPoints.get())), FRecords(*FDb)
     {
         if (FDb->Dialect() == TSqlDialect::SQLite)
             DropCountsKeptByRowid();
@@ -399,20 +368,14 @@ public:
                              {game, rating});
     }
 
-    std::int64_t WriteRecord(const TWorldRecord& r) override
-    {
-        std::int64_t place = 0;
-        FRecordWrites.Commit(r.Gid, [&](TSqlSession& s) { WriteRecordAhead(s, r, place); });
-        return place;
-    }
+    std::int64_t WriteRecord(const TWorldRecord& r) override { return FRecords.Write(r); }
 
     TSeedOutcome WriteVerifiedRecord(const TWorldRecord& r, const std::string& replayText, std::uint64_t seed, int mode,
                                      std::int64_t now, std::int64_t lifetime, const std::string& awardNick,
                                      std::int64_t& place, std::int64_t& awarded) override
     {
-        const TVerifiedRecordWrite write{r, replayText, seed, mode, now, lifetime, awardNick};
-        TRecordWritten written;
-        FRecordWrites.Commit(r.Gid, [&](TSqlSession& s) { WriteVerifiedIn(s, write, written); });
+        const TRecordWritten written =
+            FRecords.WriteVerified(TVerifiedRecordWrite{r, replayText, seed, mode, now, lifetime, awardNick});
         place = written.Place;
         awarded = written.Awarded;
         return written.Seed;
@@ -420,19 +383,12 @@ public:
 
     void WriteRecordLater(const TWorldRecord& r, TRecordWriteDone done) override
     {
-        auto written = std::make_shared<TRecordWritten>();
-        FRecordWrites.Submit(
-            r.Gid, [this, r, written](TSqlSession& s) { WriteRecordAhead(s, r, written->Place); },
-            [written, done = std::move(done)](std::exception_ptr error) { done(*written, error); });
+        FRecords.WriteLater(r, std::move(done));
     }
 
     void WriteVerifiedRecordLater(TVerifiedRecordWrite write, TRecordWriteDone done) override
     {
-        auto written = std::make_shared<TRecordWritten>();
-        const std::int64_t gid = write.Record.Gid;
-        FRecordWrites.Submit(
-            gid, [this, write = std::move(write), written](TSqlSession& s) { WriteVerifiedIn(s, write, *written); },
-            [written, done = std::move(done)](std::exception_ptr error) { done(*written, error); });
+        FRecords.WriteVerifiedLater(std::move(write), std::move(done));
     }
 
     std::vector<TWorldRecord> ReadRecords(std::int64_t gid, int limit) override
@@ -472,9 +428,8 @@ public:
             return ReadCount(counted, {gid});
         // The records written since the counts' last update are counted apart (by row id, not by the
         // table's index, which would walk all of its records).
-        return ReadCount("SELECT (" + counted +
-                             ") + (SELECT COUNT(*) FROM world_records WHERE +gid = $1 AND id > "
-                             "(SELECT COALESCE(MAX(id), 0) FROM record_counts_through))",
+        return ReadCount("SELECT (" + counted + ") + (SELECT COUNT(*) FROM world_records WHERE +gid = $1 AND id > " +
+                             kLastCountedRecord + ")",
                          {gid});
     }
 
@@ -610,113 +565,6 @@ private:
         return std::make_unique<TWatchedDatabase>(std::move(database), [points] { points->Forget(); });
     }
 
-    // Takes the seed and, when it was Taken, stores the record with its replay and credits its award. Runs
-    // within a transaction of FRecordWrites; `written` is complete once the transaction has committed.
-    void WriteVerifiedIn(TSqlSession& s, const TVerifiedRecordWrite& w, TRecordWritten& written)
-    {
-        written = TRecordWritten{};
-        // The records before it in its transaction go first, so they are counted in its place.
-        WriteTogether(s);
-        written.Seed = TakeSeedIn(s, w.Seed, w.Mode, w.Now, w.Lifetime);
-        if (written.Seed != TSeedOutcome::Taken)
-            return;
-        const auto [place, id] = WriteRecordIn(s, w.Record, true);
-        written.Place = place;
-        s.QueryAhead("INSERT INTO record_replays (record_id, seed, replay) VALUES ($1, $2, $3)",
-                     {id, SeedColumn(w.Seed), w.ReplayText}, [](std::vector<TSqlRow>) {});
-        // The seed is taken once, so a round's place earns its award once.
-        const std::int64_t points = ClubPointsForPlace(static_cast<int>(std::min<std::int64_t>(place, 1000)));
-        if (w.AwardNick.empty() || points <= 0)
-            return;
-        s.QueryAhead("UPDATE members SET points = points + $2 WHERE nick = $1 AND points <= $3 - $2 RETURNING points",
-                     {w.AwardNick, points, kMaxPoints}, [&written, points](std::vector<TSqlRow> credited) {
-                         if (!credited.empty())
-                             written.Awarded = points;
-                     });
-    }
-
-    // A record without a replay: its place is in `place` once the transaction has committed. On PostgreSQL
-    // it waits for the records after it in the transaction, and they are written together (WriteTogether).
-    void WriteRecordAhead(TSqlSession& s, const TWorldRecord& r, std::int64_t& place)
-    {
-        if (FDb->Dialect() == TSqlDialect::PostgreSQL) {
-            FTogether[r.Gid].push_back({&r, &place});
-            return;
-        }
-        place = WriteRecordIn(s, r, false).first;
-    }
-
-    // PostgreSQL: the records waiting in the running transaction, one statement per table: the database
-    // then runs one statement for a batch, and updates each count the batch's records share once (the
-    // wide ranges are the same row for every record) instead of once per record.
-    void WriteTogether(TSqlSession& s)
-    {
-        static const std::string statement = RecordsTogetherStatement();
-        for (auto& [gid, waiting] : FTogether) {
-            std::vector<const TWorldRecord*> records;
-            for (const TWaiting& w : waiting)
-                records.push_back(w.Record);
-            std::vector<std::int64_t> scores;
-            const std::vector<TSqlParam> params = TogetherParams(gid, records, scores);
-            s.QueryAhead(
-                statement, params,
-                [this, gid = gid, waiting = std::move(waiting), scores = std::move(scores)](std::vector<TSqlRow> rows) {
-                    const std::vector<std::int64_t> places = FSharedPlaces->Placed(gid, scores, rows);
-                    for (std::size_t i = 0; i < waiting.size(); ++i)
-                        *waiting[i].Place = places[i];
-                });
-        }
-        FTogether.clear();
-    }
-
-    // RecordsTogetherStatement's parameters for `records` of table `gid`, in turn order; their scores in
-    // `scores`.
-    std::vector<TSqlParam> TogetherParams(std::int64_t gid, const std::vector<const TWorldRecord*>& records,
-                                          std::vector<std::int64_t>& scores)
-    {
-        std::string scoreList = "{";
-        for (const TWorldRecord* r : records) {
-            scores.push_back(r->Score);
-            scoreList += (scoreList.size() > 1 ? "," : "") + std::to_string(r->Score);
-        }
-        std::vector<TSqlParam> params{gid, scoreList + "}"};
-        for (const auto column : {&TWorldRecord::Nick, &TWorldRecord::Country, &TWorldRecord::City, &TWorldRecord::R07,
-                                  &TWorldRecord::R08, &TWorldRecord::R09, &TWorldRecord::R10}) {
-            std::vector<const std::string*> texts;
-            for (const TWorldRecord* r : records)
-                texts.push_back(&(r->*column));
-            params.emplace_back(TextArrayLiteral(texts));
-        }
-        params.push_back(FSharedPlaces->Expected(gid));
-        return params;
-    }
-
-    // The record's place and, when `wantId`, its id (otherwise 0). Runs within a transaction of
-    // FRecordWrites, which holds the table's turn.
-    std::pair<std::int64_t, std::int64_t> WriteRecordIn(TSqlSession& s, const TWorldRecord& r, bool wantId)
-    {
-        if (FDb->Dialect() == TSqlDialect::PostgreSQL) {
-            static const std::string statement = RecordsTogetherStatement(true);
-            std::vector<std::int64_t> scores;
-            const auto rows = s.Query(statement, TogetherParams(r.Gid, {&r}, scores));
-            const std::int64_t place = FSharedPlaces->Placed(r.Gid, scores, rows).at(0);
-            return {place, SqlInteger(rows.at(0).at(3))};
-        }
-        // The counts table goes up later, for many transactions at once (TPlaceMemory). The id is asked for
-        // only when wanted, and apart: SQLite gathers a RETURNING clause's rows in a table of their own,
-        // made and dropped for every insert.
-        static const std::string insert = std::string("INSERT INTO world_records (") + kRecordColumns +
-                                          ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)";
-        const std::int64_t place = 1 + FPlaces->Better(s, r.Gid, r.Score);
-        s.Query(insert, {r.Gid, r.Score, r.Nick, r.Country, r.City, r.R07, r.R08, r.R09, r.R10});
-        FPlaces->Add(s, r.Gid, r.Score);
-        if (!wantId)
-            return {place, 0};
-        return {place, SqlInteger(s.Query("SELECT last_insert_rowid()").at(0)[0])};
-    }
-
-    static std::int64_t SeedColumn(std::uint64_t seed) { return static_cast<std::int64_t>(seed); }
-
     // The member's stored record of `game` (zeros when never stored), the member's row locked for the rest
     // of the transaction on PostgreSQL; nothing for an unknown member.
     std::optional<TMemberGame> LockedGameIn(TSqlSession& s, const std::string& nick, const std::string& game)
@@ -743,28 +591,6 @@ private:
             {nick, game, g.Kon, g.Best, g.Best5, g.Rating, g.R1, g.R2});
     }
 
-    // Within a write, so a seed is taken together with what it admits (or not at all).
-    static TSeedOutcome TakeSeedIn(TSqlSession& s, std::uint64_t seed, int mode, std::int64_t now,
-                                   std::int64_t lifetime)
-    {
-        const auto taken = s.Query(
-            "UPDATE round_seeds SET used_at = $4 WHERE seed = $1 AND mode = $2 AND used_at IS NULL "
-            "AND issued_at >= $3 RETURNING seed",
-            {SeedColumn(seed), std::int64_t(mode), now - lifetime, now});
-        if (!taken.empty())
-            return TSeedOutcome::Taken;
-        const auto rows =
-            s.Query("SELECT mode, issued_at, used_at FROM round_seeds WHERE seed = $1", {SeedColumn(seed)});
-        if (rows.empty())
-            return TSeedOutcome::NotIssued;
-        const TSqlRow& r = rows.front();
-        if (SqlInteger(r[0]) != mode)
-            return TSeedOutcome::OtherMode;
-        if (r[2])
-            return TSeedOutcome::Used;
-        return TSeedOutcome::Expired;
-    }
-
     std::int64_t ReadCount(const std::string& sql, const std::vector<TSqlParam>& params)
     {
         std::int64_t count = 0;
@@ -774,20 +600,9 @@ private:
 
     // Only with SQLite: other server processes may write a PostgreSQL database.
     std::unique_ptr<TPointsMemory> FPoints;
-    // Only with SQLite, and only used by FRecordWrites' thread.
-    std::unique_ptr<TPlaceMemory> FPlaces;
-    // Only with PostgreSQL, and only used by FRecordWrites' thread.
-    std::unique_ptr<TSharedPlaceMemory> FSharedPlaces;
-    // Only with PostgreSQL, and only used by FRecordWrites' thread: the records of the running transaction
-    // not yet sent, by table, in turn order (each lives as long as its write's transaction).
-    struct TWaiting {
-        const TWorldRecord* Record;
-        std::int64_t* Place;
-    };
-    std::map<std::int64_t, std::vector<TWaiting>> FTogether;
     std::unique_ptr<TSqlDatabase> FDb;
     // Last: its thread writes what is queued before the database goes.
-    TRecordWriter FRecordWrites;
+    TWorldRecordWrites FRecords;
 };
 
 bool IsPostgresUrl(const std::string& url)
