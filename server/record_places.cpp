@@ -57,6 +57,15 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
         // of the row's old versions at almost every visit, instead of collecting a long chain of them that
         // each statement walks.
         statements.push_back("ALTER TABLE record_generations SET (fillfactor = 10)");
+        // Every records statement updates a count on many of the counts' pages, and each update leaves an
+        // old version that the next visit to the page clears away by walking every row on it. A packed
+        // page holds over a hundred counts, and that walk was a fifth of the database's work per record;
+        // a page filled to a tenth holds a dozen. A table packed by an earlier version is rewritten once.
+        statements.push_back(
+            "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_class WHERE oid = CAST('record_counts' AS regclass) "
+            "AND 'fillfactor=10' = ANY (COALESCE(reloptions, '{}'))) THEN "
+            "ALTER TABLE record_counts SET (fillfactor = 10); CLUSTER record_counts USING record_counts_pkey; "
+            "END IF; END $$");
         // Counts built afresh below are news to every server's memory of them.
         statements.push_back("UPDATE record_generations SET gen = gen + 1 WHERE " + missing);
     }
