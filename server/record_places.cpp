@@ -31,10 +31,11 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
         std::string("CREATE TABLE IF NOT EXISTS record_counts (gid BIGINT NOT NULL, lvl INTEGER NOT NULL, "
                     "bucket BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (gid, lvl, bucket))") +
         (dialect == TSqlDialect::SQLite ? " WITHOUT ROWID" : "")};
-    std::string missing;
-    for (int level = 0; level < kPlaceLevels; ++level)
-        missing += (level ? " OR " : "") + std::string("NOT EXISTS (SELECT 1 FROM record_counts WHERE lvl = ") +
-                   std::to_string(level) + ")";
+    // Every write counts its record at the top level (a table's size is their sum), and a build writes that
+    // level last: counts without it are counted afresh, every level. The lower levels may lack counts that
+    // no place reads (RecordsTogetherStatement).
+    const std::string missing =
+        "NOT EXISTS (SELECT 1 FROM record_counts WHERE lvl = " + std::to_string(kPlaceLevels - 1) + ")";
     if (dialect == TSqlDialect::SQLite) {
         // The last record the counts count: the writer brings the counts up to date now and then.
         statements.push_back(
@@ -46,8 +47,6 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
             "DELETE FROM record_counts WHERE (SELECT COALESCE(SUM(n), 0) FROM record_counts WHERE lvl = " +
             std::to_string(kPlaceLevels - 1) + ") + (SELECT COUNT(*) FROM world_records WHERE id > " +
             kLastCountedRecord + ") <> (SELECT COUNT(*) FROM world_records)");
-        // A level missing its counts has every level counted afresh below, through the last record.
-        statements.push_back("DELETE FROM record_counts WHERE " + missing);
         statements.push_back("DELETE FROM record_counts_through WHERE " + missing);
     }
     if (dialect == TSqlDialect::PostgreSQL) {
@@ -69,14 +68,14 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
         // Counts built afresh below are news to every server's memory of them.
         statements.push_back("UPDATE record_generations SET gen = gen + 1 WHERE " + missing);
     }
-    // A database written before the counts existed gets them once, from its records.
+    // A database written before the counts existed gets them once, from its records; so do counts missing
+    // their top level, whatever else of them is left.
+    statements.push_back("DELETE FROM record_counts WHERE " + missing);
     for (int level = 0; level < kPlaceLevels; ++level) {
-        const std::string lvl = std::to_string(level);
         const std::string bucket = "score / " + std::to_string(LevelDivisor(level));
-        statements.push_back("INSERT INTO record_counts (gid, lvl, bucket, n) SELECT gid, " + lvl + ", " + bucket +
-                             ", COUNT(*) FROM world_records WHERE NOT EXISTS "
-                             "(SELECT 1 FROM record_counts WHERE lvl = " +
-                             lvl + ") GROUP BY gid, " + bucket);
+        statements.push_back("INSERT INTO record_counts (gid, lvl, bucket, n) SELECT gid, " + std::to_string(level) +
+                             ", " + bucket + ", COUNT(*) FROM world_records WHERE " + missing + " GROUP BY gid, " +
+                             bucket);
     }
     // Counts from before the last record existed were kept up to date with every write; counts just
     // built count every record.
@@ -89,6 +88,10 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
 
 std::string RecordsTogetherStatement(bool withId)
 {
+    // A place reads, at each level between the first and the top, only the ranges above its own within one
+    // range of the level above: the first range of each such group is never read, so it is not written.
+    // Below 4,096 points those are three counts (levels 2 to 4, range 0) that every statement updated.
+    //
     // Each record's place counts the records above it from the counts, the six ranges of its score's
     // levels; all parts of the statement share one snapshot, so the counts are those from before these
     // records. Only asked for when the writer's memory is not at the table's generation: the CASE runs the
@@ -117,8 +120,9 @@ std::string RecordsTogetherStatement(bool withId)
            "), "
            "counted AS (INSERT INTO record_counts (gid, lvl, bucket, n) SELECT $1, lvl, score / divisor, COUNT(*) "
            "FROM input CROSS JOIN (VALUES " +
-           levels +
-           ") AS levels (lvl, divisor) GROUP BY lvl, score / divisor "
+           levels + ") AS levels (lvl, divisor) WHERE lvl = 0 OR lvl = " + std::to_string(kPlaceLevels - 1) +
+           " OR score / divisor % " + std::to_string(kPlaceFanOut) +
+           " <> 0 GROUP BY lvl, score / divisor "
            "ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + excluded.n), "
            "bumped AS (INSERT INTO record_generations (gid, gen) VALUES ($1, 1) "
            "ON CONFLICT (gid) DO UPDATE SET gen = record_generations.gen + 1 RETURNING gen) "

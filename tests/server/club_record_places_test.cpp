@@ -438,6 +438,15 @@ TEST_P(ClubRecordPlaces, RecordsWrittenByAnotherProcessAreCounted)
         EXPECT_EQ(writer.WriteRecord(Record(3, score)), CountedPlace(written, score)) << i;
         written.push_back(score);
     }
+    // A server started later (its start checks the counts) places among them too.
+    one.reset();
+    other.reset();
+    auto later = Open();
+    for (const std::int64_t score : {0, 64, 65, 300, 4096}) {
+        EXPECT_EQ(later->WriteRecord(Record(3, score)), CountedPlace(written, score)) << score;
+        written.push_back(score);
+    }
+    EXPECT_EQ(later->CountRecords(3), static_cast<std::int64_t>(written.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, ClubRecordPlaces, ::testing::Values(kSqlite, kPostgres), StorageName);
