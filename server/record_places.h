@@ -29,13 +29,13 @@ std::int64_t ParentRangeEnd(int level, std::int64_t score);
 
 // The counts table, and its first filling from the records of a database written before it existed.
 std::vector<std::string> PlaceCountStatements(TSqlDialect dialect);
-// PostgreSQL: the records of one table written together, in one statement: $1 gid, $2 their scores
-// (bigint[]), $3 … $9 nick, country, city, r07 … r10 (text[]), in the order of their turns, $10 the
-// table's generation the writer's memory of its counts was taken at (-1: none; NULL: read in this
-// transaction). Each count goes up once, by the records that share it, and the generation once. Each row of
-// the result: the turn (from 1); NULL when the generation was $10 (the memory places them), otherwise the
-// records above it before any of these were written (so the turns before it are not in it); the table's
-// generation after the statement; with `withId`, for a single record, its id.
+// PostgreSQL: the records of one table written together, in one statement: $1 gid, $2 their scores (bigint[]),
+// $3 … $9 nick, country, city, r07 … r10 (text[]), in the order of their turns, $10 the table's generation the
+// writer's memory of its counts was taken at (-1: none; NULL: read in this transaction). Each count a place
+// reads goes up once, by the records that share it, and the generation once. Each row of the result: the turn
+// (from 1); NULL when the generation was $10 (the memory places them), otherwise the records above it before
+// any of these were written (so the turns before it are not in it); the table's generation after the
+// statement; with `withId`, for a single record, its id.
 std::string RecordsTogetherStatement(bool withId = false);
 // The places of records written together, in turn order: `before[i]` what the table held above record i
 // before them (RecordsTogetherStatement's counts); each earlier record with a score as high is above it.
