@@ -31,11 +31,10 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
         std::string("CREATE TABLE IF NOT EXISTS record_counts (gid BIGINT NOT NULL, lvl INTEGER NOT NULL, "
                     "bucket BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (gid, lvl, bucket))") +
         (dialect == TSqlDialect::SQLite ? " WITHOUT ROWID" : "")};
-    // Every write counts its record at the top level (a table's size is their sum), and a build writes that
-    // level last: counts without it are counted afresh, every level. The lower levels may lack counts that
+    // Counts without their top level are counted afresh, every level; the lower levels may lack counts that
     // no place reads (RecordsTogetherStatement).
     const std::string missing =
-        "NOT EXISTS (SELECT 1 FROM record_counts WHERE lvl = " + std::to_string(kPlaceLevels - 1) + ")";
+        "NOT EXISTS (SELECT 1 FROM record_counts WHERE lvl = " + std::to_string(kTopPlaceLevel) + ")";
     if (dialect == TSqlDialect::SQLite) {
         // The last record the counts count: the writer brings the counts up to date now and then.
         statements.push_back(
@@ -45,7 +44,7 @@ std::vector<std::string> PlaceCountStatements(TSqlDialect dialect)
         // did not know the table wrote in between, a hand's edit) are counted afresh, as missing ones are.
         statements.push_back(
             "DELETE FROM record_counts WHERE (SELECT COALESCE(SUM(n), 0) FROM record_counts WHERE lvl = " +
-            std::to_string(kPlaceLevels - 1) + ") + (SELECT COUNT(*) FROM world_records WHERE id > " +
+            std::to_string(kTopPlaceLevel) + ") + (SELECT COUNT(*) FROM world_records WHERE id > " +
             kLastCountedRecord + ") <> (SELECT COUNT(*) FROM world_records)");
         statements.push_back("DELETE FROM record_counts_through WHERE " + missing);
     }
@@ -120,7 +119,7 @@ std::string RecordsTogetherStatement(bool withId)
            "), "
            "counted AS (INSERT INTO record_counts (gid, lvl, bucket, n) SELECT $1, lvl, score / divisor, COUNT(*) "
            "FROM input CROSS JOIN (VALUES " +
-           levels + ") AS levels (lvl, divisor) WHERE lvl = 0 OR lvl = " + std::to_string(kPlaceLevels - 1) +
+           levels + ") AS levels (lvl, divisor) WHERE lvl = 0 OR lvl = " + std::to_string(kTopPlaceLevel) +
            " OR score / divisor % " + std::to_string(kPlaceFanOut) +
            " <> 0 GROUP BY lvl, score / divisor "
            "ON CONFLICT (gid, lvl, bucket) DO UPDATE SET n = record_counts.n + excluded.n), "

@@ -20,6 +20,9 @@ namespace zandrel {
 
 inline constexpr int kPlaceLevels = 6;
 inline constexpr std::int64_t kPlaceFanOut = 64;
+// Every record is counted at the top level, whatever else is left out: a table's size is the sum of its
+// counts there, and a build of the counts writes it last.
+inline constexpr int kTopPlaceLevel = kPlaceLevels - 1;
 
 // The width of one range at `level`: 64^level scores.
 std::int64_t LevelDivisor(int level);

@@ -422,8 +422,8 @@ public:
 
     std::int64_t CountRecords(std::int64_t gid) override
     {
-        const std::string counted = "SELECT COALESCE(SUM(n), 0) FROM record_counts WHERE gid = $1 AND lvl = " +
-                                    std::to_string(kPlaceLevels - 1);
+        const std::string counted =
+            "SELECT COALESCE(SUM(n), 0) FROM record_counts WHERE gid = $1 AND lvl = " + std::to_string(kTopPlaceLevel);
         if (FDb->Dialect() == TSqlDialect::PostgreSQL)
             return ReadCount(counted, {gid});
         // The records written since the counts' last update are counted apart (by row id, not by the
