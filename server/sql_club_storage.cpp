@@ -422,15 +422,14 @@ public:
 
     std::int64_t CountRecords(std::int64_t gid) override
     {
-        const std::string counted =
+        static const std::string counted =
             "SELECT COALESCE(SUM(n), 0) FROM record_counts WHERE gid = $1 AND lvl = " + std::to_string(kTopPlaceLevel);
-        if (FDb->Dialect() == TSqlDialect::PostgreSQL)
-            return ReadCount(counted, {gid});
         // The records written since the counts' last update are counted apart (by row id, not by the
         // table's index, which would walk all of its records).
-        return ReadCount("SELECT (" + counted + ") + (SELECT COUNT(*) FROM world_records WHERE +gid = $1 AND id > " +
-                             kLastCountedRecord + ")",
-                         {gid});
+        static const std::string withWaiting = "SELECT (" + counted +
+                                               ") + (SELECT COUNT(*) FROM world_records WHERE +gid = $1 AND id > " +
+                                               kLastCountedRecord + ")";
+        return ReadCount(FDb->Dialect() == TSqlDialect::PostgreSQL ? counted : withWaiting, {gid});
     }
 
     bool IssueSeed(std::uint64_t seed, int mode, std::int64_t now, std::int64_t lifetime) override
